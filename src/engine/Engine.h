@@ -1,0 +1,507 @@
+// The game's engine layer: scene objects, components, timed continuations,
+// tweens, widgets, input, camera, resources, audio, files and the log.
+// Game code talks only to this header; SDL lives behind Platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+struct Vec2 {
+  float x = 0, y = 0;
+  bool operator==(const Vec2&) const = default;
+};
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+  bool operator==(const Vec3&) const = default;
+};
+
+struct Color {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool operator==(const Color&) const = default;
+};
+
+// x, y is the top-left corner; y grows downward (screen convention).
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  bool operator==(const Rect&) const = default;
+};
+
+// Reference canvas: UI is laid out for 1080 units of height and scaled by
+// screen height, so widths in canvas units vary with the aspect ratio.
+inline constexpr float kCanvasRefHeight = 1080.0f;
+// The map camera shows this many scene units from the bottom to the top of
+// the screen; the 11 x 0.98 floor fits with a hair to spare.
+inline constexpr float kCameraViewHeight = 10.8f;
+// Fixed frame length of the virtual clock (headless and offscreen).
+inline constexpr float kFixedFrame = 1.0f / 60.0f;
+
+class Engine;
+class Component;
+struct Node;
+
+// Which coordinate system a scene object lives in. World objects are placed in
+// scene units and seen through the map camera; UI objects are laid out in
+// canvas units by their RectLayout, relative to their parent's rectangle.
+enum class Space : uint8_t { World, UI };
+
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+// Layout rectangle of a UI object, in canvas units, relative to the parent's
+// rectangle: corner = parent corner + anchor * parent size + offset.
+// Canvas y grows downward like the screen, so anchorMin (0, 0) is top left.
+struct RectLayout {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 offsetMin{-50, -50};
+  Vec2 offsetMax{50, 50};
+};
+
+// Arrangement of a container's children (scroll lists, icon rows).
+struct LayoutGroup {
+  enum class Kind : uint8_t { None, Vertical, Horizontal, Grid } kind = Kind::None;
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{0, 0};
+  float padding = 0;
+  int columns = 1;  // Grid only
+};
+
+using ObjectId = uint64_t;  // index in the low 32 bits, generation in the high 32
+
+// Weak handle to a scene object: it goes invalid when the object is destroyed,
+// and every operation on an invalid handle is a harmless no-op (getters return
+// empty values). Never keep a Node* across frames; keep one of these.
+class SceneObject {
+ public:
+  SceneObject() = default;
+  explicit SceneObject(ObjectId id) : id_(id) {}
+
+  bool IsValid() const;
+  explicit operator bool() const { return IsValid(); }
+  bool operator==(const SceneObject& o) const { return id_ == o.id_; }
+  ObjectId Id() const { return id_; }
+
+  // Identity and hierarchy.
+  const std::string& GetName() const;
+  void SetName(std::string name);
+  SceneObject GetParent() const;
+  // Re-parents as the last child; the local transform is kept. An invalid
+  // parent makes the object a scene root.
+  void SetParent(SceneObject parent);
+  std::vector<SceneObject> GetChildren() const;
+  size_t ChildCount() const;
+  SceneObject GetChild(size_t index) const;  // invalid handle when out of range
+  // Direct child by name, or a path "a/b/c" of names below this object.
+  SceneObject Find(std::string_view path) const;
+  // Destroys the object and its subtree now: handles go invalid at once, the
+  // components are told (OnDestroy) and every timed continuation or tween
+  // owned by the subtree is ended. Memory is released at the end of the frame
+  // so a component may safely destroy its own object.
+  void Destroy();
+  void DestroyChildren();
+
+  // Transform, in the parent's coordinates (scene units for World objects).
+  Vec3 GetLocalPosition() const;
+  void SetLocalPosition(Vec3 p);
+  Vec3 GetLocalScale() const;
+  void SetLocalScale(Vec3 s);
+  Space GetSpace() const;
+
+  // Shown state. Hiding an object ends the timed continuations owned by it
+  // and by everything below it.
+  bool IsActiveSelf() const;
+  bool IsActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  // Picture ("Img/..."): a sprite for World objects, an image for UI objects.
+  void SetPicture(std::string path);
+  const std::string& GetPicture() const;
+  // The grey look of an image (the "UISprites/ImgGray" material).
+  void SetGrey(bool grey);
+  bool IsGrey() const;
+  void SetColor(Color c);  // tint of the picture
+  Color GetColor() const;
+  // World sprite size in scene units; {0, 0} means the picture's own size at
+  // 100 pixels per unit.
+  void SetSpriteSize(Vec2 size);
+  Vec2 GetSpriteSize() const;
+  // Drawing order among siblings of World objects: higher is drawn later.
+  void SetSortOrder(int order);
+
+  // Text (UTF-8). A UI object with a text draws it inside its rectangle.
+  void SetText(std::string utf8);
+  const std::string& GetText() const;
+  bool HasText() const;
+  void SetTextStyle(int fontSize, Color color, TextAlign align = TextAlign::Center);
+  void SetTextColor(Color color);
+  Color GetTextColor() const;
+
+  // UI layout.
+  void SetLayout(const RectLayout& layout);
+  RectLayout GetLayout() const;
+  // Keeps the anchors and the centre, changes the size (canvas units).
+  void SetSize(Vec2 size);
+  Vec2 GetSize() const;  // size the layout gives, in canvas units
+  void SetLayoutGroup(const LayoutGroup& group);
+  // Rectangle on screen in pixels, as last laid out (UI objects only).
+  Rect ScreenRect() const;
+
+  // Pointer handling on UI objects. A click fires when the pointer goes up
+  // over the object it went down on. bindName ("LobbyScene.onBtnNewClicked")
+  // names the handler for the automation interface.
+  void SetOnClick(std::function<void()> onClick, std::string bindName = {});
+  const std::string& GetBindName() const;
+  bool HasOnClick() const;
+  // Invokes the click handler as a tap would (used by the automation).
+  void Click() const;
+  // Whether the object catches the pointer (and so hides what lies under it).
+  // Objects with a picture or a click handler catch it by default.
+  void SetRaycastTarget(bool catches);
+  void SetOnBeginDrag(std::function<void(Vec2 screenPos)> cb);
+  void SetOnEndDrag(std::function<void(Vec2 screenPos)> cb);
+
+  // Slider: a value from 0 to 1, changed by dragging across the object.
+  void MakeSlider(std::function<void(float)> onChange);
+  void SetSliderValue(float v);  // does not call onChange
+  float GetSliderValue() const;
+
+  // Scroll container: children laid out by the LayoutGroup scroll vertically
+  // when dragged or with the mouse wheel.
+  void MakeScrollContainer();
+  void SetScrollOffset(float canvasUnits);
+  float GetScrollOffset() const;
+
+  // Components.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+
+ private:
+  Component* AddComponentImpl(std::unique_ptr<Component> c, std::type_index type);
+  Component* GetComponentImpl(std::type_index type) const;
+  ObjectId id_ = 0;
+};
+
+// Behaviour attached to a scene object. Awake runs inside AddComponent; Start
+// runs once, after the operation that created the component has returned (at
+// the next start-up point of the frame, or right after a scene is built);
+// Update runs every frame while the object is active in the hierarchy;
+// OnDestroy runs when the object is destroyed.
+class Component {
+ public:
+  virtual ~Component() = default;
+  // Runs inside AddComponent, once the owner is set.
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update(float /*dt*/) {}
+  virtual void OnDestroy() {}
+  SceneObject Owner() const { return owner_; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject owner_;
+  bool started_ = false;
+};
+
+template <class T, class... Args>
+T* SceneObject::AddComponent(Args&&... args) {
+  return static_cast<T*>(AddComponentImpl(std::make_unique<T>(std::forward<Args>(args)...),
+                                          std::type_index(typeid(T))));
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  return static_cast<T*>(GetComponentImpl(std::type_index(typeid(T))));
+}
+
+// A continuation waiting for its time. The handle can cancel it; it is also
+// ended when its owner is destroyed or hidden.
+struct TimerId {
+  uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+};
+
+// A sound played through one of the two channels, as recorded for the
+// automation interface.
+struct PlayedSound {
+  std::string channel;  // "music" or "effect"
+  std::string path;
+};
+
+// Input gathered by the platform for one frame.
+struct InputFrame {
+  bool quit = false;
+  bool pointerDown = false;  // primary pointer went down during this frame
+  bool pointerUp = false;    // ... and went up during this frame
+  bool pointerHeld = false;  // pressed at the end of the frame
+  Vec2 downPos;              // where it went down (screen pixels, top left origin)
+  Vec2 upPos;
+  Vec2 pos;                  // latest position
+  float wheel = 0;           // scroll wheel, positive up
+  std::optional<Vec2> resized;  // new window size in pixels
+};
+
+// The backend: the SDL window, the offscreen renderer or nothing at all.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual const char* Name() const = 0;
+  virtual Vec2 ScreenSize() const = 0;
+  // Gathers the input of one frame (may block for vsync in the window).
+  virtual InputFrame PollInput() = 0;
+  // Seconds the last frame took: real time in the window, kFixedFrame else.
+  virtual float FrameSeconds() = 0;
+  // Draws the current scene tree.
+  virtual void Render(const Engine& engine) = 0;
+  virtual bool SaveScreenshot(const std::string& file) { (void)file; return false; }
+  // Picture size in pixels, or nullopt when it cannot be loaded or the
+  // backend decodes no pictures.
+  virtual std::optional<Vec2> PictureSize(const std::string& path) { (void)path; return std::nullopt; }
+  // Audio. Volumes are 0 to 1.
+  virtual void PlayMusic(const std::string& path, float volume) { (void)path; (void)volume; }
+  virtual void PlayEffect(const std::string& path, float volume) { (void)path; (void)volume; }
+  virtual void SetMusicVolume(float volume) { (void)volume; }
+};
+
+struct EngineOptions {
+  std::string resRoot = "res";  // resource root
+  std::string dataDir;          // private data directory; empty: platform default
+};
+
+class Engine {
+ public:
+  Engine(std::unique_ptr<Platform> platform, EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine (the last one constructed and not yet destroyed).
+  static Engine& Get();
+  static bool Exists();
+
+  Platform& GetPlatform() { return *platform_; }
+  const EngineOptions& Options() const { return options_; }
+
+  // --- Frames -------------------------------------------------------------
+  // One frame, in this order: a pending scene load; input and the frame
+  // duration; layout; pointer-down (press, slider); Start of new components;
+  // Update of every active component (so the map reads a pointer that went
+  // down before any click of the same frame is handled, as on a device where
+  // down and up are frames apart); pointer-up (click, drag end); tweens; due
+  // continuations; a scene load requested meanwhile; Start of new components;
+  // release of destroyed objects; rendering. Returns false when quit was
+  // asked.
+  bool Frame();
+  // Like Frame, with the given input instead of the platform's (automation).
+  bool Frame(const InputFrame& input);
+  float DeltaTime() const { return deltaTime_; }  // duration of the last frame
+  double Time() const { return time_; }          // sum of frame durations
+  uint64_t FrameCount() const { return frameCount_; }
+
+  // --- Scenes -------------------------------------------------------------
+  void RegisterScene(std::string name, std::function<void()> build);
+  // Records the request; the load happens after the current operation has
+  // returned, at the end of the current frame step (or on the next Frame).
+  void LoadScene(std::string name);
+  // Applies a pending scene load now. Called by Frame; exposed for tests.
+  void ApplyPendingLoad();
+  const std::string& LoadedSceneName() const { return loadedScene_; }
+  bool HasPendingLoad() const { return pendingScene_.has_value(); }
+  // A persistent object (and its subtree) survives scene loads.
+  void MarkPersistent(SceneObject root);
+
+  // --- Objects and templates ----------------------------------------------
+  SceneObject CreateObject(std::string name, SceneObject parent = {}, Space space = Space::World);
+  // Named templates ("Prefab/..."). A template builder makes the object tree
+  // under the given parent and returns its root.
+  using TemplateBuilder = std::function<SceneObject(SceneObject parent)>;
+  void RegisterTemplate(std::string name, TemplateBuilder builder);
+  bool HasTemplate(const std::string& name) const;
+  // "Prefab/<id>_<prefab>" without a template of its own becomes a sprite
+  // showing "Img/MapObj/<prefab>". Unknown names give an empty object named
+  // after the template, logged once.
+  SceneObject Instantiate(const std::string& templateName, SceneObject parent = {});
+  // Scene roots in creation order (for rendering and the automation).
+  std::vector<SceneObject> Roots() const;
+  // Every live object whose name matches, in creation order.
+  std::vector<SceneObject> FindAll(std::string_view name) const;
+
+  // --- Timed continuations and tweens -------------------------------------
+  // Runs fn after `seconds` of frame time, unless the owner has been destroyed
+  // or hidden meanwhile. A continuation is due in the first frame whose end
+  // time reaches its deadline.
+  TimerId After(SceneObject owner, float seconds, std::function<void()> fn);
+  void Cancel(TimerId id);
+  bool IsPending(TimerId id) const;
+  // Moves obj linearly from where it is drawn now to the local position
+  // `target` over `seconds`. A new move of the same object replaces the old.
+  void MoveTo(SceneObject obj, Vec3 target, float seconds);
+  bool IsMoving(SceneObject obj) const;
+
+  // --- Input, screen, camera ----------------------------------------------
+  bool PointerDownThisFrame() const { return input_.pointerDown; }
+  Vec2 PointerDownPosition() const { return input_.downPos; }
+  Vec2 PointerPosition() const { return input_.pos; }
+  const InputFrame& CurrentInput() const { return input_; }
+  Vec2 ScreenSize() const;
+  Rect SafeArea() const;  // the whole screen
+  float CanvasScale() const;  // screen pixels per canvas unit
+  Vec2 CanvasSize() const;    // the screen in canvas units
+  // Map camera: orthographic, centred on the scene origin, kCameraViewHeight
+  // units from the bottom to the top of the screen. z is always 0.
+  Vec3 ScreenToWorld(Vec2 screenPx) const;
+  Vec2 WorldToScreen(Vec3 world) const;
+  // World transform of a World object (position and scale through parents).
+  Vec3 WorldPosition(SceneObject obj) const;
+  Vec3 WorldScale(SceneObject obj) const;
+  // Lays out every UI object for the current screen (done every frame).
+  void UpdateLayout();
+  // Topmost active UI object that catches the pointer at the screen point.
+  SceneObject HitTest(Vec2 screenPx) const;
+
+  // --- Resources ----------------------------------------------------------
+  // Text resource at path + ".xml" under the resource root (the tables).
+  std::optional<std::string> LoadTextResource(std::string_view path) const;
+  // Overrides the file of one resource path (custom towers: --cfg).
+  void OverrideTextResource(std::string path, std::string file);
+  // Absolute-ish file name of a resource path with the given extensions tried
+  // in order ("Img/UI/bg" -> "res/Img/UI/bg.png"); nullopt when none exists.
+  std::optional<std::string> ResolveResource(std::string_view path,
+                                             std::initializer_list<std::string_view> exts) const;
+  // Logs "missing picture: PATH" once per path; the renderer calls this.
+  void ReportMissingPicture(const std::string& path) const;
+
+  // --- Audio --------------------------------------------------------------
+  void PlayMusic(const std::string& path);   // loops, restarts from the top
+  void PlayEffect(const std::string& path);  // once; effects overlap
+  float MusicVolume() const { return musicVolume_; }
+  float EffectVolume() const { return effectVolume_; }
+  void SetMusicVolume(float v);
+  void SetEffectVolume(float v);
+  const std::string& CurrentMusic() const { return currentMusic_; }
+
+  // --- Files (private data directory) ------------------------------------
+  const std::string& DataDir() const { return dataDir_; }
+  bool FileExists(const std::string& path) const;
+  bool WriteFile(const std::string& path, const std::string& contents) const;
+  std::optional<std::string> ReadFile(const std::string& path) const;
+
+  // --- Log ----------------------------------------------------------------
+  void Log(std::string line);
+  // Lines and sounds since the previous Take (the automation's state dump).
+  std::vector<std::string> TakeLog();
+  std::vector<PlayedSound> TakeSounds();
+  // Everything logged since start (tests).
+  const std::vector<std::string>& AllLog() const { return allLog_; }
+  void SetEchoLog(bool echo) { echoLog_ = echo; }
+
+  // --- Internals shared with the backends ---------------------------------
+  Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
+  const std::vector<std::unique_ptr<Node>>& Nodes() const { return nodes_; }
+
+ private:
+  friend class SceneObject;
+  struct Timer;
+  struct Tween;
+  void DispatchPointer();
+  void RunUpdates(float dt);
+  void RunTimers();
+  void RunTweens(float dt);
+  void StartNewComponents();
+  void ReleaseDead();
+  void DestroyNode(Node* n);
+  void OnDeactivated(Node* n);
+  void LayoutNode(Node* n, const Rect& parentCanvasRect);
+
+  std::unique_ptr<Platform> platform_;
+  EngineOptions options_;
+  std::string dataDir_;
+  std::vector<std::unique_ptr<Node>> nodes_;  // slot per index; nullptr when free
+  std::vector<uint32_t> freeSlots_;
+  std::vector<uint32_t> generations_;
+  std::vector<ObjectId> roots_;
+  std::vector<std::unique_ptr<Node>> graveyard_;
+  std::vector<std::pair<std::string, std::function<void()>>> scenes_;
+  std::optional<std::string> pendingScene_;
+  std::string loadedScene_;
+  std::vector<std::pair<std::string, TemplateBuilder>> templates_;
+  std::vector<std::unique_ptr<Timer>> timers_;
+  std::vector<std::unique_ptr<Tween>> tweens_;
+  uint64_t nextTimer_ = 1;
+  InputFrame input_;
+  ObjectId pressedObject_ = 0;  // UI object the pointer went down on
+  ObjectId dragObject_ = 0;
+  bool dragging_ = false;
+  float deltaTime_ = 0;
+  double time_ = 0;
+  uint64_t frameCount_ = 0;
+  std::vector<std::pair<std::string, std::string>> textOverrides_;
+  mutable std::vector<std::string> missingReported_;
+  float musicVolume_ = 0.6f;
+  float effectVolume_ = 0.8f;
+  std::string currentMusic_;
+  std::vector<std::string> logSince_;
+  std::vector<std::string> allLog_;
+  std::vector<PlayedSound> soundsSince_;
+  bool echoLog_ = false;
+};
+
+// Shorthand for Engine::Get().
+inline Engine& E() { return Engine::Get(); }
+
+// The node behind a SceneObject handle. Owned by the Engine; backends read it
+// to draw. Game code uses SceneObject, never Node.
+struct Node {
+  ObjectId id = 0;
+  std::string name;
+  Space space = Space::World;
+  ObjectId parent = 0;
+  std::vector<ObjectId> children;
+  bool activeSelf = true;
+  bool persistent = false;
+  bool dead = false;
+  uint32_t activationEpoch = 0;  // bumped whenever the node goes hidden
+  Vec3 localPos;
+  Vec3 localScale{1, 1, 1};
+  int sortOrder = 0;
+  // picture
+  std::string picture;
+  bool grey = false;
+  Color color;
+  Vec2 spriteSize;  // World: scene units; {0,0} = picture size / 100
+  // text
+  bool hasText = false;
+  std::string text;
+  int fontSize = 36;
+  Color textColor{255, 255, 255, 255};
+  TextAlign align = TextAlign::Center;
+  // UI
+  RectLayout layout;
+  LayoutGroup group;
+  Rect screenRect;  // pixels, set by UpdateLayout
+  std::optional<bool> raycastTarget;  // unset: picture or click handler
+  std::function<void()> onClick;
+  std::string bindName;
+  std::function<void(Vec2)> onBeginDrag;
+  std::function<void(Vec2)> onEndDrag;
+  bool isSlider = false;
+  float sliderValue = 0;
+  std::function<void(float)> onSliderChange;
+  bool isScroll = false;
+  float scrollOffset = 0;
+  // components, in the order they were added
+  std::vector<std::pair<std::type_index, std::unique_ptr<Component>>> components;
+};
+
+}  // namespace eng

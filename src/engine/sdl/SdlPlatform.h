@@ -1,0 +1,24 @@
+// The SDL2 backend: a real window (hardware renderer when there is one,
+// SDL_mixer audio, mouse and touch) or, offscreen, the same renderer on the
+// dummy video and audio drivers with the software renderer and a virtual
+// clock, so that frames can be saved as PNG deterministically.
+#pragma once
+#include <memory>
+#include <string>
+#include "engine/Engine.h"
+
+namespace eng {
+
+struct SdlOptions {
+  Vec2 screenSize{1920, 1080};
+  bool offscreen = false;
+  std::string title = "Pilgrim";
+};
+
+// Returns nullptr (with a message on stderr) when SDL cannot start.
+std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options);
+
+// SDL_GetPrefPath for this game, with a trailing '/' removed; empty on failure.
+std::string SdlPrefPath();
+
+}  // namespace eng
