@@ -373,6 +373,9 @@ class Engine {
   // --- Resources ----------------------------------------------------------
   // Text resource at path + ".xml" under the resource root (the tables).
   std::optional<std::string> LoadTextResource(std::string_view path) const;
+  // The file LoadTextResource reads for path (override or resource root),
+  // whether or not it exists; used to name the file in error messages.
+  std::string TextResourceFile(std::string_view path) const;
   // Overrides the file of one resource path (custom towers: --cfg).
   void OverrideTextResource(std::string path, std::string file);
   // Absolute-ish file name of a resource path with the given extensions tried
