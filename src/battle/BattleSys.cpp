@@ -1,0 +1,7 @@
+#include "battle/BattleSys.h"
+
+BattleSys* BattleSys::Instance = nullptr;
+
+BattleSys::~BattleSys() {
+  if (Instance == this) Instance = nullptr;
+}

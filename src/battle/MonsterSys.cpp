@@ -1,0 +1,33 @@
+#include "battle/MonsterSys.h"
+
+#include "config/ResSvc.h"
+#include "map/MapController.h"
+
+MonsterSys* MonsterSys::Instance = nullptr;
+
+MonsterSys::~MonsterSys() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MonsterSys::setZYJNum(int num) { (void)num; }
+
+int MonsterSys::getMonsterIdFormMapObjId(int mapObjId) const {
+  int id = 0;
+  for (const auto& row : ResSvc::Instance->monsterCfgDic) {
+    if (row->mapObjId == mapObjId) id = row->Id;
+  }
+  return id;
+}
+
+int MonsterSys::getCurMapLeaderMonsterCount() const {
+  int n = 1;
+  if (MapController::Instance == nullptr) return n;
+  for (const auto& d : MapController::Instance->mapObjList) {
+    if (!d->cfgMapObj || d->cfgMapObj->objType != OT_Monster) continue;
+    const int id = getMonsterIdFormMapObjId(d->cfgMapObj->Id);
+    if (id == 0) continue;
+    auto m = ResSvc::Instance->GetMonsterCfg(id);
+    if (m && m->skillId == 10) ++n;
+  }
+  return n;
+}

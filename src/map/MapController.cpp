@@ -1,0 +1,497 @@
+#include "map/MapController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/BattleSys.h"
+#include "battle/MonsterSys.h"
+#include "config/ResSvc.h"
+#include "map/MapSys.h"
+#include "map/RoleController.h"
+#include "shell/Constants.h"
+#include "shell/WindowRoot.h"
+#include "shop/FlySys.h"
+#include "sound/SoundSys.h"
+#include "state/SaveSys.h"
+#include "story/PromptWnds.h"
+#include "story/StorySys.h"
+
+MapController* MapController::Instance = nullptr;
+
+namespace {
+
+constexpr int kHeroId = 35;
+constexpr int kTangJiaoId = 135;
+
+std::string CellName(const char* kind, int x, int y) {
+  return std::string(kind) + " : (" + std::to_string(x) + " , " + std::to_string(y) + ")";
+}
+
+std::string TemplateOf(const CfgMapObj& obj) { return "Prefab/" + std::to_string(obj.Id) + "_" + obj.prefab; }
+
+bool InGrid(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < 11 && p.y >= 0 && p.y < 11; }
+int GridIndex(GridPos p) { return p.y * 11 + p.x; }
+
+bool Shown(const WindowRoot* w) { return w != nullptr && w->IsShown(); }
+
+}  // namespace
+
+MapController::MapController(eng::SceneObject land, eng::SceneObject obj, eng::SceneObject path)
+    : landLayer(land), objLayer(obj), pathLayer(path) {}
+
+MapController::~MapController() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MapController::Start() {
+  Instance = this;
+  newTouchPoint = GridPos{0, 0, 0};
+  hasNewTouchPoint = false;
+  initMap();
+}
+
+// --- Building the floor -----------------------------------------------------
+
+void MapController::initMap() {
+  clearMap();
+  mapSize = {11, 11};
+  MapSys* ms = MapSys::Instance;
+  const int curFloor = SaveSys::Instance->i_curFloor;
+  eng::Engine& e = eng::E();
+
+  for (const auto& rec : ms->curFloorCfgDic) {
+    if (!rec->landObj) continue;
+    eng::SceneObject tile = e.Instantiate(TemplateOf(*rec->landObj), landLayer);
+    tile.SetName(CellName("Land", rec->posX, rec->posY));
+    tile.SetParent(landLayer);
+    initTile(rec->posX, rec->posY, tile, 1, 1);
+  }
+
+  std::vector<const std::shared_ptr<const CfgMap>*> changes;
+  for (const auto& ch : ms->changeDate) {
+    if (ch->floor == curFloor) changes.push_back(&ch);
+  }
+  for (const auto& rec : ms->curFloorCfgDic) {
+    const std::shared_ptr<const CfgMap>* chosen = &rec;
+    for (const auto* ch : changes) {
+      if ((*ch)->floor == rec->floor && (*ch)->posX == rec->posX && (*ch)->posY == rec->posY) chosen = ch;
+    }
+    if ((*chosen)->upObj) addMapObj(*chosen);
+  }
+
+  FitToScreen();
+  reflushLeaderMonsterNum();
+}
+
+void MapController::FitToScreen() {
+  MapSys* ms = MapSys::Instance;
+  const float c = ms->fatherCanvasScale;
+  const eng::Rect safe = eng::E().SafeArea();
+  const float w = safe.w;
+  const float h = safe.h;
+  const float wPrime = w - 640.0f * c;
+  if (wPrime < h) {
+    const float s = wPrime / 1080.0f / c;
+    for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({s, s, s});
+    ms->mapScale = s;
+    ms->resetHeight(wPrime / c);
+  } else {
+    // The layers of a freshly built scene are unscaled; a scale left over from
+    // a narrower screen would send every tap to the wrong cell.
+    ms->mapScale = 1;
+  }
+}
+
+void MapController::clearMap() {
+  mapObjList.clear();
+  obstacle.clear();
+  search.Clear();
+  cost.Clear();
+  pathSave.Clear();
+  hadSearch.clear();
+  roleWalkPath.clear();
+  landLayer.DestroyChildren();
+  objLayer.DestroyChildren();
+  pathLayer.DestroyChildren();
+}
+
+void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
+  SaveSys* s = SaveSys::Instance;
+  if (!cfgMap || !cfgMap->upObj || cfgMap->floor != s->i_curFloor) return;
+  const CfgMapObj& up = *cfgMap->upObj;
+  eng::SceneObject obj = eng::E().Instantiate(TemplateOf(up), objLayer);
+  obj.SetName(CellName("Obj", cfgMap->posX, cfgMap->posY));
+  obj.SetParent(objLayer);
+
+  if (up.Id == kHeroId) {
+    if (s->i_heroPosX == -1 && s->i_heroPosY == -1) {
+      s->setHeroPos({cfgMap->posX, cfgMap->posY});
+    } else {
+      s->setHeroPos(s->getHeroPos());
+    }
+    if (obj.GetComponent<RoleController>() == nullptr) obj.AddComponent<RoleController>();
+    obj.SetSortOrder(10);
+    initTile(s->i_heroPosX, s->i_heroPosY, obj, up.width, up.height);
+    return;
+  }
+
+  initTile(cfgMap->posX, cfgMap->posY, obj, up.width, up.height);
+  auto date = std::make_shared<MapObjDate>();
+  date->floor = s->i_curFloor;
+  date->tilePos = GridPos{cfgMap->posX, cfgMap->posY, 0};
+  date->cfgMapObj = cfgMap->upObj;
+  date->maoObj = obj;
+  mapObjList.push_back(date);
+  if (up.Id == kTangJiaoId) return;
+  for (int c = 0; c < up.width; ++c) {
+    for (int r = 0; r < up.height; ++r) addObstacle(GridPos{cfgMap->posX + c, cfgMap->posY + r, 0});
+  }
+}
+
+void MapController::initTile(int posX, int posY, eng::SceneObject objPrefab, int width, int height) {
+  const float x = (static_cast<float>(posX) - 5.5f + 0.5f + (static_cast<float>(width) * 0.5f - 0.5f)) * 0.98f;
+  const float y = (static_cast<float>(posY) - 5.5f + 0.5f + (static_cast<float>(height) * 0.5f - 0.5f)) * 0.98f;
+  objPrefab.SetLocalPosition({x, y, 0});
+}
+
+void MapController::addObstacle(GridPos pos) {
+  if (std::find(obstacle.begin(), obstacle.end(), pos) == obstacle.end()) obstacle.push_back(pos);
+}
+
+void MapController::RemoveObstacle(GridPos pos) {
+  obstacle.erase(std::remove(obstacle.begin(), obstacle.end(), pos), obstacle.end());
+}
+
+void MapController::deleteMapObj(std::shared_ptr<MapObjDate> objDate) {
+  if (!objDate) return;
+  MapSys* ms = MapSys::Instance;
+  SaveSys* s = SaveSys::Instance;
+  const int floor = s->i_curFloor;
+  const int posX = objDate->tilePos.x;
+  const int posY = objDate->tilePos.y;
+
+  auto change = std::make_shared<CfgMap>();
+  change->floor = floor;
+  change->posX = posX;
+  change->posY = posY;
+  ms->changeDate.push_back(change);
+
+  objDate->maoObj.Destroy();
+  mapObjList.erase(std::remove(mapObjList.begin(), mapObjList.end(), objDate), mapObjList.end());
+  if (objDate->cfgMapObj) {
+    for (int c = 0; c < objDate->cfgMapObj->width; ++c) {
+      for (int r = 0; r < objDate->cfgMapObj->height; ++r) RemoveObstacle(GridPos{posX + c, posY + r, 0});
+    }
+  }
+
+  ms->checkFenceTrigger(floor, posX, posY);
+
+  struct Cleared {
+    int floor;
+    int story;
+    bool byCell;
+    int monstersLeft;
+  };
+  static const Cleared kCleared[] = {
+      {59, 313, false, 0}, {-7, 314, false, 1}, {65, 322, false, 0},
+      {-1, 323, false, 0}, {-4, 315, true, 0},  {0, 328, false, 0},
+  };
+  for (const Cleared& c : kCleared) {
+    if (s->i_curFloor != c.floor) continue;
+    const bool holds = c.byCell ? getMapObjId(-4, 6, 1) == 0 : curFloorMonsterCount() == c.monstersLeft;
+    if (holds && s->getStoryDate(c.story) == 0) StorySys::Instance->showStory(c.story);
+  }
+}
+
+void MapController::deleteAllTangJiao() {
+  MapSys* ms = MapSys::Instance;
+  const int floor = SaveSys::Instance->i_curFloor;
+  for (size_t i = mapObjList.size(); i-- > 0;) {
+    auto d = mapObjList[i];
+    if (!d->cfgMapObj || d->cfgMapObj->Id != kTangJiaoId) continue;
+    auto change = std::make_shared<CfgMap>();
+    change->floor = floor;
+    change->posX = d->tilePos.x;
+    change->posY = d->tilePos.y;
+    ms->changeDate.push_back(change);
+    d->maoObj.Destroy();
+    mapObjList.erase(mapObjList.begin() + static_cast<long>(i));
+  }
+}
+
+void MapController::MapObjChange(const std::shared_ptr<const CfgMap>& oldCfgMap,
+                                 const std::shared_ptr<const CfgMap>& newCfgMap) {
+  if (oldCfgMap) {
+    if (auto d = findMapObj(*oldCfgMap)) {
+      d->maoObj.Destroy();
+      mapObjList.erase(std::remove(mapObjList.begin(), mapObjList.end(), d), mapObjList.end());
+      if (d->cfgMapObj) {
+        for (int c = 0; c < d->cfgMapObj->width; ++c) {
+          for (int r = 0; r < d->cfgMapObj->height; ++r)
+            RemoveObstacle(GridPos{d->tilePos.x + c, d->tilePos.y + r, 0});
+        }
+      }
+    }
+  }
+  addMapObj(newCfgMap);
+  if (newCfgMap) MapSys::Instance->changeDate.push_back(newCfgMap);
+  MapSys::Instance->EnterMap();
+}
+
+std::shared_ptr<MapObjDate> MapController::findMapObj(const CfgMap& cfgMap) const {
+  std::shared_ptr<MapObjDate> found;
+  for (const auto& d : mapObjList) {
+    if (d->floor == cfgMap.floor && d->tilePos.x == cfgMap.posX && d->tilePos.y == cfgMap.posY) found = d;
+  }
+  return found;
+}
+
+int MapController::getMapObjId(int floor, int posX, int posY) const {
+  int id = 0;
+  for (const auto& d : mapObjList) {
+    if (d->floor == floor && d->tilePos.x == posX && d->tilePos.y == posY && d->cfgMapObj) id = d->cfgMapObj->Id;
+  }
+  return id;
+}
+
+eng::SceneObject MapController::getMapObj(int floor, int posX, int posY) const {
+  eng::SceneObject found;
+  for (const auto& d : mapObjList) {
+    if (d->floor == floor && d->tilePos.x == posX && d->tilePos.y == posY) found = d->maoObj;
+  }
+  return found;
+}
+
+std::shared_ptr<MapObjDate> MapController::getObjDateFormPos(int floor, int posX, int posY) const {
+  for (const auto& d : mapObjList) {
+    if (d->floor == floor && d->tilePos.x == posX && d->tilePos.y == posY) return d;
+  }
+  return nullptr;
+}
+
+bool MapController::checkIsContainPos(const MapObjDate& objDate, GridPos tarPos) const {
+  if (!objDate.cfgMapObj || tarPos.z != 0) return false;
+  const int dx = tarPos.x - objDate.tilePos.x;
+  const int dy = tarPos.y - objDate.tilePos.y;
+  return dx >= 0 && dx < objDate.cfgMapObj->width && dy >= 0 && dy < objDate.cfgMapObj->height;
+}
+
+int MapController::curFloorMonsterCount() const {
+  int n = 0;
+  for (const auto& d : mapObjList) {
+    if (d->cfgMapObj && d->cfgMapObj->objType == OT_Monster) ++n;
+  }
+  return n;
+}
+
+void MapController::reflushLeaderMonsterNum() {
+  MonsterSys* monsters = MonsterSys::Instance;
+  const int n = monsters->getCurMapLeaderMonsterCount();
+  for (const auto& d : mapObjList) {
+    if (!d->cfgMapObj || d->cfgMapObj->objType != OT_Monster) continue;
+    d->maoObj.DestroyChildren();
+    if (n <= 1) continue;
+    auto m = ResSvc::Instance->GetMonsterCfg(monsters->getMonsterIdFormMapObjId(d->cfgMapObj->Id));
+    if (!m || m->skillId == 10 || (m->Id != 2 && m->Id != 4 && m->Id != 63)) continue;
+    eng::SceneObject label = eng::E().Instantiate("Prefab/leaderNum", d->maoObj);
+    label.SetName("leaderNum");
+    label.SetParent(d->maoObj);
+    label.SetLocalPosition({0, 0, 0});
+    label.GetChild(0).GetChild(0).SetText("X" + std::to_string(n));
+  }
+}
+
+WorldPos MapController::getWorldPosFormTilePos(GridPos tilePos) const {
+  const float half = 5.0f * 0.98f;
+  return WorldPos{static_cast<float>(tilePos.x) * 0.98f - half, static_cast<float>(tilePos.y) * 0.98f - half, 0};
+}
+
+GridPos MapController::getTilePosFormWorldPos(WorldPos worldPos) const {
+  const float edge = 5.5f * 0.98f;
+  // Truncation toward zero, so a point just left of the grid still reads as
+  // column 0: the tap filter leaves such edge cases to the search.
+  return GridPos{static_cast<int>((worldPos.x + edge) / 0.98f), static_cast<int>((worldPos.y + edge) / 0.98f), 0};
+}
+
+// --- Path search --------------------------------------------------------------
+
+int MapController::GetHeuristic(GridPos a, GridPos b) const { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+GridPos MapController::GetShortestPos() {
+  const int slot = search.BestSlot();
+  if (slot < 0) return GridPos{0, 0, 0};
+  return search.Take(slot);
+}
+
+std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
+  std::vector<GridPos> out;
+  out.reserve(4);
+  const auto blocked = [this](GridPos p) {
+    if (InGrid(p)) return obstacleGrid_[GridIndex(p)];
+    return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end();
+  };
+  const auto consider = [&](GridPos p) {
+    if (!blocked(p)) out.push_back(p);
+  };
+  if (t.y + 1 < mapSize.second) consider(GridPos{t.x, t.y + 1, t.z});
+  if (t.x + 1 < mapSize.first) consider(GridPos{t.x + 1, t.y, t.z});
+  if (t.x - 1 >= 0) consider(GridPos{t.x - 1, t.y, t.z});
+  if (t.y - 1 >= 0) consider(GridPos{t.x, t.y - 1, t.z});
+  return out;
+}
+
+void MapController::AStarSearchPath() {
+  RoleController* hero = RoleController::Instance;
+  const bool moving = hero != nullptr && hero->isHeroMoving;
+  // A route found during a step starts where that step ends, so the hero
+  // turns into it without gliding across a cell.
+  const GridPos start = moving ? hero->stepTarget : startPos;
+  searchStart = start;
+
+  std::fill(std::begin(obstacleGrid_), std::end(obstacleGrid_), false);
+  for (const GridPos& p : obstacle) {
+    if (InGrid(p)) obstacleGrid_[GridIndex(p)] = true;
+  }
+  std::fill(std::begin(hadSearchGrid_), std::end(hadSearchGrid_), false);
+  const auto seen = [this](GridPos p) {
+    if (InGrid(p)) return hadSearchGrid_[GridIndex(p)];
+    return std::find(hadSearch.begin(), hadSearch.end(), p) != hadSearch.end();
+  };
+  const auto discover = [this](GridPos p) {
+    hadSearch.push_back(p);
+    if (InGrid(p)) hadSearchGrid_[GridIndex(p)] = true;
+  };
+
+  search.Add(start, GetHeuristic(start, endPos));
+  cost[start] = 0;
+  discover(start);
+  pathSave[start] = start;
+  while (!search.Empty()) {
+    const GridPos cur = GetShortestPos();
+    if (cur == endPos) break;
+    for (const GridPos& nb : GetNeighbors(cur)) {
+      if (seen(nb)) continue;
+      const int c = cost[cur] + 1;
+      cost[nb] = c;
+      search.Add(nb, c + GetHeuristic(nb, endPos));
+      pathSave[nb] = cur;
+      discover(nb);
+    }
+  }
+
+  if (pathSave.Contains(endPos)) {
+    newTouchPoint = endPos;
+    hasNewTouchPoint = true;
+    if (!moving) {
+      ShowPath();
+      SoundSys::Instance->PlaySound(Constants::Sound_BtnClicked);
+    }
+  } else {
+    // This tap replaced whatever route an earlier tap of the same step had
+    // left waiting; the hero stops after its step.
+    hasNewTouchPoint = false;
+    eng::E().Log("No road");
+  }
+}
+
+void MapController::ShowPath() {
+  pathLayer.DestroyChildren();
+  roleWalkPath.clear();
+  GridPos c = endPos;
+  // The predecessor chain always leads back to the start; the bound only
+  // guards against a search state that was tampered with.
+  for (int guard = 0; !(c == searchStart) && guard < 11 * 11 + 1; ++guard) {
+    const GridPos* prev = pathSave.Find(c);
+    if (prev == nullptr) break;
+    eng::SceneObject marker = eng::E().Instantiate(PathDefine::PathTileUrl, pathLayer);
+    marker.SetParent(pathLayer);
+    initTile(c.x, c.y, marker, 1, 1);
+    roleWalkPath.push_back(c);
+    c = *prev;
+  }
+  std::reverse(roleWalkPath.begin(), roleWalkPath.end());
+  newTouchPoint = GridPos{0, 0, 0};
+  hasNewTouchPoint = false;
+  if (RoleController::Instance != nullptr) RoleController::Instance->MovePath(roleWalkPath);
+}
+
+void MapController::removeOneWalkPath() {
+  const size_t n = pathLayer.ChildCount();
+  if (n > 0) pathLayer.GetChild(n - 1).Destroy();
+}
+
+// --- Tap input ----------------------------------------------------------------
+
+bool MapController::IsBlockingWindowShown() {
+  StorySys* story = StorySys::Instance;
+  BattleSys* battle = BattleSys::Instance;
+  MapSys* map = MapSys::Instance;
+  SaveSys* save = SaveSys::Instance;
+  FlySys* fly = FlySys::Instance;
+  const WindowRoot* blocking[] = {
+      story ? story->storyWnd : nullptr,      story ? story->storyWndRight : nullptr,
+      battle ? battle->battleWnd : nullptr,   fly ? fly->flyWnd : nullptr,
+      map ? map->mapStoreWnd : nullptr,       battle ? battle->failedWnd : nullptr,
+      map ? map->importantTiShiWnd : nullptr, map ? map->confirmWnd : nullptr,
+      story ? story->startWnd : nullptr,      story ? story->endWnd : nullptr,
+      save ? save->saveWnd : nullptr,         save ? save->readWnd : nullptr,
+      map ? map->otherWnd : nullptr,          map ? map->helpWnd : nullptr,
+      map ? map->setWnd : nullptr,            map ? map->aboutWnd : nullptr,
+      map ? map->propStoreWnd : nullptr,
+  };
+  for (const WindowRoot* w : blocking) {
+    if (Shown(w)) return true;
+  }
+  return false;
+}
+
+void MapController::Update(float /*dt*/) {
+  eng::Engine& e = eng::E();
+  if (IsBlockingWindowShown()) return;
+  // The cool-down is tested before the pointer is read, so the frame in which
+  // it runs out reads no tap either.
+  if (lastClickTime <= 0.1f) {
+    lastClickTime += e.DeltaTime();
+    return;
+  }
+  if (!e.PointerDownThisFrame()) return;
+
+  lastClickTime = 0;
+  search.Clear();
+  cost.Clear();
+  pathSave.Clear();
+  hadSearch.clear();
+  roleWalkPath.clear();
+
+  const eng::Vec3 w = e.ScreenToWorld(e.PointerDownPosition());
+  const float s = MapSys::Instance->mapScale;
+  endPos = getTilePosFormWorldPos(WorldPos{w.x / s, w.y / s, w.z / s});
+
+  SaveSys* save = SaveSys::Instance;
+  std::shared_ptr<MapObjDate> remembered;
+  bool lifted = false;
+  const auto lift = [&](const std::shared_ptr<MapObjDate>& d) {
+    remembered = d;
+    lifted = std::find(obstacle.begin(), obstacle.end(), endPos) != obstacle.end();
+    RemoveObstacle(endPos);
+  };
+  for (const auto& d : mapObjList) {
+    if (!checkIsContainPos(*d, endPos)) continue;
+    const CfgMapObj& cfg = *d->cfgMapObj;
+    if (cfg.objType == OT_Land) continue;
+    if ((cfg.Id == 25 && save->i_yellowKeyNum <= 0) || (cfg.Id == 26 && save->i_blueKeyNum <= 0) ||
+        (cfg.Id == 27 && save->i_redKeyNum <= 0)) {
+      MapSys::Instance->showTiShi("钥匙数量不足，无法开门！");
+      continue;
+    }
+    if (cfg.objType == OT_Wall) {
+      if (MapSys::Instance->checkWallTrigger(d->floor, d->tilePos.x, d->tilePos.y) != 0) lift(d);
+      break;
+    }
+    lift(d);
+    break;
+  }
+
+  AStarSearchPath();
+  if (remembered && lifted) addObstacle(endPos);
+}

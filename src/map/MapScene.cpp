@@ -1,0 +1,36 @@
+#include "map/MapScene.h"
+
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "shell/Constants.h"
+
+void BuildMapScene() {
+  eng::Engine& e = eng::E();
+  eng::SceneObject root = e.CreateObject("MapRoot");
+  eng::SceneObject land = e.CreateObject("landLayer", root);
+  eng::SceneObject obj = e.CreateObject("objLayer", root);
+  eng::SceneObject path = e.CreateObject("pathLayer", root);
+  land.SetSortOrder(0);
+  obj.SetSortOrder(1);
+  path.SetSortOrder(2);
+  root.AddComponent<MapController>(land, obj, path);
+}
+
+void RegisterMapTemplates() {
+  eng::Engine& e = eng::E();
+  e.RegisterTemplate(PathDefine::PathTileUrl, [](eng::SceneObject parent) {
+    eng::SceneObject marker = eng::E().CreateObject("dian1", parent);
+    marker.SetPicture("Img/MapObj/dian1");
+    return marker;
+  });
+  // The label sits two levels down, where the monster code writes "X" + n.
+  e.RegisterTemplate("Prefab/leaderNum", [](eng::SceneObject parent) {
+    eng::SceneObject root = eng::E().CreateObject("leaderNum", parent);
+    eng::SceneObject badge = eng::E().CreateObject("badge", root);
+    badge.SetLocalPosition({0.32f, 0.32f, 0});
+    eng::SceneObject label = eng::E().CreateObject("text", badge);
+    label.SetTextStyle(30, {255, 230, 120, 255});
+    label.SetText("X1");
+    return root;
+  });
+}

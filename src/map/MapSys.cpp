@@ -1,0 +1,179 @@
+#include "map/MapSys.h"
+
+#include <string>
+
+#include "config/ResSvc.h"
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "map/MapWnd.h"
+#include "shell/Constants.h"
+#include "state/SaveSys.h"
+#include "story/PromptWnds.h"
+#include "story/StorySys.h"
+
+MapSys* MapSys::Instance = nullptr;
+
+MapSys::~MapSys() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MapSys::InitSys() {
+  Instance = this;
+  mapScale = 1;
+}
+
+void MapSys::EnterMap() {
+  // The load is deferred: the floor's rows below are in place before the new
+  // scene's controller reads them.
+  ResSvc::Instance->LoadScene(Constants::SceneMap);
+  mapWnd->SetWndState(true);
+  initCurFloorCfgDic();
+}
+
+void MapSys::initCurFloorCfgDic() {
+  curFloorCfgDic.clear();
+  const int floor = SaveSys::Instance->i_curFloor;
+  for (const auto& row : ResSvc::Instance->mapCfgDic) {
+    if (row->floor == floor) curFloorCfgDic.push_back(row);
+  }
+  setFloorNum(floor);
+  setFanZhuanNum(SaveSys::Instance->i_fanZhuanNum);
+}
+
+void MapSys::changeFloor(int floorId) {
+  SaveSys::Instance->setCurFloor(floorId);
+  EnterMap();
+}
+
+void MapSys::teleportMap(std::shared_ptr<const CfgTeleporter> teleporterDate) {
+  if (!teleporterDate) {
+    // A stair the tables forgot to connect: stay put rather than jump to a
+    // made-up floor.
+    eng::E().Log("teleportMap: no teleporter row");
+    return;
+  }
+  changeFloor(teleporterDate->targetFloor);
+  SaveSys::Instance->setHeroPos({teleporterDate->targetPosX, teleporterDate->targetPosY});
+}
+
+std::shared_ptr<const CfgTeleporter> MapSys::findTeleporterId(int fromFloor, int fromPosX, int fromPosY) const {
+  std::shared_ptr<const CfgTeleporter> found;
+  for (const auto& row : ResSvc::Instance->teleporterCfgDic) {
+    if (row->fromFloor == fromFloor && row->fromPosX == fromPosX && row->fromPosY == fromPosY) found = row;
+  }
+  return found;
+}
+
+int MapSys::checkWallTrigger(int floor, int posX, int posY) const {
+  MapController* mc = MapController::Instance;
+  for (const auto& row : ResSvc::Instance->CfgWallTriggerDic) {
+    if (row->floor != floor || row->posX != posX || row->posY != posY) continue;
+    if (mc == nullptr) continue;
+    auto obj = mc->getObjDateFormPos(floor, posX, posY);
+    if (obj && obj->cfgMapObj && obj->cfgMapObj->objType == OT_Wall) return row->Id;
+  }
+  return 0;
+}
+
+void MapSys::checkFenceTrigger(int floor, int posX, int posY) {
+  MapController* mc = MapController::Instance;
+  if (mc == nullptr) return;
+  // The chain may append rows to nothing we iterate, but copy the row list
+  // anyway: a map change must never invalidate this walk.
+  const auto rows = ResSvc::Instance->cfgFenceTriggerDic.Rows();
+  for (const auto& row : rows) {
+    const int t = row->Id;
+    if (SaveSys::Instance->getFanceTriggeDate(t) == 1) continue;
+    const bool first = floor == row->tirgger01_Floor && posX == row->tirgger01_PosX && posY == row->tirgger01_PosY;
+    const bool second = floor == row->tirgger02_Floor && posX == row->tirgger02_PosX && posY == row->tirgger02_PosY;
+    if (!first && !second) continue;
+    if (mc->getMapObjId(row->tirgger01_Floor, row->tirgger01_PosX, row->tirgger01_PosY) != row->tirgger01_MapObjId)
+      continue;
+    if (mc->getMapObjId(row->tirgger02_Floor, row->tirgger02_PosX, row->tirgger02_PosY) != row->tirgger02_MapObjId)
+      continue;
+    StorySys::Instance->checkMapChange(row->mapChangeId);
+    SaveSys::Instance->setFanceTriggerDate(t, 1);
+  }
+}
+
+static void ShowWnd(WindowRoot* wnd, bool isShow) {
+  if (wnd != nullptr) wnd->SetWndState(isShow);
+}
+
+void MapSys::showMapWnd(bool isShow) { ShowWnd(mapWnd, isShow); }
+void MapSys::showHelpWnd(bool isShow) { ShowWnd(helpWnd, isShow); }
+void MapSys::showSetWnd(bool isShow) { ShowWnd(setWnd, isShow); }
+void MapSys::showOtherWnd(bool isShow) { ShowWnd(otherWnd, isShow); }
+void MapSys::showAboutWnd(bool isShow) { ShowWnd(aboutWnd, isShow); }
+void MapSys::showMapStore(bool isShow) { ShowWnd(mapStoreWnd, isShow); }
+void MapSys::showPropStore(bool isShow) { ShowWnd(propStoreWnd, isShow); }
+
+void MapSys::showTiShi(const std::string& tiShiWords) {
+  tishiWnd->SetWndState(true);
+  tishiWnd->setTiShiWords(tiShiWords);
+}
+
+void MapSys::showImportantTishi(const std::string& tiShiWords, bool isShow) {
+  if (importantTiShiWnd->IsShown() == isShow) return;
+  importantTiShiWnd->SetWndState(isShow);
+  importantTiShiWnd->text_TiShi.SetText(tiShiWords);
+}
+
+void MapSys::showConfirmWnd(ConfirmId confirmId, bool isShow) {
+  if (confirmWnd->IsShown() == isShow) return;
+  confirmWnd->SetWndState(isShow);
+  confirmWnd->setConfirmId(confirmId);
+}
+
+void MapSys::setHpNum(int num) { mapWnd->hpNum.SetText(std::to_string(num)); }
+void MapSys::setAtNum(int num) { mapWnd->atNum.SetText(std::to_string(num)); }
+void MapSys::setDfNum(int num) { mapWnd->dfNum.SetText(std::to_string(num)); }
+void MapSys::setGoldNum(int num) { mapWnd->goldNum.SetText(std::to_string(num)); }
+void MapSys::setYellowKeyNum(int num) { mapWnd->yellowKeyNum.SetText(std::to_string(num)); }
+void MapSys::setBlueKeyNum(int num) { mapWnd->blueKeyNum.SetText(std::to_string(num)); }
+void MapSys::setRedKeyNum(int num) { mapWnd->redKeyNum.SetText(std::to_string(num)); }
+void MapSys::setFanZhuanNum(int num) { mapWnd->text_prop02Num.SetText(std::to_string(num)); }
+void MapSys::setJieDuNum(int num) { mapWnd->text_prop06Num.SetText(std::to_string(num)); }
+void MapSys::setXinRenNum(int num) { mapWnd->xinRenNum.SetText(std::to_string(num)); }
+void MapSys::setSpeedNum(int num) { mapWnd->speedNum.SetText(std::to_string(num)); }
+
+void MapSys::setFloorNum(int num) {
+  if (mapWnd == nullptr) return;
+  mapWnd->floorNum.SetText(std::to_string(num) + "层");
+}
+
+void MapSys::reflushZhongDuState(int duNum) {
+  for (auto& icon : mapWnd->icon_ZhongDu) icon.SetActive(duNum > 0);
+}
+
+void MapSys::reflushLeaderIndex() { mapWnd->reflushLeader(); }
+void MapSys::reflushEquip() { mapWnd->reflushEquip(); }
+void MapSys::reflushProp() { mapWnd->reflushProp(); }
+
+void MapSys::reflushLeaderState(int leaderIndex) {
+  SaveSys* s = SaveSys::Instance;
+  const char* picture = nullptr;
+  switch (leaderIndex) {
+    case 0:
+      picture = s->getStoryDate(110) == 1  ? "Img/UI/jue_bai"
+                : s->getStoryDate(1) == 1  ? "Img/UI/jue_tang"
+                                           : "Img/UI/jue_tang_hui";
+      break;
+    case 1:
+      picture = s->getStoryDate(14) == 1 ? "Img/UI/jue_wu" : "Img/UI/jue_wu_hui";
+      break;
+    case 2:
+      picture = s->getStoryDate(67) == 1 ? "Img/UI/jue_zhu" : "Img/UI/jue_zhu_hui";
+      break;
+    case 3:
+      picture = s->getStoryDate(133) == 1 ? "Img/UI/jue_sha" : "Img/UI/jue_sha_hui";
+      break;
+    default:
+      break;
+  }
+  if (picture != nullptr) mapWnd->headIcon[leaderIndex].SetPicture(picture);
+  setSpeedNum(s->i_leaderIndex == 0 && s->getStoryDate(110) == 1 ? 2 : 1);
+}
+
+void MapSys::resetUpDowm(float upNum, float downNum) { mapWnd->resetUpDowm(upNum, downNum); }
+void MapSys::resetHeight(float frameHeight) { mapWnd->resetHeight(frameHeight); }

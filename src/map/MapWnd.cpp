@@ -1,0 +1,146 @@
+#include "map/MapWnd.h"
+
+#include <algorithm>
+#include <string>
+
+#include "map/MapSys.h"
+#include "shell/Ui.h"
+#include "state/SaveSys.h"
+
+namespace {
+
+constexpr float kPanelWidth = 320;
+constexpr float kPanelHeight = 1080;
+constexpr float kFloorSize = 1080;  // the floor's side at full scale, canvas units
+
+// One "icon  number" row of a side panel; returns the number's text widget.
+eng::SceneObject StatRow(eng::SceneObject panel, const std::string& field, const std::string& icon, float y,
+                         eng::Color color = ui::kCream) {
+  ui::Image(panel, field + "_icon", ui::At({0.0f, 0.0f}, {70, y}, {64, 64}), icon);
+  return ui::Label(panel, field, ui::At({0.0f, 0.0f}, {200, y}, {190, 64}), "0", 40, color, eng::TextAlign::Left);
+}
+
+}  // namespace
+
+void MapWnd::Build(eng::SceneObject canvas) {
+  go_FatherCanvas = canvas;
+  go = ui::Panel(canvas, "MapWnd", ui::Fill());
+  go.AddComponent<SafeAreaPanel>();
+  go.SetActive(false);
+
+  go_LeftLayer = ui::Panel(go, "go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}),
+                           "Img/UI/hud_side");
+  go_RightLayer = ui::Panel(go, "go_RightLayer",
+                            ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}), "Img/UI/hud_side");
+  // The panels show numbers only; taps on them still reach the map like any
+  // tap, and they must not hide the floor's cells from the pointer.
+  go_LeftLayer.SetRaycastTarget(false);
+  go_RightLayer.SetRaycastTarget(false);
+
+  // Left: floor, leaders, the hero's numbers and keys.
+  eng::SceneObject left = ui::Panel(go_LeftLayer, "content", ui::At({0.5f, 0.5f}, {0, 0}, {kPanelWidth, kPanelHeight}));
+  floorNum = ui::Label(left, "floorNum", ui::At({0.5f, 0.0f}, {0, 70}, {280, 80}), "1层", 56, ui::kGold);
+  eng::SceneObject heads = ui::Panel(left, "go_heads", ui::At({0.0f, 0.0f}, {160, 175}, {300, 90}));
+  // The strip of leader figures that a leader switch slides sideways.
+  go_leaderHeroLayer = ui::Panel(left, "go_leaderHeroLayer", ui::At({0.0f, 0.0f}, {160, 175}, {300, 90}));
+  for (int i = 0; i < 4; ++i) {
+    headIcon[i] = ui::Image(heads, "headIcon" + std::to_string(i),
+                            ui::At({0.0f, 0.5f}, {37.5f + 75.0f * i, 0}, {70, 70}), "Img/UI/jue_tang_hui");
+  }
+  float y = 270;
+  const float step = 78;
+  hpNum = StatRow(left, "hpNum", "Img/UI/icon_hp", y);
+  icon_ZhongDu.push_back(ui::Image(left, "icon_ZhongDu0", ui::At({0.0f, 0.0f}, {280, y}, {44, 44}),
+                                   "Img/UI/icon_ZhongDu"));
+  atNum = StatRow(left, "atNum", "Img/UI/icon_at", y += step);
+  dfNum = StatRow(left, "dfNum", "Img/UI/icon_df", y += step);
+  goldNum = StatRow(left, "goldNum", "Img/UI/icon_gold", y += step, ui::kGold);
+  xinRenNum = StatRow(left, "xinRenNum", "Img/UI/icon_xinren", y += step);
+  speedNum = StatRow(left, "speedNum", "Img/UI/icon_speed", y += step);
+  y += 30;
+  yellowKeyNum = StatRow(left, "yellowKeyNum", "Img/UI/icon_key_yellow", y += step, {255, 226, 120, 255});
+  blueKeyNum = StatRow(left, "blueKeyNum", "Img/UI/icon_key_blue", y += step, {150, 200, 255, 255});
+  redKeyNum = StatRow(left, "redKeyNum", "Img/UI/icon_key_red", y += step, {255, 140, 130, 255});
+  for (auto& icon : icon_ZhongDu) icon.SetActive(false);
+
+  // Right: items with their counts.
+  eng::SceneObject right =
+      ui::Panel(go_RightLayer, "content", ui::At({0.5f, 0.5f}, {0, 0}, {kPanelWidth, kPanelHeight}));
+  ui::Label(right, "text_propTitle", ui::At({0.5f, 0.0f}, {0, 70}, {280, 70}), "道具", 48, ui::kGold);
+  ui::Image(right, "prop02_icon", ui::At({0.0f, 0.0f}, {90, 190}, {96, 96}), "Img/UI/prop_fanzhuan");
+  text_prop02Num = ui::Label(right, "text_prop02Num", ui::At({0.0f, 0.0f}, {90, 260}, {100, 44}), "0", 34);
+  ui::Image(right, "prop06_icon", ui::At({0.0f, 0.0f}, {230, 190}, {96, 96}), "Img/UI/prop_jiedu");
+  text_prop06Num = ui::Label(right, "text_prop06Num", ui::At({0.0f, 0.0f}, {230, 260}, {100, 44}), "0", 34);
+}
+
+void MapWnd::InitWnd() {
+  SaveSys* s = SaveSys::Instance;
+  s->setHpNum(s->i_hp);
+  s->setAtNum(s->i_at);
+  s->setDfNum(s->i_df);
+  s->setGoldNum(s->i_gold);
+  s->setYellowKeyNum(s->i_yellowKeyNum);
+  s->setBlueKeyNum(s->i_blueKeyNum);
+  s->setRedKeyNum(s->i_redKeyNum);
+  s->setFanZhuanNum(s->i_fanZhuanNum);
+  s->setJieDuNum(s->i_jieDuNum);
+  s->setDuNum(s->i_duNum);
+  s->setLeaderIndex(s->i_leaderIndex);
+  s->setXinRenNum(s->i_xinRenNum);
+  MapSys::Instance->setFloorNum(s->i_curFloor);
+  MapSys::Instance->fatherCanvasScale = go_FatherCanvas.GetLocalScale().x;
+  for (int i = 0; i < 4; ++i) MapSys::Instance->reflushLeaderState(i);
+  if (propBtnLayer) propBtnLayer.SetActive(false);
+  reflushProp();
+  reflushEquip();
+  PlaceSidePanels();
+}
+
+// The panels sit right beside the floor on wide screens and at the screen's
+// edges on narrow ones, where the floor shrinks to the room between them.
+void MapWnd::PlaceSidePanels() {
+  const float canvasWidth = eng::E().CanvasSize().x;
+  const float gap = std::max(0.0f, (canvasWidth - 2 * kPanelWidth - kFloorSize) / 2);
+  go_LeftLayer.SetLayout(ui::At({0, 0.5f}, {gap + kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
+  go_RightLayer.SetLayout(ui::At({1, 0.5f}, {-gap - kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
+}
+
+void MapWnd::reflushLeader() {
+  static const float kX[] = {0, -200, -400, -600};
+  const int leader = SaveSys::Instance->i_leaderIndex;
+  eng::Vec3 p = go_leaderHeroLayer.GetLocalPosition();
+  p.x = (leader >= 0 && leader <= 3) ? kX[leader] : 0;
+  go_leaderHeroLayer.SetLocalPosition(p);
+}
+
+void MapWnd::reflushEquip() {
+  static const int kFlags[] = {318, 316, 317, 319, 320, 321};
+  for (size_t i = 0; i < equipIcon.size() && i < 6; ++i) {
+    if (SaveSys::Instance->getStoryDate(kFlags[i]) == 1) equipIcon[i].SetGrey(false);
+  }
+}
+
+void MapWnd::reflushProp() {
+  static const int kFlags[] = {325, 326, 327};
+  for (size_t i = 0; i < propIcon.size() && i < 3; ++i) {
+    propIcon[i].SetGrey(SaveSys::Instance->getStoryDate(kFlags[i]) != 1);
+  }
+}
+
+void MapWnd::resetHeight(float frameHeight) {
+  for (auto panel : {go_LeftLayer, go_RightLayer}) {
+    eng::Vec2 size = panel.GetSize();
+    panel.SetSize({size.x, frameHeight});
+  }
+}
+
+void MapWnd::resetUpDowm(float upNum, float downNum) {
+  // Canvas y grows downward: the lower edge is offsetMax.y, the upper offsetMin.y,
+  // and an offset that lifts an edge is negative here.
+  for (auto panel : {go_LeftLayer, go_RightLayer}) {
+    eng::RectLayout l = panel.GetLayout();
+    l.offsetMax.y = -upNum;
+    l.offsetMin.y = -downNum;
+    panel.SetLayout(l);
+  }
+}

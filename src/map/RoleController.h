@@ -1,0 +1,44 @@
+// The hero: walks a route one timed step at a time, turning towards each
+// step and registering each cell it reaches.
+#pragma once
+
+#include <vector>
+
+#include "engine/Engine.h"
+#include "shell/Types.h"
+#include "state/SaveSys.h"
+
+class RoleController : public eng::Component {
+ public:
+  static RoleController* Instance;
+
+  ~RoleController() override;
+  void Awake() override;
+  void Start() override;
+
+  void MovePath(std::vector<GridPos>& roleWalkPath);
+  void MoveOneStep(GridPos pos);
+  void setHeroDir(int heroDir);
+
+  // Stepping onto objects and the harm between steps.
+  bool checkNextStepCollisionMapObj(GridPos pos);
+  void enterMapObject(GridPos targetPos);
+  void checkSpecialAttack();
+
+  // The cells still to walk: the map controller's route list itself, so that
+  // a tap that clears the route also ends the walk.
+  std::vector<GridPos>& m_walkPath();
+  float StepTime() const;
+
+  bool isHeroMoving = false;
+  GridPos stepTarget;           // cell of the step under way
+  bool stepIsLast = false;      // ... and whether it ends the walk
+
+ private:
+  void delayMoveNext();
+  std::vector<GridPos> emptyPath_;
+};
+
+// The hero's picture for a leader and a facing, or nullptr when either is out
+// of range.
+const char* HeroPicture(int leaderIndex, bool whiteHorse, int heroDir);

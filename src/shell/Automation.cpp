@@ -1,0 +1,267 @@
+#include "shell/Automation.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "config/ResSvc.h"
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "map/MapSys.h"
+#include "map/RoleController.h"
+#include "shell/GameRoot.h"
+#include "shell/WindowRoot.h"
+#include "state/SaveSys.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+double Number(const std::string& text, const char* what) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || !std::isfinite(v)) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is not a number");
+  }
+  return v;
+}
+
+long Integer(const std::string& text, const char* what) {
+  long v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end) throw std::runtime_error(std::string(what) + " '" + text + "' is not an integer");
+  return v;
+}
+
+void Expect(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
+  if (w.size() < min || w.size() > max) throw std::runtime_error(std::string("usage: ") + usage);
+}
+
+ordered_json Cell(GridPos p) { return ordered_json::array({p.x, p.y}); }
+
+void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& out) {
+  if (!o.IsActiveInHierarchy()) return;
+  if (o.HasText()) out[prefix + "." + o.GetName()] = o.GetText();
+  for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err) : root_(root), out_(out), err_(err) {}
+
+int ScriptRunner::Run(std::istream& in) {
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    try {
+      Execute(line);
+    } catch (const std::exception& ex) {
+      err_ << "script:" << number << ": " << ex.what() << std::endl;
+      return 2;
+    }
+  }
+  return 0;
+}
+
+void ScriptRunner::Execute(const std::string& line) {
+  const std::vector<std::string> w = Split(line);
+  if (w.empty()) return;
+  eng::Engine& e = eng::E();
+  const std::string& cmd = w[0];
+  if (cmd == "wait") {
+    Expect(w, 2, 2, "wait SECONDS");
+    const double s = Number(w[1], "seconds");
+    if (s < 0) throw std::runtime_error("seconds must not be negative");
+    const double until = e.Time() + s;
+    // A frame of 1/60 s is counted as reached within float rounding.
+    while (e.Time() + 1e-6 < until) e.Frame(eng::InputFrame{});
+  } else if (cmd == "frames") {
+    Expect(w, 2, 2, "frames N");
+    const long n = Integer(w[1], "frame count");
+    if (n < 0) throw std::runtime_error("frame count must not be negative");
+    for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
+  } else if (cmd == "tap") {
+    Expect(w, 3, 3, "tap X Y");
+    Tap(static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y")));
+  } else if (cmd == "tap-cell") {
+    Expect(w, 3, 3, "tap-cell X Y");
+    const long x = Integer(w[1], "cell x");
+    const long y = Integer(w[2], "cell y");
+    MapController* mc = MapController::Instance;
+    if (mc == nullptr) throw std::runtime_error("tap-cell needs the map scene");
+    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{static_cast<int>(x), static_cast<int>(y), 0});
+    const float s = MapSys::Instance->mapScale;
+    const eng::Vec2 px = e.WorldToScreen({p.x * s, p.y * s, 0});
+    Tap(px.x, px.y);
+  } else if (cmd == "press") {
+    Expect(w, 2, 3, "press Owner.member [ARG]");
+    Press(w[1], w.size() > 2 ? w[2] : std::string());
+  } else if (cmd == "state") {
+    Expect(w, 1, 1, "state");
+    out_ << State().dump() << std::endl;
+  } else if (cmd == "screenshot") {
+    Expect(w, 2, 2, "screenshot FILE");
+    if (!e.GetPlatform().SaveScreenshot(w[1])) {
+      throw std::runtime_error(std::string(e.GetPlatform().Name()) == "headless"
+                                   ? "screenshot needs --offscreen or the window"
+                                   : "cannot write screenshot '" + w[1] + "'");
+    }
+  } else {
+    throw std::runtime_error("unknown command '" + cmd + "'");
+  }
+}
+
+void ScriptRunner::Tap(float x, float y) {
+  const eng::Vec2 size = eng::E().ScreenSize();
+  if (x < 0 || y < 0 || x >= size.x || y >= size.y) {
+    throw std::runtime_error("point (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the screen");
+  }
+  eng::InputFrame in;
+  in.pointerDown = true;
+  in.pointerUp = true;
+  in.downPos = in.upPos = in.pos = {x, y};
+  eng::E().Frame(in);
+}
+
+void ScriptRunner::Press(const std::string& target, const std::string& arg) {
+  if (target.find('.') == std::string::npos) throw std::runtime_error("'" + target + "' is not Owner.member");
+  // A window's own field: tap the window itself.
+  for (WindowRoot* wnd : root_.Windows()) {
+    if (wnd->ownerName != target) continue;
+    if (!arg.empty()) throw std::runtime_error("a window tap takes no argument");
+    if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(target + " is not shown");
+    if (!wnd->go.HasOnClick()) throw std::runtime_error(target + " does not react to a tap");
+    wnd->go.Click();
+    eng::E().Frame(eng::InputFrame{});
+    return;
+  }
+  std::vector<eng::SceneObject> bound;
+  for (const auto& node : eng::E().Nodes()) {
+    if (node && !node->dead && node->bindName == target) bound.emplace_back(node->id);
+  }
+  if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
+  for (eng::SceneObject o : bound) {
+    if (!o.IsActiveInHierarchy()) continue;
+    if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
+    o.Click();
+    eng::E().Frame(eng::InputFrame{});
+    return;
+  }
+  throw std::runtime_error(target + " is on a hidden window");
+}
+
+ordered_json ScriptRunner::State() const {
+  eng::Engine& e = eng::E();
+  ordered_json j;
+  j["scene"] = ResSvc::Instance ? ResSvc::Instance->curSceneName : std::string();
+  j["loaded"] = e.LoadedSceneName();
+
+  const SaveSys& s = *SaveSys::Instance;
+  ordered_json st;
+  st["m_arriveFloorList"] = s.m_arriveFloorList;
+  const auto dict = [](const OrderedIntDict& d) {
+    ordered_json o = ordered_json::object();
+    for (const auto& [k, v] : d) o[std::to_string(k)] = v;
+    return o;
+  };
+  st["m_storyDic"] = dict(s.m_storyDic);
+  st["m_selectDic"] = dict(s.m_selectDic);
+  st["m_fanceTriggerDic"] = dict(s.m_fanceTriggerDic);
+  st["m_buyNumDic"] = dict(s.m_buyNumDic);
+  st["i_yellowKeyNum"] = s.i_yellowKeyNum;
+  st["i_blueKeyNum"] = s.i_blueKeyNum;
+  st["i_redKeyNum"] = s.i_redKeyNum;
+  st["i_fanZhuanNum"] = s.i_fanZhuanNum;
+  st["i_jieDuNum"] = s.i_jieDuNum;
+  st["i_hp"] = s.i_hp;
+  st["i_at"] = s.i_at;
+  st["i_df"] = s.i_df;
+  st["i_gold"] = s.i_gold;
+  st["i_curFloor"] = s.i_curFloor;
+  st["i_heroPosX"] = s.i_heroPosX;
+  st["i_heroPosY"] = s.i_heroPosY;
+  st["m_heroDir"] = static_cast<int>(s.m_heroDir);
+  st["i_duNum"] = s.i_duNum;
+  st["i_leaderIndex"] = s.i_leaderIndex;
+  st["i_xinRenNum"] = s.i_xinRenNum;
+  st["i_ZYJNum"] = s.i_ZYJNum;
+  st["i_JDYNum"] = s.i_JDYNum;
+  st["f_guangGaoTime"] = s.f_guangGaoTime;
+  j["SaveSys"] = st;
+
+  ordered_json windows = ordered_json::array();
+  ordered_json texts = ordered_json::object();
+  for (WindowRoot* wnd : root_.Windows()) {
+    if (!wnd->go.IsActiveInHierarchy()) continue;
+    windows.push_back(wnd->ownerName);
+    CollectTexts(wnd->go, wnd->ownerName, texts);
+  }
+  j["windows"] = windows;
+  j["texts"] = texts;
+
+  MapController* mc = MapController::Instance;
+  if (mc != nullptr && e.LoadedSceneName() == "Map") {
+    ordered_json m;
+    m["floor"] = s.i_curFloor;
+    ordered_json objs = ordered_json::array();
+    for (const auto& d : mc->mapObjList) {
+      objs.push_back({d->cfgMapObj ? d->cfgMapObj->Id : 0, d->tilePos.x, d->tilePos.y});
+    }
+    m["mapObjList"] = objs;
+    ordered_json obst = ordered_json::array();
+    for (const GridPos& p : mc->obstacle) obst.push_back(Cell(p));
+    m["obstacle"] = obst;
+    ordered_json walk = ordered_json::array();
+    for (const GridPos& p : mc->roleWalkPath) walk.push_back(Cell(p));
+    m["roleWalkPath"] = walk;
+    ordered_json markers = ordered_json::array();
+    for (eng::SceneObject marker : mc->pathLayer.GetChildren()) {
+      const eng::Vec3 p = marker.GetLocalPosition();
+      markers.push_back(Cell(mc->getTilePosFormWorldPos({p.x, p.y, 0})));
+    }
+    m["markers"] = markers;
+    m["hero"] = ordered_json::array({s.i_heroPosX, s.i_heroPosY});
+    RoleController* hero = RoleController::Instance;
+    if (hero != nullptr) {
+      const eng::Vec3 p = hero->Owner().GetLocalPosition();
+      m["heroDrawn"] = Cell(mc->getTilePosFormWorldPos({p.x, p.y, 0}));
+      m["isHeroMoving"] = hero->isHeroMoving;
+    } else {
+      m["heroDrawn"] = nullptr;
+      m["isHeroMoving"] = false;
+    }
+    m["mapScale"] = MapSys::Instance->mapScale;
+    j["map"] = m;
+  }
+
+  ordered_json changes = ordered_json::array();
+  for (const auto& c : MapSys::Instance->changeDate) {
+    changes.push_back({c->floor, c->posX, c->posY, c->upObj ? c->upObj->Id : 0});
+  }
+  j["changeDate"] = changes;
+
+  ordered_json log = ordered_json::array();
+  for (auto& line : e.TakeLog()) log.push_back(line);
+  j["log"] = log;
+  ordered_json sounds = ordered_json::array();
+  for (auto& snd : e.TakeSounds()) sounds.push_back({{"channel", snd.channel}, {"path", snd.path}});
+  j["sounds"] = sounds;
+  return j;
+}

@@ -1,0 +1,32 @@
+// The automation interface: one command a line, driving the game the way a
+// player's taps would, and a JSON dump of the state for tests and replays.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class GameRoot;
+
+class ScriptRunner {
+ public:
+  ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err);
+
+  // Runs every command; on the first bad one prints "script:LINE: reason" to
+  // err and returns 2. Returns 0 when the whole script ran.
+  int Run(std::istream& in);
+
+  // One command line (no comment handling); throws std::runtime_error with
+  // the reason when the command or its arguments are bad.
+  void Execute(const std::string& line);
+
+  nlohmann::ordered_json State() const;
+
+ private:
+  void Tap(float x, float y);
+  void Press(const std::string& target, const std::string& arg);
+  GameRoot& root_;
+  std::ostream& out_;
+  std::ostream& err_;
+};

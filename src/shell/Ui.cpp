@@ -1,0 +1,59 @@
+#include "shell/Ui.h"
+
+namespace ui {
+
+eng::RectLayout At(eng::Vec2 anchor, eng::Vec2 centre, eng::Vec2 size) {
+  eng::RectLayout l;
+  l.anchorMin = anchor;
+  l.anchorMax = anchor;
+  l.offsetMin = {centre.x - size.x / 2, centre.y - size.y / 2};
+  l.offsetMax = {centre.x + size.x / 2, centre.y + size.y / 2};
+  return l;
+}
+
+eng::RectLayout Fill(float left, float top, float right, float bottom) {
+  eng::RectLayout l;
+  l.anchorMin = {0, 0};
+  l.anchorMax = {1, 1};
+  l.offsetMin = {left, top};
+  l.offsetMax = {-right, -bottom};
+  return l;
+}
+
+eng::SceneObject Panel(eng::SceneObject parent, const std::string& name, const eng::RectLayout& layout,
+                       const std::string& picture) {
+  eng::SceneObject o = eng::E().CreateObject(name, parent, eng::Space::UI);
+  o.SetLayout(layout);
+  if (!picture.empty()) o.SetPicture(picture);
+  return o;
+}
+
+eng::SceneObject Label(eng::SceneObject parent, const std::string& name, const eng::RectLayout& layout,
+                       const std::string& text, int fontSize, eng::Color color, eng::TextAlign align) {
+  eng::SceneObject o = eng::E().CreateObject(name, parent, eng::Space::UI);
+  o.SetLayout(layout);
+  o.SetTextStyle(fontSize, color, align);
+  o.SetText(text);
+  return o;
+}
+
+eng::SceneObject Image(eng::SceneObject parent, const std::string& name, const eng::RectLayout& layout,
+                       const std::string& picture) {
+  eng::SceneObject o = eng::E().CreateObject(name, parent, eng::Space::UI);
+  o.SetLayout(layout);
+  o.SetPicture(picture);
+  return o;
+}
+
+eng::SceneObject Button(eng::SceneObject parent, const std::string& name, const eng::RectLayout& layout,
+                        const std::string& caption, std::function<void()> onClick, const std::string& bindName,
+                        int fontSize) {
+  eng::SceneObject o = Image(parent, name, layout, "Img/UI/btn");
+  o.SetOnClick(std::move(onClick), bindName);
+  if (!caption.empty()) {
+    Label(o, "Text", Fill(), caption, fontSize, kDark);
+  }
+  return o;
+}
+
+}  // namespace ui

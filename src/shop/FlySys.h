@@ -1,0 +1,22 @@
+// Floor flight: the floors offered by the somersault cloud.
+#pragma once
+
+#include <vector>
+
+class WindowRoot;
+
+class FlySys {
+ public:
+  static FlySys* Instance;
+  ~FlySys();
+
+  void InitSys();
+  int getMaxFloor() const;
+  void showFly();
+  void closeFly();
+  // Relays the cloud's uses to the flight window, once it exists.
+  void setJDYNum(int num);
+
+  WindowRoot* flyWnd = nullptr;
+  std::vector<int> mapIdList;
+};

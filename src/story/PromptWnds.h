@@ -1,0 +1,65 @@
+// The short and the important prompt, the yes/no confirmation, and the
+// opening and ending windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/WindowRoot.h"
+
+enum ConfirmId : int { Confirm_01 = 0, Confirm_02 = 1, Confirm_03 = 2, Confirm_04 = 3 };
+
+// One line that hides itself a second after it was first shown; showing it
+// again while visible replaces the text but not the deadline.
+class TiShiWnd : public WindowRoot {
+ public:
+  void Build(eng::SceneObject canvas);
+  void SetWndState(bool isActive) override;
+  void setTiShiWords(const std::string& tiShiWords);
+
+  eng::SceneObject text_TiShi;
+
+ protected:
+  void InitWnd() override {}
+
+ private:
+  void delayDisappear();
+};
+
+class ImportantTiShiWnd : public WindowRoot {
+ public:
+  void Build(eng::SceneObject canvas);
+  void setTiShiWords(const std::string& tiShiWords) { text_TiShi.SetText(tiShiWords); }
+  void onBtnSureClicked();
+
+  eng::SceneObject text_TiShi;
+};
+
+class ConfirmWnd : public WindowRoot {
+ public:
+  void Build(eng::SceneObject canvas);
+  void setConfirmId(ConfirmId confirmId);
+  void onBtnSureClicked();
+  void onBtnCancleClicked();
+
+  eng::SceneObject confirmText;
+  ConfirmId m_confirmId = Confirm_01;
+};
+
+class StartWnd : public WindowRoot {
+ public:
+  void Build(eng::SceneObject canvas);
+  void onTapped();
+};
+
+class EndWnd : public WindowRoot {
+ public:
+  void Build(eng::SceneObject canvas);
+  void setEndIndex(int endIndex);
+  void onTapped();
+
+  std::vector<eng::SceneObject> img_End;
+};
+
+// The question of each confirmation, or nullptr outside the enumeration.
+const char* ConfirmQuestion(int confirmId);
