@@ -417,7 +417,8 @@ class Engine {
   friend class SceneObject;
   struct Timer;
   struct Tween;
-  void DispatchPointer();
+  void DispatchPointer();    // pointer-down half: press, slider, drag start, wheel
+  void DispatchPointerUp();  // pointer-up half: click, drag end
   void RunUpdates(float dt);
   void RunTimers();
   void RunTweens(float dt);
@@ -426,6 +427,9 @@ class Engine {
   void DestroyNode(Node* n);
   void OnDeactivated(Node* n);
   void LayoutNode(Node* n, const Rect& parentCanvasRect);
+  // Lays out n in its final canvas rectangle, then its children.
+  void PlaceNode(Node* n, const Rect& canvasRect);
+  Vec2 ParentCanvasSize(const Node* n) const;
 
   std::unique_ptr<Platform> platform_;
   EngineOptions options_;
@@ -433,6 +437,12 @@ class Engine {
   std::vector<std::unique_ptr<Node>> nodes_;  // slot per index; nullptr when free
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> generations_;
+  std::vector<uint64_t> serials_;  // per slot: creation order of the live node
+  uint64_t nextSerial_ = 1;
+  // Components added since the last start-up point, in the order added.
+  std::vector<std::pair<ObjectId, Component*>> pendingStart_;
+  Vec2 screenSize_;  // the platform's, then the latest resize
+  std::vector<std::string> unknownTemplates_;  // logged once each
   std::vector<ObjectId> roots_;
   std::vector<std::unique_ptr<Node>> graveyard_;
   std::vector<std::pair<std::string, std::function<void()>>> scenes_;
@@ -444,6 +454,8 @@ class Engine {
   uint64_t nextTimer_ = 1;
   InputFrame input_;
   ObjectId pressedObject_ = 0;  // UI object the pointer went down on
+  Vec2 pressPos_;               // where it went down
+  float dragStartScroll_ = 0;   // scroll offset of dragObject_ when the drag began
   ObjectId dragObject_ = 0;
   bool dragging_ = false;
   float deltaTime_ = 0;
@@ -493,7 +505,9 @@ struct Node {
   RectLayout layout;
   LayoutGroup group;
   Rect screenRect;  // pixels, set by UpdateLayout
-  std::optional<bool> raycastTarget;  // unset: picture or click handler
+  Rect canvasRect;  // canvas units, set by UpdateLayout
+  bool laidOut = false;
+  std::optional<bool> raycastTarget;  // unset: picture, click handler, slider or scroll
   std::function<void()> onClick;
   std::string bindName;
   std::function<void(Vec2)> onBeginDrag;

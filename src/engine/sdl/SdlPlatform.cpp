@@ -1,0 +1,356 @@
+// Start-up, input, timing, audio and screenshots of the SDL backend.
+#include "engine/sdl/SdlPlatform.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/sdl/SdlBackend.h"
+
+namespace eng {
+
+std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options) {
+  auto p = std::make_unique<sdl::SdlPlatform>();
+  if (!p->Init(options)) return nullptr;
+  return p;
+}
+
+std::string SdlPrefPath() {
+  char* raw = SDL_GetPrefPath("pilgrim-studio", "pilgrim");
+  if (!raw) return {};
+  std::string path = raw;
+  SDL_free(raw);
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+}  // namespace eng
+
+namespace eng::sdl {
+
+namespace {
+
+int ToSdlVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// A window as large as asked, shrunk (same aspect) when the desktop is smaller,
+// so the default 1920 x 1080 still fits a laptop screen with its title bar.
+void FitToDesktop(int& w, int& h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const float room = 0.92f;
+  float k = std::min({1.0f, usable.w * room / w, usable.h * room / h});
+  if (k < 1.0f) {
+    w = std::max(1, static_cast<int>(w * k));
+    h = std::max(1, static_cast<int>(h * k));
+  }
+}
+
+}  // namespace
+
+bool SdlPlatform::Init(const SdlOptions& options) {
+  offscreen_ = options.offscreen;
+  int w = std::max(1, static_cast<int>(std::lround(options.screenSize.x)));
+  int h = std::max(1, static_cast<int>(std::lround(options.screenSize.y)));
+
+  if (offscreen_) {
+    // Overrides the environment so a DISPLAY or a sound server never leaks in.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  } else {
+    // A window made after an offscreen run in the same process gets real drivers.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  // Touches are read as fingers; the mouse never pretends to be one.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "pilgrim: SDL cannot start (%s video): %s\n", offscreen_ ? "dummy" : "window",
+                 SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+
+  if (offscreen_) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+      std::fprintf(stderr, "pilgrim: cannot create the %dx%d offscreen surface: %s\n", w, h, SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+      std::fprintf(stderr, "pilgrim: cannot create the offscreen renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    size_ = {static_cast<float>(w), static_cast<float>(h)};
+  } else {
+    FitToDesktop(w, h);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      std::fprintf(stderr, "pilgrim: cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+      std::fprintf(stderr, "pilgrim: no hardware renderer (%s), drawing in software\n", SDL_GetError());
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+      std::fprintf(stderr, "pilgrim: cannot create a renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    UpdateSizeFromRenderer();
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  int imgWanted = IMG_INIT_PNG | IMG_INIT_JPG;
+  if ((IMG_Init(imgWanted) & imgWanted) != imgWanted)
+    std::fprintf(stderr, "pilgrim: picture decoders incomplete: %s\n", IMG_GetError());
+  imgStarted_ = true;
+
+  if (TTF_Init() != 0)
+    std::fprintf(stderr, "pilgrim: font engine unavailable, texts are not drawn: %s\n", TTF_GetError());
+  else
+    ttfStarted_ = true;
+
+  // Sound is a nicety: without a device the game plays silently.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "pilgrim: no audio device, sound is off: %s\n", SDL_GetError());
+  } else {
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+      std::fprintf(stderr, "pilgrim: cannot open audio, sound is off: %s\n", Mix_GetError());
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      audioOpen_ = true;
+      Mix_AllocateChannels(16);
+    }
+  }
+
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+SdlPlatform::~SdlPlatform() {
+  FreeRenderCaches();
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  if (audioOpen_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+  for (auto& [path, mus] : music_) Mix_FreeMusic(mus);
+  chunks_.clear();
+  music_.clear();
+  if (audioOpen_) {
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ttfStarted_) TTF_Quit();
+  if (imgStarted_) IMG_Quit();
+  if (sdlStarted_) SDL_Quit();
+}
+
+void SdlPlatform::UpdateSizeFromRenderer() {
+  int w = 0, h = 0;
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
+    size_ = {static_cast<float>(w), static_cast<float>(h)};
+}
+
+// Mouse and window coordinates may differ from renderer pixels on high-DPI
+// desktops; the game works in renderer pixels.
+Vec2 SdlPlatform::MouseToPixels(int x, int y) const {
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  float kx = ww > 0 ? size_.x / ww : 1.0f;
+  float ky = wh > 0 ? size_.y / wh : 1.0f;
+  return {x * kx, y * ky};
+}
+
+InputFrame SdlPlatform::PollInput() {
+  InputFrame in;
+  if (offscreen_) {
+    // The automation feeds input itself; the queue is only kept from growing.
+    // A quit can still come from a signal (Ctrl-C), and ends the run cleanly.
+    SDL_PumpEvents();
+    in.quit = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    in.pos = lastPos_;
+    return in;
+  }
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        in.quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        lastPos_ = MouseToPixels(ev.button.x, ev.button.y);
+        mouseHeld_ = true;
+        in.pointerDown = true;
+        in.downPos = lastPos_;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        lastPos_ = MouseToPixels(ev.button.x, ev.button.y);
+        mouseHeld_ = false;
+        in.pointerUp = true;
+        in.upPos = lastPos_;
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        lastPos_ = MouseToPixels(ev.motion.x, ev.motion.y);
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float y = ev.wheel.preciseY;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        in.wheel += y;
+        break;
+      }
+      case SDL_FINGERDOWN:
+        if (finger_) break;  // only the first finger steers
+        finger_ = ev.tfinger.fingerId;
+        lastPos_ = {ev.tfinger.x * size_.x, ev.tfinger.y * size_.y};
+        in.pointerDown = true;
+        in.downPos = lastPos_;
+        break;
+      case SDL_FINGERUP:
+        if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
+        finger_.reset();
+        lastPos_ = {ev.tfinger.x * size_.x, ev.tfinger.y * size_.y};
+        in.pointerUp = true;
+        in.upPos = lastPos_;
+        break;
+      case SDL_FINGERMOTION:
+        if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
+        lastPos_ = {ev.tfinger.x * size_.x, ev.tfinger.y * size_.y};
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          UpdateSizeFromRenderer();
+          in.resized = size_;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The textures are gone with the device; they are made again on demand.
+        FreeRenderCaches();
+        break;
+      default:
+        break;
+    }
+  }
+  in.pos = lastPos_;
+  in.pointerHeld = mouseHeld_ || finger_.has_value();
+  return in;
+}
+
+float SdlPlatform::FrameSeconds() {
+  if (offscreen_) return kFixedFrame;
+  uint64_t now = SDL_GetPerformanceCounter();
+  double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  // A stall (window dragged, breakpoint) must not make the game leap ahead.
+  return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& file) {
+  if (offscreen_) {
+    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+      std::fprintf(stderr, "pilgrim: cannot save screenshot %s: %s\n", file.c_str(), IMG_GetError());
+      return false;
+    }
+    return true;
+  }
+  // The back buffer is undefined after a present, so the scene is drawn again
+  // (without presenting) before it is read.
+  if (lastEngine_) DrawScene(*lastEngine_);
+  int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return false;
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+  if (!ok)
+    std::fprintf(stderr, "pilgrim: cannot read the screen for %s: %s\n", file.c_str(), SDL_GetError());
+  if (ok && IMG_SavePNG(shot, file.c_str()) != 0) {
+    std::fprintf(stderr, "pilgrim: cannot save screenshot %s: %s\n", file.c_str(), IMG_GetError());
+    ok = false;
+  }
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+// --- audio ---------------------------------------------------------------
+
+std::optional<std::string> SdlPlatform::ResolveSound(const std::string& path) {
+  const Engine* e = lastEngine_ ? lastEngine_ : (Engine::Exists() ? &Engine::Get() : nullptr);
+  if (e) {
+    if (auto file = e->ResolveResource(path, {".ogg", ".wav", ".mp3"})) return file;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return path;
+  return std::nullopt;
+}
+
+void SdlPlatform::ReportSoundOnce(const std::string& path, const std::string& why) {
+  if (soundReported_.insert(path).second) std::fprintf(stderr, "pilgrim: sound %s: %s\n", path.c_str(), why.c_str());
+}
+
+void SdlPlatform::PlayMusic(const std::string& path, float volume) {
+  if (!audioOpen_ || path.empty()) return;
+  auto [it, fresh] = music_.try_emplace(path, nullptr);
+  if (fresh) {
+    // A failure is remembered (as null) so a missing track is looked for once.
+    if (auto file = ResolveSound(path)) {
+      it->second = Mix_LoadMUS(file->c_str());
+      if (!it->second) ReportSoundOnce(path, *file + ": " + Mix_GetError());
+    } else {
+      ReportSoundOnce(path, "no .ogg, .wav or .mp3 file");
+    }
+  }
+  Mix_Music* mus = it->second;
+  if (!mus) return;
+  Mix_VolumeMusic(ToSdlVolume(volume));
+  if (Mix_PlayMusic(mus, -1) != 0) ReportSoundOnce(path, std::string("cannot play: ") + Mix_GetError());
+  Mix_VolumeMusic(ToSdlVolume(volume));
+}
+
+void SdlPlatform::PlayEffect(const std::string& path, float volume) {
+  if (!audioOpen_ || path.empty()) return;
+  auto [it, fresh] = chunks_.try_emplace(path, nullptr);
+  if (fresh) {
+    if (auto file = ResolveSound(path)) {
+      it->second = Mix_LoadWAV(file->c_str());
+      if (!it->second) ReportSoundOnce(path, *file + ": " + Mix_GetError());
+    } else {
+      ReportSoundOnce(path, "no .ogg, .wav or .mp3 file");
+    }
+  }
+  Mix_Chunk* chunk = it->second;
+  if (!chunk) return;
+  // The volume goes on the channel, not on the shared chunk, so overlapping
+  // plays of one clip keep their own loudness; it is set before the channel
+  // starts so no sample goes out at the old level. With all channels busy the
+  // oldest effect gives way to the new one.
+  int channel = Mix_GroupAvailable(-1);
+  if (channel < 0) channel = Mix_GroupOldest(-1);
+  if (channel < 0) return;
+  Mix_Volume(channel, ToSdlVolume(volume));
+  Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SdlPlatform::SetMusicVolume(float volume) {
+  if (audioOpen_) Mix_VolumeMusic(ToSdlVolume(volume));
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,395 @@
+// Drawing of the scene tree: World sprites through the map camera, then the
+// UI trees; pictures, grey looks, texts and fonts are cached here.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/sdl/SdlBackend.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr SDL_Color kBackground{24, 22, 30, 255};
+// Text renders not drawn for this many frames are dropped, so a counter that
+// changes every frame does not pile up textures.
+constexpr uint64_t kTextKeepFrames = 600;
+constexpr int kMaxFontPx = 512;
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Outer(const SDL_FRect& r) {
+  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_FRect ToFRect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+std::string LastPart(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
+  std::vector<const Node*> out;
+  out.reserve(n->children.size());
+  for (ObjectId id : n->children)
+    if (const Node* c = e.Resolve(id)) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+void SdlPlatform::Render(const Engine& engine) {
+  lastEngine_ = &engine;
+  DrawScene(engine);
+  if (offscreen_)
+    SDL_RenderFlush(renderer_);  // the surface must hold the frame for SaveScreenshot
+  else
+    SDL_RenderPresent(renderer_);
+  if (drawCount_ % kTextKeepFrames == 0) EvictOldTexts();
+}
+
+void SdlPlatform::DrawScene(const Engine& e) {
+  ++drawCount_;
+  if (!offscreen_) UpdateSizeFromRenderer();
+  clipStack_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+  SDL_RenderClear(renderer_);
+
+  std::vector<const Node*> worldRoots, uiRoots;
+  for (const SceneObject& root : e.Roots()) {
+    if (const Node* n = e.Resolve(root.Id())) (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
+  }
+  std::stable_sort(worldRoots.begin(), worldRoots.end(),
+                   [](const Node* a, const Node* b) { return a->sortOrder < b->sortOrder; });
+  // UI objects hung below a World object are still UI: drawn over the map.
+  std::vector<const Node*> uiLater;
+  for (const Node* n : worldRoots) DrawWorld(e, n, uiLater);
+  for (const Node* n : uiRoots) DrawUi(e, n);
+  for (const Node* n : uiLater) DrawUi(e, n);
+
+  clipStack_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlPlatform::DrawWorld(const Engine& e, const Node* n, std::vector<const Node*>& uiLater) {
+  if (n->dead || !n->activeSelf) return;
+  if (n->space == Space::UI) {
+    uiLater.push_back(n);
+    return;
+  }
+  if (!n->picture.empty() && n->color.a > 0) DrawSprite(e, n);
+  if (n->hasText && !n->text.empty()) {
+    Vec2 c = e.WorldToScreen(e.WorldPosition(SceneObject(n->id)));
+    int px = static_cast<int>(std::lround(n->fontSize * e.CanvasScale()));
+    DrawText(n->text, px, n->textColor, TextAlign::Center, {c.x, c.y, 0, 0}, false);
+  }
+  auto children = LiveChildren(e, n);
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Node* a, const Node* b) { return a->sortOrder < b->sortOrder; });
+  for (const Node* c : children) DrawWorld(e, c, uiLater);
+}
+
+void SdlPlatform::DrawSprite(const Engine& e, const Node* n) {
+  SceneObject h(n->id);
+  Vec2 centre = e.WorldToScreen(e.WorldPosition(h));
+  Vec3 scale = e.WorldScale(h);
+  float ppu = size_.y / kCameraViewHeight;
+  Picture* pic = GetPicture(n->picture, &e);
+  bool sized = n->spriteSize.x != 0 || n->spriteSize.y != 0;
+  Vec2 units;
+  if (sized)
+    units = n->spriteSize;
+  else if (pic->tex)
+    units = {pic->w / 100.0f, pic->h / 100.0f};
+  else
+    units = {0.98f, 0.98f};  // one map cell: a lost tile still shows where it stands
+  float w = std::abs(units.x * scale.x) * ppu, hgt = std::abs(units.y * scale.y) * ppu;
+  SDL_FRect dst{centre.x - w / 2, centre.y - hgt / 2, w, hgt};
+  if (!pic->tex) {
+    if (!pic->reported) {
+      e.ReportMissingPicture(n->picture);
+      pic->reported = true;
+    }
+    DrawPlaceholder(n->picture, dst);
+    return;
+  }
+  int flip = SDL_FLIP_NONE;
+  if (scale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+  if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+  DrawPictureInRect(n, dst, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlPlatform::DrawUi(const Engine& e, const Node* n) {
+  if (n->dead || !n->activeSelf) return;
+  SDL_FRect r = ToFRect(n->screenRect);
+  if (!n->picture.empty() && n->color.a > 0) {
+    Picture* pic = GetPicture(n->picture, &e);
+    if (pic->tex) {
+      DrawPictureInRect(n, r, SDL_FLIP_NONE);
+    } else {
+      if (!pic->reported) {
+        e.ReportMissingPicture(n->picture);
+        pic->reported = true;
+      }
+      DrawPlaceholder(n->picture, r);
+    }
+  }
+  if (n->hasText && !n->text.empty()) {
+    int px = static_cast<int>(std::lround(n->fontSize * e.CanvasScale()));
+    DrawText(n->text, px, n->textColor, n->align, r, true);
+  }
+  if (n->children.empty()) return;
+  if (n->isScroll) PushClip(r);
+  if (clipStack_.empty() || !Empty(clipStack_.back()))
+    for (const Node* c : LiveChildren(e, n)) DrawUi(e, c);
+  if (n->isScroll) PopClip();
+}
+
+void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_RendererFlip flip) {
+  Picture* pic = GetPicture(n->picture, lastEngine_);
+  SDL_Texture* tex = n->grey ? GreyTexture(*pic) : pic->tex;
+  if (!tex || dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
+  SDL_SetTextureAlphaMod(tex, n->color.a);
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, flip);
+}
+
+void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& box) {
+  if (box.w <= 0 || box.h <= 0) return;
+  SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 153);
+  SDL_RenderFillRectF(renderer_, &box);
+  SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+  float b = std::min({2.0f, box.w / 2, box.h / 2});
+  std::array<SDL_FRect, 4> edges{{{box.x, box.y, box.w, b},
+                                  {box.x, box.y + box.h - b, box.w, b},
+                                  {box.x, box.y + b, b, box.h - 2 * b},
+                                  {box.x + box.w - b, box.y + b, b, box.h - 2 * b}}};
+  SDL_RenderFillRectsF(renderer_, edges.data(), static_cast<int>(edges.size()));
+  if (box.h < 14 || box.w < 20) return;  // too small for a legible name
+  int px = std::clamp(static_cast<int>(box.h / 5), 11, 18);
+  SDL_FRect inner{box.x + 4, box.y + 3, box.w - 8, box.h - 6};
+  PushClip(inner);
+  if (!Empty(clipStack_.back())) DrawText(LastPart(path), px, {255, 255, 255, 255}, TextAlign::Center, inner, true);
+  PopClip();
+}
+
+void SdlPlatform::DrawText(const std::string& text, int px, Color color, TextAlign align, const SDL_FRect& box,
+                           bool wrap) {
+  if (text.empty() || px <= 0 || color.a == 0) return;
+  int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.w))) : 0;
+  TextTex* t = GetText(text, std::min(px, kMaxFontPx), wrapWidth, align);
+  if (!t) return;
+  float x = box.x;
+  if (align == TextAlign::Center) x = box.x + (box.w - t->w) / 2;
+  if (align == TextAlign::Right) x = box.x + box.w - t->w;
+  float y = box.y + (box.h - t->h) / 2;
+  // Whole pixels and the texture's own size keep the glyphs sharp.
+  SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t->w, t->h};
+  SDL_SetTextureColorMod(t->tex, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->tex, color.a);
+  SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
+}
+
+// --- caches ----------------------------------------------------------------
+
+SdlPlatform::Picture* SdlPlatform::GetPicture(const std::string& path, const Engine* e) {
+  if (auto it = pictures_.find(path); it != pictures_.end()) return &it->second;
+  if (!e && Engine::Exists()) e = &Engine::Get();
+  if (!e) {
+    // Without an engine there is no resource root: nothing is cached as lost.
+    static Picture none;
+    none = {};
+    return &none;
+  }
+  Picture& pic = pictures_[path];
+  auto file = e->ResolveResource(path, {".png", ".jpg"});
+  if (!file) return &pic;
+  pic.file = *file;
+  pic.tex = IMG_LoadTexture(renderer_, file->c_str());
+  if (!pic.tex) {
+    std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", file->c_str(), IMG_GetError());
+    return &pic;
+  }
+  SDL_QueryTexture(pic.tex, nullptr, nullptr, &pic.w, &pic.h);
+  SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(pic.tex, SDL_ScaleModeLinear);
+  return &pic;
+}
+
+SDL_Texture* SdlPlatform::GreyTexture(Picture& pic) {
+  if (!pic.tex) return nullptr;
+  if (!pic.greyTried) {
+    pic.greyTried = true;
+    SDL_Surface* raw = IMG_Load(pic.file.c_str());
+    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (s && SDL_LockSurface(s) == 0) {
+      for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+          Uint32 p = row[x];
+          Uint32 r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+          Uint32 l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+          row[x] = (p & 0xff000000u) | (l << 16) | (l << 8) | l;
+        }
+      }
+      SDL_UnlockSurface(s);
+      pic.grey = SDL_CreateTextureFromSurface(renderer_, s);
+      if (pic.grey) {
+        SDL_SetTextureBlendMode(pic.grey, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(pic.grey, SDL_ScaleModeLinear);
+      }
+    }
+    if (s) SDL_FreeSurface(s);
+    if (!pic.grey) std::fprintf(stderr, "pilgrim: no grey look for %s: %s\n", pic.file.c_str(), SDL_GetError());
+  }
+  return pic.grey ? pic.grey : pic.tex;
+}
+
+std::optional<Vec2> SdlPlatform::PictureSize(const std::string& path) {
+  Picture* pic = GetPicture(path, lastEngine_);
+  if (!pic->tex) return std::nullopt;
+  return Vec2{static_cast<float>(pic->w), static_cast<float>(pic->h)};
+}
+
+bool SdlPlatform::FindFontFile() {
+  fontSearched_ = true;
+  std::vector<std::string> candidates;
+  std::string resFont;
+  if (lastEngine_) {
+    resFont = (std::filesystem::path(lastEngine_->Options().resRoot) / "Font").string();
+    std::error_code ec;
+    std::vector<std::string> own;
+    for (auto it = std::filesystem::directory_iterator(resFont, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec)) {
+      std::string ext = it->path().extension().string();
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") own.push_back(it->path().string());
+    }
+    std::sort(own.begin(), own.end());
+    candidates = own;
+  }
+  for (const char* f : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+                        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    candidates.emplace_back(f);
+
+  // The texts are Chinese: a font without Han glyphs is only a last resort.
+  std::string fallback;
+  for (const std::string& f : candidates) {
+    TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
+    if (!probe) continue;
+    bool han = TTF_GlyphIsProvided32(probe, 0x65B0) && TTF_GlyphIsProvided32(probe, 'A') &&
+               TTF_GlyphIsProvided32(probe, '1');
+    TTF_CloseFont(probe);
+    if (han) {
+      fontFile_ = f;
+      return true;
+    }
+    if (fallback.empty()) fallback = f;
+  }
+  if (!fallback.empty()) {
+    std::fprintf(stderr, "pilgrim: no font with Chinese glyphs found, using %s\n", fallback.c_str());
+    fontFile_ = fallback;
+    return true;
+  }
+  std::fprintf(stderr, "pilgrim: no font found (looked in %s and the system fonts), texts are not drawn\n",
+               resFont.empty() ? "the resource folder" : resFont.c_str());
+  return false;
+}
+
+TTF_Font* SdlPlatform::FontFor(int px) {
+  if (!ttfStarted_) return nullptr;
+  if (!fontSearched_) FindFontFile();
+  if (fontFile_.empty()) return nullptr;
+  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), px);
+  if (!font) {
+    std::fprintf(stderr, "pilgrim: cannot open font %s at %d px: %s\n", fontFile_.c_str(), px, TTF_GetError());
+    fontFile_.clear();  // one message, then no more tries
+    return nullptr;
+  }
+  fonts_[px] = font;
+  return font;
+}
+
+SdlPlatform::TextTex* SdlPlatform::GetText(const std::string& text, int px, int wrapWidth, TextAlign align) {
+  TextKey key{text, px, wrapWidth, static_cast<int>(align)};
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastUsed = drawCount_;
+    return it->second.tex ? &it->second : nullptr;
+  }
+  TextTex& t = texts_[key];
+  t.lastUsed = drawCount_;
+  TTF_Font* font = FontFor(px);
+  if (!font) return nullptr;
+  int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_CENTER;
+  TTF_SetFontWrappedAlign(font, wrapAlign);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(wrapWidth));
+  if (!s) return nullptr;  // e.g. text of blanks only
+  t.tex = SDL_CreateTextureFromSurface(renderer_, s);
+  t.w = s->w;
+  t.h = s->h;
+  SDL_FreeSurface(s);
+  if (!t.tex) return nullptr;
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  return &t;
+}
+
+void SdlPlatform::PushClip(const SDL_FRect& r) {
+  SDL_Rect c = Outer(r);
+  if (!clipStack_.empty()) {
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&c, &clipStack_.back(), &both)) both = {c.x, c.y, 0, 0};
+    c = both;
+  }
+  clipStack_.push_back(c);
+  ApplyClip();
+}
+
+void SdlPlatform::PopClip() {
+  if (!clipStack_.empty()) clipStack_.pop_back();
+  ApplyClip();
+}
+
+void SdlPlatform::ApplyClip() {
+  if (clipStack_.empty() || Empty(clipStack_.back()))
+    SDL_RenderSetClipRect(renderer_, nullptr);  // empty clips draw nothing: callers skip them
+  else
+    SDL_RenderSetClipRect(renderer_, &clipStack_.back());
+}
+
+void SdlPlatform::EvictOldTexts() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.lastUsed + kTextKeepFrames < drawCount_) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlPlatform::FreeRenderCaches() {
+  for (auto& [path, pic] : pictures_) {
+    if (pic.tex) SDL_DestroyTexture(pic.tex);
+    if (pic.grey) SDL_DestroyTexture(pic.grey);
+  }
+  pictures_.clear();
+  for (auto& [key, t] : texts_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  texts_.clear();
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,114 @@
+// The game binary driven through its automation interface, as tests,
+// replays and the walkthrough use it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int exitCode = -1;
+  std::vector<nlohmann::json> states;
+  std::string out, err;
+};
+
+Run RunGame(const std::string& script, const std::string& extraArgs = {}) {
+  const std::string dir = test::MakeTempDir("bin");
+  std::ofstream(dir + "/script.txt") << script;
+  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " + dir +
+                          "/data " + extraArgs + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
+                          "/err.txt";
+  Run run;
+  const int status = std::system(cmd.c_str());
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = test::ReadFileText(dir + "/out.txt");
+  run.err = test::ReadFileText(dir + "/err.txt");
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) run.states.push_back(nlohmann::json::parse(line));
+  }
+  fs::remove_all(dir);
+  return run;
+}
+
+TEST(Binary, NewGameState) {
+  const Run run = RunGame(
+      "state\n"
+      "press LobbyScene.onBtnNewClicked  # into the map\n"
+      "state\n"
+      "press StorySys.startWnd\n"
+      "state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 3u);
+  const auto& lobby = run.states[0];
+  EXPECT_EQ(lobby["scene"], "Lobby");
+  EXPECT_EQ(lobby["loaded"], "Lobby");
+  EXPECT_FALSE(lobby.contains("map"));
+  EXPECT_EQ(lobby["sounds"][0]["path"], "Sound/LobbyBg");
+
+  const auto& map = run.states[1];
+  EXPECT_EQ(map["scene"], "Map");
+  EXPECT_EQ(map["loaded"], "Map");
+  const auto& s = map["SaveSys"];
+  EXPECT_EQ(s["i_hp"], 500);
+  EXPECT_EQ(s["i_at"], 15);
+  EXPECT_EQ(s["i_df"], 10);
+  EXPECT_EQ(s["i_curFloor"], 1);
+  EXPECT_EQ(s["i_ZYJNum"], 20);
+  EXPECT_EQ(s["i_JDYNum"], 20);
+  EXPECT_EQ(s["m_heroDir"], 0);
+  EXPECT_TRUE(s["m_storyDic"].is_object());
+  EXPECT_TRUE(map["map"]["hero"][0] >= 0);
+  EXPECT_NE(std::find(map["windows"].begin(), map["windows"].end(), "StorySys.startWnd"), map["windows"].end());
+  EXPECT_EQ(map["texts"]["MapSys.mapWnd.hpNum"], "500");
+  EXPECT_EQ(map["texts"]["MapSys.mapWnd.floorNum"], "1层");
+  EXPECT_EQ(map["sounds"].back()["path"], "Sound/MapBg");
+  EXPECT_EQ(map["map"]["mapScale"], 1.0);
+
+  const auto& after = run.states[2];
+  EXPECT_EQ(std::find(after["windows"].begin(), after["windows"].end(), "StorySys.startWnd"), after["windows"].end());
+}
+
+TEST(Binary, BadScriptLinesStopWithTheirLine) {
+  struct Case {
+    const char* script;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"state\nfly 3\n", "script:2: unknown command 'fly'"},
+                        Case{"wait x\n", "script:1: seconds 'x' is not a number"},
+                        Case{"# fine\n\npress LobbyScene.nothing\n", "script:3: no control is bound to LobbyScene.nothing"},
+                        Case{"press MapSys.confirmWnd\n", "script:1: MapSys.confirmWnd is not shown"},
+                        Case{"tap-cell 1 1\n", "script:1: tap-cell needs the map scene"},
+                        Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"}}) {
+    const Run run = RunGame(c.script);
+    EXPECT_NE(run.exitCode, 0) << c.script;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+}
+
+TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
+  const std::string cfg = test::MakeTempDir("cfg");
+  for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
+    fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
+  }
+  std::ofstream(cfg + "/monster.xml") << "<?xml version=\"1.0\"?>\n<root>\n<m id=\"1\">\n<hp>7.0</hp>\n</m>\n</root>\n";
+  const Run run = RunGame("state\n", "--cfg " + cfg);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_TRUE(run.states.empty());
+  EXPECT_NE(run.err.find("monster.xml:4:"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  fs::remove_all(cfg);
+}
+
+}  // namespace
