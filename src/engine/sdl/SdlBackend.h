@@ -27,6 +27,7 @@ class SdlPlatform final : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   bool Init(const SdlOptions& options);
+  static bool Alive() { return alive_; }
 
   const char* Name() const override { return offscreen_ ? "offscreen" : "sdl"; }
   Vec2 ScreenSize() const override { return size_; }
@@ -92,6 +93,8 @@ class SdlPlatform final : public Platform {
   void UpdateSizeFromRenderer();
   Vec2 MouseToPixels(int x, int y) const;
 
+  static inline bool alive_ = false;  // one platform at a time
+  bool owner_ = false;
   bool offscreen_ = false;
   bool sdlStarted_ = false;
   bool imgStarted_ = false;

@@ -7,12 +7,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/sdl/SdlBackend.h"
 
 namespace eng {
 
 std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options) {
+  // SDL is process-wide: a second platform's SDL_Quit would pull the ground
+  // from under the first.
+  if (sdl::SdlPlatform::Alive()) {
+    std::fprintf(stderr, "pilgrim: an SDL window or offscreen renderer is already running\n");
+    return nullptr;
+  }
   auto p = std::make_unique<sdl::SdlPlatform>();
   if (!p->Init(options)) return nullptr;
   return p;
@@ -51,6 +58,8 @@ void FitToDesktop(int& w, int& h) {
 }  // namespace
 
 bool SdlPlatform::Init(const SdlOptions& options) {
+  alive_ = true;
+  owner_ = true;
   offscreen_ = options.offscreen;
   int w = std::max(1, static_cast<int>(std::lround(options.screenSize.x)));
   int h = std::max(1, static_cast<int>(std::lround(options.screenSize.y)));
@@ -104,6 +113,9 @@ bool SdlPlatform::Init(const SdlOptions& options) {
       return false;
     }
     UpdateSizeFromRenderer();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+      std::fprintf(stderr, "pilgrim: no display found, the window is invisible (video driver %s)\n", driver);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
@@ -158,6 +170,7 @@ SdlPlatform::~SdlPlatform() {
   if (ttfStarted_) TTF_Quit();
   if (imgStarted_) IMG_Quit();
   if (sdlStarted_) SDL_Quit();
+  if (owner_) alive_ = false;
 }
 
 void SdlPlatform::UpdateSizeFromRenderer() {

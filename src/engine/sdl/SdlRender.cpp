@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/sdl/SdlBackend.h"
 
@@ -33,6 +34,103 @@ SDL_FRect ToFRect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 std::string LastPart(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// --- line breaking -----------------------------------------------------------
+// SDL_ttf breaks only at blanks and otherwise cuts anywhere, so Chinese lines
+// would start with a full stop. Lines are broken here instead: between Han
+// characters, at blanks, after '_' '/' '-', never before closing punctuation
+// nor after opening punctuation.
+
+struct CodePoint {
+  char32_t c;
+  size_t byte;  // offset of its first byte
+};
+
+std::vector<CodePoint> DecodeUtf8(const std::string& s) {
+  std::vector<CodePoint> out;
+  for (size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 1;
+    if (i + len > s.size()) len = 1;
+    char32_t c = len == 1 ? b : b & (0x3f >> (len - 1));
+    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    out.push_back({c, i});
+    i += len;
+  }
+  return out;
+}
+
+bool IsWide(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+bool NoLineStart(char32_t c) {
+  static constexpr std::u32string_view kClosing = U"，。！？；：、）》」』】〉”’…·．,.!?;:)]}%";
+  return kClosing.find(c) != std::u32string_view::npos;
+}
+
+bool NoLineEnd(char32_t c) {
+  static constexpr std::u32string_view kOpening = U"（《「『【〈“‘([{";
+  return kOpening.find(c) != std::u32string_view::npos;
+}
+
+bool CanBreakBefore(char32_t prev, char32_t next) {
+  if (next == U' ' || NoLineStart(next) || NoLineEnd(prev)) return false;
+  if (prev == U' ') return true;
+  if (IsWide(prev) || IsWide(next)) return true;
+  return prev == U'_' || prev == U'/' || prev == U'-';
+}
+
+// Returns the text with a '\n' wherever a line must end to fit `width` pixels.
+std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
+  std::string out;
+  size_t paraStart = 0;
+  while (paraStart <= text.size()) {
+    size_t paraEnd = text.find('\n', paraStart);
+    if (paraEnd == std::string::npos) paraEnd = text.size();
+    std::string para = text.substr(paraStart, paraEnd - paraStart);
+    auto cps = DecodeUtf8(para);
+    const size_t n = cps.size();
+    auto byteAt = [&](size_t i) { return i < n ? cps[i].byte : para.size(); };
+    auto widthOf = [&](size_t from, size_t to) {
+      while (to > from && cps[to - 1].c == U' ') --to;  // blanks at a line end take no room
+      std::string part = para.substr(byteAt(from), byteAt(to) - byteAt(from));
+      int w = 0;
+      if (!part.empty()) TTF_SizeUTF8(font, part.c_str(), &w, nullptr);
+      return w;
+    };
+    size_t s = 0;
+    bool firstLine = true;
+    while (s < n || firstLine) {
+      size_t end = n;
+      if (s < n && widthOf(s, n) > width) {
+        size_t best = s;
+        for (size_t b = s + 1; b < n; ++b) {
+          if (!CanBreakBefore(cps[b - 1].c, cps[b].c)) continue;
+          if (widthOf(s, b) > width) break;
+          best = b;
+        }
+        if (best == s) {  // one word wider than the line: cut it where it overflows
+          best = s + 1;
+          while (best < n && widthOf(s, best + 1) <= width) ++best;
+        }
+        end = best;
+      }
+      if (!firstLine) out += '\n';
+      size_t trimmed = end;
+      while (trimmed > s && cps[trimmed - 1].c == U' ') --trimmed;
+      out += para.substr(byteAt(s), byteAt(trimmed) - byteAt(s));
+      s = end;
+      while (s < n && cps[s].c == U' ') ++s;
+      firstLine = false;
+    }
+    if (paraEnd == text.size()) break;
+    out += '\n';
+    paraStart = paraEnd + 1;
+  }
+  return out;
 }
 
 std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
@@ -174,10 +272,27 @@ void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& box)
                                   {box.x + box.w - b, box.y + b, b, box.h - 2 * b}}};
   SDL_RenderFillRectsF(renderer_, edges.data(), static_cast<int>(edges.size()));
   if (box.h < 14 || box.w < 20) return;  // too small for a legible name
-  int px = std::clamp(static_cast<int>(box.h / 5), 11, 18);
   SDL_FRect inner{box.x + 4, box.y + 3, box.w - 8, box.h - 6};
+  std::string name = LastPart(path);
+  // Smaller type rather than names cut inside a word ("door_yel / low").
+  int px = std::clamp(static_cast<int>(box.h / 5), 11, 18);
+  for (; px > 8; --px) {
+    TTF_Font* font = FontFor(px);
+    if (!font) break;
+    int widest = 0;
+    for (size_t from = 0; from <= name.size();) {
+      size_t cut = name.find_first_of("_/- ", from);
+      size_t to = cut == std::string::npos ? name.size() : cut + 1;
+      int w = 0;
+      TTF_SizeUTF8(font, name.substr(from, to - from).c_str(), &w, nullptr);
+      widest = std::max(widest, w);
+      from = to;
+      if (cut == std::string::npos) break;
+    }
+    if (widest <= inner.w) break;
+  }
   PushClip(inner);
-  if (!Empty(clipStack_.back())) DrawText(LastPart(path), px, {255, 255, 255, 255}, TextAlign::Center, inner, true);
+  if (!Empty(clipStack_.back())) DrawText(name, px, {255, 255, 255, 255}, TextAlign::Center, inner, true);
   PopClip();
 }
 
@@ -335,8 +450,9 @@ SdlPlatform::TextTex* SdlPlatform::GetText(const std::string& text, int px, int 
                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER;
   TTF_SetFontWrappedAlign(font, wrapAlign);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(wrapWidth));
+  std::string lines = wrapWidth > 0 ? BreakLines(font, text, wrapWidth) : text;
+  // Width 0: SDL_ttf only breaks at the newlines already placed.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!s) return nullptr;  // e.g. text of blanks only
   t.tex = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;

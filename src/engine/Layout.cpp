@@ -1,0 +1,314 @@
+// Screen, camera, UI layout, hit testing and pointer dispatch.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/EngineInternal.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kDragThresholdPx = 10.0f;
+constexpr float kWheelStep = 40.0f;  // canvas units per notch
+
+bool IsCanvas(const Engine& e, const Node* n) { return n->space == Space::UI && !e.Resolve(n->parent); }
+
+bool CatchesPointer(const Node* n) {
+  if (n->raycastTarget) return *n->raycastTarget;
+  return !n->picture.empty() || n->onClick || n->isSlider || n->isScroll;
+}
+
+template <class Pred>
+Node* SelfOrAncestor(const Engine& e, Node* n, Pred pred) {
+  for (; n; n = e.Resolve(n->parent)) {
+    if (pred(n)) return n;
+  }
+  return nullptr;
+}
+
+Node* ClickTarget(const Engine& e, Node* n) {
+  return SelfOrAncestor(e, n, [](const Node* a) { return static_cast<bool>(a->onClick); });
+}
+
+// Rectangle from anchors and offsets, then scaled about its centre.
+Rect AnchoredRect(const Node* n, const Rect& parent) {
+  const RectLayout& l = n->layout;
+  const float x0 = parent.x + l.anchorMin.x * parent.w + l.offsetMin.x;
+  const float y0 = parent.y + l.anchorMin.y * parent.h + l.offsetMin.y;
+  const float x1 = parent.x + l.anchorMax.x * parent.w + l.offsetMax.x;
+  const float y1 = parent.y + l.anchorMax.y * parent.h + l.offsetMax.y;
+  const float w = (x1 - x0) * n->localScale.x;
+  const float h = (y1 - y0) * n->localScale.y;
+  const float cx = (x0 + x1) * 0.5f;
+  const float cy = (y0 + y1) * 0.5f;
+  return {cx - w * 0.5f, cy - h * 0.5f, w, h};
+}
+
+Rect CellRect(const LayoutGroup& g, const Rect& parent, int index) {
+  int col = 0, row = 0;
+  switch (g.kind) {
+    case LayoutGroup::Kind::Vertical: row = index; break;
+    case LayoutGroup::Kind::Horizontal: col = index; break;
+    case LayoutGroup::Kind::Grid: {
+      const int cols = std::max(1, g.columns);
+      col = index % cols;
+      row = index / cols;
+      break;
+    }
+    case LayoutGroup::Kind::None: break;
+  }
+  return {parent.x + g.padding + col * (g.cellSize.x + g.spacing.x),
+          parent.y + g.padding + row * (g.cellSize.y + g.spacing.y), g.cellSize.x, g.cellSize.y};
+}
+
+float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
+
+}  // namespace
+
+// --- Screen and camera --------------------------------------------------------
+
+Vec2 Engine::ScreenSize() const { return screenSize_; }
+
+Rect Engine::SafeArea() const { return {0, 0, screenSize_.x, screenSize_.y}; }
+
+float Engine::CanvasScale() const { return screenSize_.y > 0 ? screenSize_.y / kCanvasRefHeight : 1.0f; }
+
+Vec2 Engine::CanvasSize() const {
+  const float s = CanvasScale();
+  return {screenSize_.x / s, screenSize_.y / s};
+}
+
+Vec3 Engine::ScreenToWorld(Vec2 p) const {
+  const float h = screenSize_.y > 0 ? screenSize_.y : 1.0f;
+  const float k = kCameraViewHeight / h;
+  return {(p.x - screenSize_.x * 0.5f) * k, (h * 0.5f - p.y) * k, 0};
+}
+
+Vec2 Engine::WorldToScreen(Vec3 w) const {
+  const float h = screenSize_.y > 0 ? screenSize_.y : 1.0f;
+  const float k = kCameraViewHeight / h;
+  return {w.x / k + screenSize_.x * 0.5f, h * 0.5f - w.y / k};
+}
+
+namespace {
+
+// The World ancestors of n (n included), topmost first.
+std::vector<const Node*> WorldChain(const Engine& e, const Node* n) {
+  std::vector<const Node*> chain;
+  for (; n && n->space == Space::World; n = e.Resolve(n->parent)) chain.push_back(n);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+}  // namespace
+
+Vec3 Engine::WorldPosition(SceneObject obj) const {
+  Vec3 pos, scale{1, 1, 1};
+  for (const Node* n : WorldChain(*this, Resolve(obj.Id()))) {
+    pos = {pos.x + scale.x * n->localPos.x, pos.y + scale.y * n->localPos.y, pos.z + scale.z * n->localPos.z};
+    scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
+  }
+  return pos;
+}
+
+Vec3 Engine::WorldScale(SceneObject obj) const {
+  const Node* target = Resolve(obj.Id());
+  if (!target) return {};
+  Vec3 scale{1, 1, 1};
+  for (const Node* n : WorldChain(*this, target)) {
+    scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
+  }
+  return scale;
+}
+
+// --- Layout -------------------------------------------------------------------
+
+Vec2 Engine::ParentCanvasSize(const Node* n) const {
+  const Node* p = Resolve(n->parent);
+  if (!p || p->space != Space::UI || IsCanvas(*this, p)) return CanvasSize();
+  if (p->laidOut) return {p->canvasRect.w, p->canvasRect.h};
+  return SceneObject(p->id).GetSize();
+}
+
+void Engine::UpdateLayout() {
+  const Vec2 canvas = CanvasSize();
+  const Rect full{0, 0, canvas.x, canvas.y};
+  const float s = CanvasScale();
+  // UI below World objects is laid out against the whole canvas.
+  std::vector<ObjectId> worldStack;
+  for (ObjectId id : roots_) {
+    Node* n = Resolve(id);
+    if (!n) continue;
+    if (n->space == Space::UI) {
+      n->localScale = {s, s, 1};
+      PlaceNode(n, full);
+    } else {
+      worldStack.push_back(id);
+    }
+  }
+  while (!worldStack.empty()) {
+    Node* n = Resolve(worldStack.back());
+    worldStack.pop_back();
+    if (!n) continue;
+    for (ObjectId c : n->children) {
+      Node* cn = Resolve(c);
+      if (!cn) continue;
+      if (cn->space == Space::UI) {
+        LayoutNode(cn, full);
+      } else {
+        worldStack.push_back(c);
+      }
+    }
+  }
+}
+
+void Engine::LayoutNode(Node* n, const Rect& parentCanvasRect) { PlaceNode(n, AnchoredRect(n, parentCanvasRect)); }
+
+void Engine::PlaceNode(Node* n, const Rect& rect) {
+  const float s = CanvasScale();
+  n->canvasRect = rect;
+  n->screenRect = {rect.x * s, rect.y * s, rect.w * s, rect.h * s};
+  n->laidOut = true;
+  if (n->children.empty()) return;
+
+  std::vector<std::pair<Node*, Rect>> placed;
+  placed.reserve(n->children.size());
+  const bool grouped = n->group.kind != LayoutGroup::Kind::None;
+  int cell = 0;
+  for (ObjectId c : n->children) {
+    Node* cn = Resolve(c);
+    if (!cn) continue;
+    if (grouped && cn->activeSelf) {
+      placed.emplace_back(cn, CellRect(n->group, rect, cell++));
+    } else {
+      placed.emplace_back(cn, AnchoredRect(cn, rect));
+    }
+  }
+  if (n->isScroll) {
+    float content = 0;
+    for (auto& [cn, r] : placed) {
+      if (cn->activeSelf) content = std::max(content, r.y + r.h - rect.y);
+    }
+    if (grouped && cell > 0) content += n->group.padding;
+    n->scrollOffset = Clamp(n->scrollOffset, 0, std::max(0.0f, content - rect.h));
+    for (auto& pr : placed) pr.second.y -= n->scrollOffset;
+  }
+  for (auto& [cn, r] : placed) PlaceNode(cn, r);
+}
+
+// --- Hit test -------------------------------------------------------------------
+
+SceneObject Engine::HitTest(Vec2 p) const {
+  ObjectId best = 0;
+  struct Item {
+    ObjectId id;
+    bool clipOk;
+  };
+  std::vector<Item> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back({*it, true});
+  while (!stack.empty()) {
+    const Item item = stack.back();
+    stack.pop_back();
+    const Node* n = Resolve(item.id);
+    if (!n || !n->activeSelf) continue;
+    bool childClip = item.clipOk;
+    if (n->space == Space::UI) {
+      const bool inside = n->screenRect.Contains(p);
+      if (item.clipOk && inside && CatchesPointer(n)) best = n->id;
+      if (n->isScroll && !inside) childClip = false;
+    }
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back({*it, childClip});
+  }
+  return SceneObject(best);
+}
+
+// --- Pointer --------------------------------------------------------------------
+
+namespace {
+
+// Sets a slider from the pointer's x; onChange only when the value moved
+// (or always, on the press itself).
+void FollowSlider(Node* slider, float x, bool always) {
+  const Rect& r = slider->screenRect;
+  const float v = r.w > 0 ? detail::Clamp01((x - r.x) / r.w) : 0.0f;
+  if (!always && v == slider->sliderValue) return;
+  slider->sliderValue = v;
+  if (slider->onSliderChange) {
+    const auto fn = slider->onSliderChange;
+    fn(v);
+  }
+}
+
+}  // namespace
+
+void Engine::DispatchPointer() {
+  const InputFrame in = input_;
+  const auto isSlider = [](const Node* n) { return n->isSlider; };
+  if (in.pointerDown) {
+    pressedObject_ = HitTest(in.downPos).Id();
+    pressPos_ = in.downPos;
+    dragging_ = false;
+    dragObject_ = 0;
+    if (Node* s = SelfOrAncestor(*this, Resolve(pressedObject_), isSlider)) FollowSlider(s, in.downPos.x, true);
+  }
+  if (in.pointerHeld && pressedObject_) {
+    if (Node* s = SelfOrAncestor(*this, Resolve(pressedObject_), isSlider)) {
+      FollowSlider(s, in.pos.x, false);
+    } else {
+      if (!dragging_ && std::hypot(in.pos.x - pressPos_.x, in.pos.y - pressPos_.y) > kDragThresholdPx) {
+        Node* d = SelfOrAncestor(*this, Resolve(pressedObject_), [](const Node* a) {
+          return a->onBeginDrag || a->onEndDrag || a->isScroll;
+        });
+        if (d) {
+          dragging_ = true;
+          dragObject_ = d->id;
+          dragStartScroll_ = d->scrollOffset;
+          if (d->onBeginDrag) {
+            const auto fn = d->onBeginDrag;
+            fn(in.pos);
+          }
+        }
+      }
+      if (dragging_) {
+        if (Node* d = Resolve(dragObject_); d && d->isScroll) {
+          d->scrollOffset = std::max(0.0f, dragStartScroll_ + (pressPos_.y - in.pos.y) / CanvasScale());
+        }
+      }
+    }
+  }
+  if (in.wheel != 0) {
+    Node* target = Resolve(HitTest(in.pos).Id());
+    if (Node* sc = SelfOrAncestor(*this, target, [](const Node* a) { return a->isScroll; })) {
+      sc->scrollOffset = std::max(0.0f, sc->scrollOffset - in.wheel * kWheelStep);
+    }
+  }
+}
+
+void Engine::DispatchPointerUp() {
+  const InputFrame in = input_;
+  if (!in.pointerUp) return;
+  const ObjectId pressed = pressedObject_;
+  pressedObject_ = 0;
+  if (dragging_) {
+    dragging_ = false;
+    Node* d = Resolve(dragObject_);
+    dragObject_ = 0;
+    if (!d) return;
+    if (d->isScroll) d->scrollOffset = std::max(0.0f, dragStartScroll_ + (pressPos_.y - in.upPos.y) / CanvasScale());
+    if (d->onEndDrag) {
+      const auto fn = d->onEndDrag;
+      fn(in.upPos);
+    }
+    return;
+  }
+  if (Node* s = SelfOrAncestor(*this, Resolve(pressed), [](const Node* a) { return a->isSlider; })) {
+    FollowSlider(s, in.upPos.x, false);
+  }
+  Node* target = ClickTarget(*this, Resolve(pressed));
+  if (!target || target != ClickTarget(*this, Resolve(HitTest(in.upPos).Id()))) return;
+  if (!detail::ActiveInHierarchy(*this, target)) return;
+  const std::function<void()> fn = target->onClick;
+  fn();
+}
+
+}  // namespace eng

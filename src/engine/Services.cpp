@@ -1,0 +1,157 @@
+// Resources, audio, the private data directory and the log.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/EngineInternal.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> ReadWhole(const std::string& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+}  // namespace
+
+// --- Resources ------------------------------------------------------------------
+
+std::string Engine::TextResourceFile(std::string_view path) const {
+  for (const auto& [p, file] : textOverrides_) {
+    if (p == path) return file;
+  }
+  return options_.resRoot + "/" + std::string(path) + ".xml";
+}
+
+std::optional<std::string> Engine::LoadTextResource(std::string_view path) const {
+  return ReadWhole(TextResourceFile(path));
+}
+
+void Engine::OverrideTextResource(std::string path, std::string file) {
+  for (auto& o : textOverrides_) {
+    if (o.first == path) {
+      o.second = std::move(file);
+      return;
+    }
+  }
+  textOverrides_.emplace_back(std::move(path), std::move(file));
+}
+
+std::optional<std::string> Engine::ResolveResource(std::string_view path,
+                                                   std::initializer_list<std::string_view> exts) const {
+  const std::string base = options_.resRoot + "/" + std::string(path);
+  std::error_code ec;
+  for (std::string_view ext : exts) {
+    std::string file = base + std::string(ext);
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  return std::nullopt;
+}
+
+void Engine::ReportMissingPicture(const std::string& path) const {
+  if (std::find(missingReported_.begin(), missingReported_.end(), path) != missingReported_.end()) return;
+  missingReported_.push_back(path);
+  // The renderer holds a const engine; the log is the only thing touched.
+  const_cast<Engine*>(this)->Log("missing picture: " + path);
+}
+
+// --- Audio ----------------------------------------------------------------------
+
+void Engine::PlayMusic(const std::string& path) {
+  currentMusic_ = path;
+  soundsSince_.push_back({"music", path});
+  platform_->PlayMusic(path, musicVolume_);
+}
+
+void Engine::PlayEffect(const std::string& path) {
+  soundsSince_.push_back({"effect", path});
+  platform_->PlayEffect(path, effectVolume_);
+}
+
+void Engine::SetMusicVolume(float v) {
+  musicVolume_ = detail::Clamp01(v);
+  platform_->SetMusicVolume(musicVolume_);
+}
+
+void Engine::SetEffectVolume(float v) { effectVolume_ = detail::Clamp01(v); }
+
+// --- Files ----------------------------------------------------------------------
+
+namespace {
+
+fs::path InDataDir(const std::string& dataDir, const std::string& path) {
+  fs::path p(path);
+  return p.is_absolute() ? p : fs::path(dataDir) / p;
+}
+
+}  // namespace
+
+bool Engine::FileExists(const std::string& path) const {
+  std::error_code ec;
+  return fs::is_regular_file(InDataDir(dataDir_, path), ec);
+}
+
+// Written beside the target and renamed over it, so a crash mid-save leaves
+// the previous save intact.
+bool Engine::WriteFile(const std::string& path, const std::string& contents) const {
+  const fs::path target = InDataDir(dataDir_, path);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  fs::path tmp = target;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> Engine::ReadFile(const std::string& path) const {
+  return ReadWhole(InDataDir(dataDir_, path).string());
+}
+
+// --- Log ------------------------------------------------------------------------
+
+void Engine::Log(std::string line) {
+  if (echoLog_) std::cerr << "log: " << line << '\n';
+  allLog_.push_back(line);
+  logSince_.push_back(std::move(line));
+}
+
+std::vector<std::string> Engine::TakeLog() {
+  std::vector<std::string> out;
+  out.swap(logSince_);
+  return out;
+}
+
+std::vector<PlayedSound> Engine::TakeSounds() {
+  std::vector<PlayedSound> out;
+  out.swap(soundsSince_);
+  return out;
+}
+
+}  // namespace eng

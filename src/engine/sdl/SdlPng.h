@@ -1,0 +1,20 @@
+// PNG reading and writing for the tests, which may not include SDL themselves.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+#include "engine/Engine.h"
+
+namespace eng::sdl {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<Color> pixels;  // row by row from the top left
+  Color At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// nullopt when the file cannot be read as a picture.
+std::optional<Image> ReadPng(const std::string& file);
+bool WritePng(const std::string& file, const Image& image);
+
+}  // namespace eng::sdl

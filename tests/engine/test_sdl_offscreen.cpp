@@ -1,0 +1,142 @@
+// The SDL backend drawn offscreen: frames saved as PNG and read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/Engine.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlPng.h"
+
+namespace fs = std::filesystem;
+using eng::Color;
+using eng::Rect;
+using eng::Space;
+using eng::Vec2;
+
+namespace {
+
+constexpr Color kBackground{24, 22, 30, 255};
+
+class SdlOffscreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("pilgrim-sdl-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "res");
+    fs::create_directories(dir_ / "data");
+    auto platform = eng::MakeSdlPlatform({{640, 360}, true, "test"});
+    ASSERT_TRUE(platform);
+    ASSERT_STREQ(platform->Name(), "offscreen");
+    engine_ = std::make_unique<eng::Engine>(std::move(platform),
+                                            eng::EngineOptions{(dir_ / "res").string(), (dir_ / "data").string()});
+    canvas_ = engine_->CreateObject("Canvas", {}, Space::UI);
+    canvas_.SetLayout({{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+  }
+  void TearDown() override {
+    engine_.reset();
+    fs::remove_all(dir_);
+  }
+
+  eng::sdl::Image Shot(const std::string& name) {
+    std::string file = (dir_ / name).string();
+    EXPECT_TRUE(engine_->GetPlatform().SaveScreenshot(file));
+    auto img = eng::sdl::ReadPng(file);
+    EXPECT_TRUE(img);
+    return img ? *img : eng::sdl::Image{};
+  }
+
+  template <class Pred>
+  static int Count(const eng::sdl::Image& img, Rect r, Pred pred) {
+    int n = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(img.height, int(r.y + r.h)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(img.width, int(r.x + r.w)); ++x) n += pred(img.At(x, y));
+    return n;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<eng::Engine> engine_;
+  eng::SceneObject canvas_;
+};
+
+bool Magenta(Color c) { return c.r > 120 && c.b > 120 && c.g < 70 && std::abs(c.r - c.b) < 40; }
+bool Light(Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+TEST_F(SdlOffscreen, DrawsTextAndMarksALostPictureOnce) {
+  auto label = engine_->CreateObject("Label", canvas_, Space::UI);
+  label.SetLayout({{0, 0}, {1, 0}, {0, 30}, {0, 250}});
+  label.SetText("新游戏 123 Load");
+  label.SetTextStyle(90, {255, 255, 255, 255});
+  auto door = engine_->CreateObject("Door", {}, Space::World);
+  door.SetPicture("Img/MapObj/door_yellow");
+  door.SetLocalPosition({0, -2, 0});
+
+  ASSERT_TRUE(engine_->Frame());
+  ASSERT_TRUE(engine_->Frame());
+  auto img = Shot("frame.png");
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 360);
+
+  // A lost picture shows as a cell-sized magenta box where the sprite stands.
+  Vec2 c = engine_->WorldToScreen(engine_->WorldPosition(door));
+  float cell = 0.98f * 360 / eng::kCameraViewHeight;
+  Rect box{c.x - cell / 2, c.y - cell / 2, cell, cell};
+  EXPECT_GT(Count(img, box, Magenta), 0.6 * cell * cell);
+  EXPECT_EQ(Count(img, {0, 0, 640, 360}, Magenta), Count(img, box, Magenta));
+
+  // The text is drawn, anti-aliased, inside its own band.
+  Rect band = label.ScreenRect();
+  EXPECT_GT(Count(img, band, Light), 300);
+  EXPECT_GT(Count(img, band, [](Color p) { return !Light(p) && p != kBackground; }), 100);
+  EXPECT_EQ(Count(img, {0, band.y + band.h, 640, box.y - band.y - band.h}, Light), 0);
+
+  const auto& log = engine_->AllLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("missing picture: Img/MapObj/door_yellow") !=
+                                                             std::string::npos; }),
+            1);
+
+  ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(Shot("again.png").pixels, img.pixels) << "offscreen frames must be deterministic";
+}
+
+TEST_F(SdlOffscreen, DrawsPicturesAtTheirSizeAndInGrey) {
+  fs::create_directories(dir_ / "res/Img/UI");
+  eng::sdl::Image red{50, 50, std::vector<Color>(2500, Color{200, 30, 30, 255})};
+  ASSERT_TRUE(eng::sdl::WritePng((dir_ / "res/Img/UI/red.png").string(), red));
+  EXPECT_EQ(engine_->GetPlatform().PictureSize("Img/UI/red"), (Vec2{50, 50}));
+
+  auto gem = engine_->CreateObject("Gem", {}, Space::World);
+  gem.SetPicture("Img/UI/red");
+  gem.SetLocalPosition({3, 0, 0});
+  auto button = engine_->CreateObject("Button", canvas_, Space::UI);
+  button.SetLayout({{0, 1}, {0, 1}, {30, -330}, {330, -30}});
+  button.SetPicture("Img/UI/red");
+  button.SetGrey(true);
+
+  ASSERT_TRUE(engine_->Frame());
+  auto img = Shot("frame.png");
+
+  // 50 px at 100 px per unit is half a unit: 360 / 10.8 / 2 pixels on screen.
+  Vec2 c = engine_->WorldToScreen(engine_->WorldPosition(gem));
+  float half = 360 / eng::kCameraViewHeight / 4;
+  EXPECT_EQ(img.At(int(c.x), int(c.y)), (Color{200, 30, 30, 255}));
+  EXPECT_EQ(img.At(int(c.x + half + 3), int(c.y)), kBackground);
+  EXPECT_EQ(img.At(int(c.x - half + 2), int(c.y - half + 2)), (Color{200, 30, 30, 255}));
+
+  Rect r = button.ScreenRect();
+  Color g = img.At(int(r.x + r.w / 2), int(r.y + r.h / 2));
+  EXPECT_TRUE(g.r == g.g && g.g == g.b && std::abs(g.r - 81) <= 2) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+
+  const auto& log = engine_->AllLog();
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                           [](const std::string& l) { return l.find("missing picture") != std::string::npos; }));
+}
+
+}  // namespace
