@@ -47,7 +47,9 @@ void Tower::AddFloor(const FloorArt& art) {
     const int y = 10 - row;
     for (int x = 0; x < 11; ++x) {
       int obj = 0;
+      int land = kLand;
       switch (art.rows[row][x]) {
+        case ' ': land = 0; break;
         case '.': obj = 0; break;
         case '#': obj = kWall; break;
         case 'H': obj = kHero; break;
@@ -62,7 +64,7 @@ void Tower::AddFloor(const FloorArt& art) {
       }
       const int id = (art.floor + 100) * 1000 + y * 11 + x + 1;
       out << "<row id=\"" << id << "\"><floor>" << art.floor << "</floor><posX>" << x << "</posX><posY>" << y
-          << "</posY><objId>" << obj << "</objId><landId>" << kLand << "</landId></row>\n";
+          << "</posY><objId>" << obj << "</objId><landId>" << land << "</landId></row>\n";
     }
   }
   mapRows_ += out.str();

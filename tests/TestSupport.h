@@ -27,7 +27,7 @@ enum FixtureObj : int {
 };
 
 // One floor drawn as 11 rows of 11 characters, top row (y = 10) first:
-// '.' floor, '#' wall, 'H' hero, 'k' yellow key, 'Y' yellow door,
+// '.' floor, ' ' no floor tile, '#' wall, 'H' hero, 'k' yellow key, 'Y' yellow door,
 // 'M' monster, 'N' character, 'S' stairs, 'B' anchor of a 2 x 2 object,
 // 'T' scalding tile.
 struct FloorArt {

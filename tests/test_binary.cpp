@@ -17,19 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct GameRun {
   int exitCode = -1;
   std::vector<nlohmann::json> states;
   std::string out, err;
 };
 
-Run RunGame(const std::string& script, const std::string& extraArgs = {}) {
+GameRun RunGame(const std::string& script, const std::string& extraArgs = {}) {
   const std::string dir = test::MakeTempDir("bin");
   std::ofstream(dir + "/script.txt") << script;
   const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " + dir +
                           "/data " + extraArgs + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
                           "/err.txt";
-  Run run;
+  GameRun run;
   const int status = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = test::ReadFileText(dir + "/out.txt");
@@ -43,7 +43,7 @@ Run RunGame(const std::string& script, const std::string& extraArgs = {}) {
 }
 
 TEST(Binary, NewGameState) {
-  const Run run = RunGame(
+  const GameRun run = RunGame(
       "state\n"
       "press LobbyScene.onBtnNewClicked  # into the map\n"
       "state\n"
@@ -91,7 +91,7 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                         Case{"press MapSys.confirmWnd\n", "script:1: MapSys.confirmWnd is not shown"},
                         Case{"tap-cell 1 1\n", "script:1: tap-cell needs the map scene"},
                         Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"}}) {
-    const Run run = RunGame(c.script);
+    const GameRun run = RunGame(c.script);
     EXPECT_NE(run.exitCode, 0) << c.script;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
@@ -103,7 +103,7 @@ TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
     fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
   }
   std::ofstream(cfg + "/monster.xml") << "<?xml version=\"1.0\"?>\n<root>\n<m id=\"1\">\n<hp>7.0</hp>\n</m>\n</root>\n";
-  const Run run = RunGame("state\n", "--cfg " + cfg);
+  const GameRun run = RunGame("state\n", "--cfg " + cfg);
   EXPECT_NE(run.exitCode, 0);
   EXPECT_TRUE(run.states.empty());
   EXPECT_NE(run.err.find("monster.xml:4:"), std::string::npos) << run.err;

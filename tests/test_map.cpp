@@ -6,6 +6,7 @@
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "shell/GameRoot.h"
 #include "state/SaveSys.h"

@@ -16,6 +16,7 @@
 #include "shop/FlySys.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
+#include "story/PromptWnds.h"
 #include "story/StorySys.h"
 #include "TestSupport.h"
 

@@ -2,6 +2,7 @@
 // added: save files list flags in that order, so it must survive a round trip.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <utility>
 #include <vector>

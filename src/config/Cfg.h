@@ -1,0 +1,174 @@
+// The records of the eleven configuration tables and the table that holds
+// them: rows in file order (every walk of the game depends on it) plus an
+// index by id for the lookups.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct BaseData {
+  int Id = 0;
+};
+
+// Stored as its number: a table may hold a type the game does not know yet.
+enum ObjType : int {
+  OT_Null = 0,
+  OT_Land = 1,
+  OT_Wall = 2,
+  OT_Monster = 3,
+  OT_Npc = 4,
+  OT_Teleporter = 5,
+  OT_Shop = 6,
+};
+
+struct CfgMapObj : BaseData {
+  std::string name;
+  ObjType objType = OT_Null;
+  std::string prefab;
+  int width = 0;
+  int height = 0;
+};
+
+struct CfgMap : BaseData {
+  int floor = 0;
+  int posX = 0;
+  int posY = 0;
+  std::shared_ptr<const CfgMapObj> upObj;    // empty: nothing stands on the cell
+  std::shared_ptr<const CfgMapObj> landObj;  // empty: no floor tile
+};
+
+struct CfgTeleporter : BaseData {
+  int fromFloor = 0;
+  int fromPosX = 0;
+  int fromPosY = 0;
+  int targetFloor = 0;
+  int targetPosX = 0;
+  int targetPosY = 0;
+};
+
+struct CfgStory : BaseData {
+  int speakerId = 0;
+  std::string words;
+  int numChangeId = 0;
+  int mapChangeId = 0;
+  int nextStoryId = 0;
+  int selectId = 0;
+};
+
+struct CfgMapChange : BaseData {
+  int floor = 0;
+  int posX = 0;
+  int posY = 0;
+  int old_ObjId = 0;
+  int new_ObjId = 0;
+  int nextMapChangId = 0;
+};
+
+struct CfgNumChange : BaseData {
+  int changeType = 0;
+  int changeNum = 0;
+  int nextChangeId = 0;
+};
+
+struct CfgSelect : BaseData {
+  int speakerId = 0;
+  std::string words;
+  std::string select01_Text;
+  int select01_numChangeId = 0;
+  int select01_nextStoryId = 0;
+  std::string select02_Text;
+  int select02_numChangeId = 0;
+  int select02_nextStoryId = 0;
+};
+
+struct CfgMonster : BaseData {
+  std::string name;
+  int mapObjId = 0;
+  int hp = 0;
+  int at = 0;
+  int df = 0;
+  int skillId = 0;
+  int dead_gold = 0;
+  int dead_story = 0;
+  int dead_mapChange = 0;
+};
+
+struct CfgStoryTrigger : BaseData {
+  int floor = 0;
+  int posX = 0;
+  int posY = 0;
+  int storyId = 0;
+  int switchOn = 0;
+  int switchOff = 0;
+};
+
+struct CfgWallTrigger : BaseData {
+  int floor = 0;
+  int posX = 0;
+  int posY = 0;
+  int mapChangeId = 0;
+};
+
+struct CfgFenceTrigger : BaseData {
+  int tirgger01_Floor = 0;
+  int tirgger01_PosX = 0;
+  int tirgger01_PosY = 0;
+  int tirgger01_MapObjId = 0;
+  int tirgger02_Floor = 0;
+  int tirgger02_PosX = 0;
+  int tirgger02_PosY = 0;
+  int tirgger02_MapObjId = 0;
+  int mapChangeId = 0;
+};
+
+// Records are shared read-only once loaded; whoever wants to change numbers
+// copies the record first.
+template <class T>
+class CfgTable {
+ public:
+  using Ptr = std::shared_ptr<const T>;
+  using const_iterator = typename std::vector<Ptr>::const_iterator;
+
+  Ptr Get(int id) const {
+    const auto it = index_.find(id);
+    return it == index_.end() ? nullptr : rows_[it->second];
+  }
+  bool Contains(int id) const { return index_.count(id) != 0; }
+  const std::vector<Ptr>& Rows() const { return rows_; }
+
+  size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  void clear() {
+    rows_.clear();
+    index_.clear();
+  }
+  void reserve(size_t n) {
+    rows_.reserve(n);
+    index_.reserve(n);
+  }
+  const_iterator begin() const { return rows_.begin(); }
+  const_iterator end() const { return rows_.end(); }
+
+  // Appends the row; refuses (returns false, table unchanged) an id already
+  // present or an empty pointer.
+  bool Add(std::shared_ptr<T> row) {
+    if (!row) return false;
+    const auto [it, added] = index_.emplace(row->Id, rows_.size());
+    if (!added) return false;
+    try {
+      rows_.push_back(std::move(row));
+    } catch (...) {
+      index_.erase(it);
+      throw;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<Ptr> rows_;
+  std::unordered_map<int, size_t> index_;  // id -> position in rows_
+};

@@ -1,0 +1,437 @@
+#include "config/ResSvc.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "shell/Constants.h"
+
+ResSvc* ResSvc::Instance = nullptr;
+
+TableError::TableError(std::string fileName, int lineNo, std::string what)
+    : std::runtime_error(fileName + ":" + std::to_string(lineNo) + ": " + what),
+      file(std::move(fileName)),
+      line(lineNo),
+      fault(std::move(what)) {}
+
+namespace {
+
+// Comments and processing instructions must be seen to be refused, so they
+// are kept as nodes; blank text between elements never becomes a node.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+
+enum class Kind : uint8_t { Int, Text, Type, MapObjRef };
+
+template <class T>
+struct Field {
+  const char* name;
+  Kind kind;
+  int T::*i = nullptr;
+  std::string T::*s = nullptr;
+  ObjType T::*t = nullptr;
+  std::shared_ptr<const CfgMapObj> T::*r = nullptr;
+};
+
+template <class T>
+constexpr Field<T> IntF(const char* n, int T::*m) {
+  return {n, Kind::Int, m, nullptr, nullptr, nullptr};
+}
+template <class T>
+constexpr Field<T> TextF(const char* n, std::string T::*m) {
+  return {n, Kind::Text, nullptr, m, nullptr, nullptr};
+}
+template <class T>
+constexpr Field<T> TypeF(const char* n, ObjType T::*m) {
+  return {n, Kind::Type, nullptr, nullptr, m, nullptr};
+}
+template <class T>
+constexpr Field<T> RefF(const char* n, std::shared_ptr<const CfgMapObj> T::*m) {
+  return {n, Kind::MapObjRef, nullptr, nullptr, nullptr, m};
+}
+
+using MO = CfgMapObj;
+const Field<MO> kMapObjFields[] = {
+    TextF<MO>("name", &MO::name), TypeF<MO>("type", &MO::objType), TextF<MO>("prefab", &MO::prefab),
+    IntF<MO>("width", &MO::width), IntF<MO>("height", &MO::height),
+};
+
+using M = CfgMap;
+const Field<M> kMapFields[] = {
+    IntF<M>("floor", &M::floor), IntF<M>("posX", &M::posX),         IntF<M>("posY", &M::posY),
+    RefF<M>("objId", &M::upObj), RefF<M>("landId", &M::landObj),
+};
+
+using TP = CfgTeleporter;
+const Field<TP> kTeleporterFields[] = {
+    IntF<TP>("fromFloor", &TP::fromFloor),     IntF<TP>("fromPosX", &TP::fromPosX),
+    IntF<TP>("fromPosY", &TP::fromPosY),       IntF<TP>("targetFloor", &TP::targetFloor),
+    IntF<TP>("targetPosX", &TP::targetPosX),   IntF<TP>("targetPosY", &TP::targetPosY),
+};
+
+using S = CfgStory;
+const Field<S> kStoryFields[] = {
+    IntF<S>("speakerId", &S::speakerId),     TextF<S>("words", &S::words),
+    IntF<S>("numChangeId", &S::numChangeId), IntF<S>("mapChangeId", &S::mapChangeId),
+    IntF<S>("nextStoryId", &S::nextStoryId), IntF<S>("selectId", &S::selectId),
+};
+
+using MC = CfgMapChange;
+const Field<MC> kMapChangeFields[] = {
+    IntF<MC>("floor", &MC::floor),         IntF<MC>("posX", &MC::posX),
+    IntF<MC>("posY", &MC::posY),           IntF<MC>("old_ObjId", &MC::old_ObjId),
+    IntF<MC>("new_ObjId", &MC::new_ObjId), IntF<MC>("nextMapChangId", &MC::nextMapChangId),
+};
+
+using NC = CfgNumChange;
+const Field<NC> kNumChangeFields[] = {
+    IntF<NC>("changeType", &NC::changeType),
+    IntF<NC>("changeNum", &NC::changeNum),
+    IntF<NC>("nextChangeId", &NC::nextChangeId),
+};
+
+using SE = CfgSelect;
+const Field<SE> kSelectFields[] = {
+    IntF<SE>("speakerId", &SE::speakerId),
+    TextF<SE>("words", &SE::words),
+    TextF<SE>("select01_Text", &SE::select01_Text),
+    IntF<SE>("select01_numChangeId", &SE::select01_numChangeId),
+    IntF<SE>("select01_nextStoryId", &SE::select01_nextStoryId),
+    TextF<SE>("select02_Text", &SE::select02_Text),
+    IntF<SE>("select02_numChangeId", &SE::select02_numChangeId),
+    IntF<SE>("select02_nextStoryId", &SE::select02_nextStoryId),
+};
+
+using MN = CfgMonster;
+const Field<MN> kMonsterFields[] = {
+    TextF<MN>("name", &MN::name),           IntF<MN>("mapObjId", &MN::mapObjId),
+    IntF<MN>("hp", &MN::hp),                IntF<MN>("at", &MN::at),
+    IntF<MN>("df", &MN::df),                IntF<MN>("skillId", &MN::skillId),
+    IntF<MN>("dead_gold", &MN::dead_gold),  IntF<MN>("dead_story", &MN::dead_story),
+    IntF<MN>("dead_mapChange", &MN::dead_mapChange),
+};
+
+using ST = CfgStoryTrigger;
+const Field<ST> kStoryTriggerFields[] = {
+    IntF<ST>("floor", &ST::floor),     IntF<ST>("posX", &ST::posX),         IntF<ST>("posY", &ST::posY),
+    IntF<ST>("storyId", &ST::storyId), IntF<ST>("switchOn", &ST::switchOn), IntF<ST>("switchOff", &ST::switchOff),
+};
+
+using WT = CfgWallTrigger;
+const Field<WT> kWallTriggerFields[] = {
+    IntF<WT>("floor", &WT::floor),
+    IntF<WT>("posX", &WT::posX),
+    IntF<WT>("posY", &WT::posY),
+    IntF<WT>("mapChangeId", &WT::mapChangeId),
+};
+
+using FT = CfgFenceTrigger;
+const Field<FT> kFenceTriggerFields[] = {
+    IntF<FT>("tirgger01_Floor", &FT::tirgger01_Floor),       IntF<FT>("tirgger01_PosX", &FT::tirgger01_PosX),
+    IntF<FT>("tirgger01_PosY", &FT::tirgger01_PosY),         IntF<FT>("tirgger01_MapObjId", &FT::tirgger01_MapObjId),
+    IntF<FT>("tirgger02_Floor", &FT::tirgger02_Floor),       IntF<FT>("tirgger02_PosX", &FT::tirgger02_PosX),
+    IntF<FT>("tirgger02_PosY", &FT::tirgger02_PosY),         IntF<FT>("tirgger02_MapObjId", &FT::tirgger02_MapObjId),
+    IntF<FT>("mapChangeId", &FT::mapChangeId),
+};
+
+// The white space the tables allow around numbers.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+enum class IntFault { None, Empty, NotInteger, TooBig };
+
+// Optional sign, decimal digits, white space allowed on both sides, 32 bits.
+IntFault ParseInt(std::string_view s, int& out) {
+  if (s.empty()) return IntFault::Empty;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p != end && IsBlank(*p)) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  const char* const digits = p;
+  while (p != end && *p >= '0' && *p <= '9') ++p;
+  const char* const digitsEnd = p;
+  while (p != end && IsBlank(*p)) ++p;
+  if (p != end || digits == digitsEnd) return IntFault::NotInteger;
+  // Unsigned so that the sign, already taken, cannot be accepted twice.
+  uint64_t v = 0;
+  if (std::from_chars(digits, digitsEnd, v).ec != std::errc()) return IntFault::TooBig;
+  if (v > (negative ? 2147483648ull : 2147483647ull)) return IntFault::TooBig;
+  out = negative ? static_cast<int>(-static_cast<int64_t>(v)) : static_cast<int>(v);
+  return IntFault::None;
+}
+
+// A piece of table text for a message: short, and never cut inside a
+// multi-byte character.
+std::string Quote(std::string_view s) {
+  constexpr size_t kMax = 40;
+  if (s.size() <= kMax) return "'" + std::string(s) + "'";
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(s.substr(0, cut)) + "...'";
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string IntFaultText(IntFault f, std::string_view text) {
+  switch (f) {
+    case IntFault::Empty:
+      return "is empty, an integer is expected";
+    case IntFault::NotInteger:
+      return Quote(text) + " is not an integer";
+    case IntFault::TooBig: {
+      std::string digits = Trimmed(text);
+      if (digits.size() > 40) digits = digits.substr(0, 40) + "...";
+      return "value " + digits + " does not fit in 32 bits";
+    }
+    case IntFault::None:
+      break;
+  }
+  return {};
+}
+
+// One table file being read: the text as it came (for line numbers) and the
+// document parsed in place from a copy.
+class TableReader {
+ public:
+  TableReader(const std::string& path, std::string text)
+      : path_(path), text_(std::move(text)), buffer_(new char[text_.size() + 1]) {
+    std::memcpy(buffer_.get(), text_.data(), text_.size());
+    buffer_[text_.size()] = '\0';
+  }
+
+  template <class T>
+  void Fill(CfgTable<T>& table, std::span<const Field<T>> fields, const ResSvc& svc);
+
+ private:
+  pugi::xml_node Root();
+  [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault) const;
+  [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const { Fail(at.offset_debug(), fault); }
+  int LineOf(ptrdiff_t offset) const;
+  // What is wrong with a child node that is not an element.
+  static std::string NotAnElement(pugi::xml_node n, const char* where);
+  // The element's text content; the common single-text case costs nothing.
+  std::string_view TextOf(pugi::xml_node element);
+
+  const std::string& path_;
+  std::string text_;
+  std::unique_ptr<char[]> buffer_;
+  pugi::xml_document doc_;
+  std::string scratch_;
+};
+
+int TableReader::LineOf(ptrdiff_t offset) const {
+  if (offset < 0) return 1;
+  const size_t end = std::min(static_cast<size_t>(offset), text_.size());
+  return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(end), '\n'));
+}
+
+void TableReader::Fail(ptrdiff_t offset, const std::string& fault) const {
+  throw TableError(eng::E().TextResourceFile(path_), LineOf(offset), fault);
+}
+
+std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
+  switch (n.type()) {
+    case pugi::node_comment:
+      return std::string("a comment is not allowed ") + where;
+    case pugi::node_pi:
+      return std::string("a processing instruction <?") + n.name() + "?> is not allowed " + where;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+      return "unexpected text " + Quote(n.value()) + " " + where;
+    default:
+      return std::string("unexpected node ") + where;
+  }
+}
+
+std::string_view TableReader::TextOf(pugi::xml_node element) {
+  pugi::xml_node c = element.first_child();
+  if (!c) return {};
+  if (!c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) return c.value();
+  // Mixed content: every piece of text below the element, in document order.
+  scratch_.clear();
+  for (pugi::xml_node n = c; n;) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) scratch_ += n.value();
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != element && !n.next_sibling()) n = n.parent();
+    if (!n || n == element) break;
+    n = n.next_sibling();
+  }
+  return scratch_;
+}
+
+pugi::xml_node TableReader::Root() {
+  const pugi::xml_parse_result res =
+      doc_.load_buffer_inplace(buffer_.get(), text_.size(), kParseOptions, pugi::encoding_auto);
+  if (!res) Fail(res.offset, std::string("not well-formed XML: ") + res.description());
+  // The parser quietly drops text outside every element; the file is one
+  // document, so anything but white space there is a fault.
+  std::string_view all(text_);
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
+  const size_t first = all.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && all[first] != '<') {
+    Fail(static_cast<ptrdiff_t>(text_.size() - all.size() + first), "not well-formed XML: text before the document element");
+  }
+  const size_t lastClose = text_.rfind('>');
+  if (lastClose != std::string::npos) {
+    const size_t after = text_.find_first_not_of(" \t\r\n", lastClose + 1);
+    if (after != std::string::npos) {
+      Fail(static_cast<ptrdiff_t>(after), "not well-formed XML: text after the document element");
+    }
+  }
+  pugi::xml_node top;
+  for (pugi::xml_node n = doc_.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    if (top) Fail(n, std::string("not well-formed XML: a second top-level element <") + n.name() + ">");
+    top = n;
+  }
+  if (!top) Fail(0, "no <root> element");
+  if (std::strcmp(top.name(), "root") != 0) {
+    Fail(top, std::string("no <root> element (the document element is <") + top.name() + ">)");
+  }
+  return top;
+}
+
+template <class T>
+void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, const ResSvc& svc) {
+  const pugi::xml_node root = Root();
+  size_t rows = 0;
+  for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) ++rows;
+  table.reserve(rows);
+
+  const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
+  for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
+    if (row.type() != pugi::node_element) Fail(row, NotAnElement(row, "between rows"));
+    const pugi::xml_attribute idAttr = row.attribute("id");
+    if (!idAttr) continue;
+    int id = 0;
+    const std::string_view idText = idAttr.value();
+    if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
+
+    auto rec = std::make_shared<T>();
+    rec->Id = id;
+    // Rows nearly always list their fields in the same order, so the field
+    // after the last one matched is tried first.
+    size_t guess = 0;
+    for (pugi::xml_node el = row.first_child(); el; el = el.next_sibling()) {
+      if (el.type() != pugi::node_element) Fail(el, rowFault(id, NotAnElement(el, "here")));
+      const char* name = el.name();
+      const Field<T>* field = nullptr;
+      for (size_t k = 0, at = guess; k < fields.size(); ++k, at = at + 1 == fields.size() ? 0 : at + 1) {
+        const Field<T>& f = fields[at];
+        if (f.name[0] == name[0] && std::strcmp(f.name, name) == 0) {
+          field = &f;
+          guess = at + 1 == fields.size() ? 0 : at + 1;
+          break;
+        }
+      }
+      if (field == nullptr) continue;
+      const std::string_view text = TextOf(el);
+      if (field->kind == Kind::Text) {
+        (*rec).*(field->s) = text;
+        continue;
+      }
+      int v = 0;
+      if (const IntFault f = ParseInt(text, v); f != IntFault::None) {
+        Fail(el, rowFault(id, std::string("element <") + name + ">" +
+                                  (f == IntFault::Empty ? " " : ": ") + IntFaultText(f, text)));
+      }
+      switch (field->kind) {
+        case Kind::Int:
+          (*rec).*(field->i) = v;
+          break;
+        case Kind::Type:
+          (*rec).*(field->t) = static_cast<ObjType>(v);
+          break;
+        case Kind::MapObjRef:
+          (*rec).*(field->r) = svc.GetMapObjCfg(v);
+          break;
+        case Kind::Text:
+          break;
+      }
+    }
+    if (!table.Add(std::move(rec))) {
+      std::string fault = "duplicate id " + std::to_string(id);
+      for (pugi::xml_node prev = root.first_child(); prev != row; prev = prev.next_sibling()) {
+        int prevId = 0;
+        const pugi::xml_attribute a = prev.attribute("id");
+        if (a && ParseInt(a.value(), prevId) == IntFault::None && prevId == id) {
+          fault += " (first on line " + std::to_string(LineOf(prev.offset_debug())) + ")";
+          break;
+        }
+      }
+      Fail(row, fault);
+    }
+  }
+}
+
+template <class T, size_t N>
+void LoadTable(const std::string& path, CfgTable<T>& table, const Field<T> (&fields)[N], const ResSvc& svc) {
+  table.clear();
+  std::optional<std::string> text = eng::E().LoadTextResource(path);
+  if (!text) {
+    eng::E().Log("xml file :" + path + "not exist");
+    return;
+  }
+  TableReader reader(path, std::move(*text));
+  reader.Fill(table, std::span<const Field<T>>(fields), svc);
+}
+
+}  // namespace
+
+ResSvc::~ResSvc() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void ResSvc::InitSvc() {
+  Instance = this;
+  InitMapObjCfg(PathDefine::CfgMapObjUrl);
+  InitMapCfg(PathDefine::CfgMapUrl);
+  InitTeleporterCfg(PathDefine::CfgTeleporterUrl);
+  InitStoryCfg(PathDefine::CfgStoryUrl);
+  InitMapChangeCfg(PathDefine::CfgMapChangeUrl);
+  InitNumChangeCfg(PathDefine::CfgNumChangeUrl);
+  InitSelectCfg(PathDefine::CfgSelectUrl);
+  InitMonsterCfg(PathDefine::CfgMonsterUrl);
+  InitStoryTriggerCfg(PathDefine::CfgStoryTriggerUrl);
+  InitWallTriggerCfg(PathDefine::CfgWallTriggerUrl);
+  InitFenceTriggerCfg(PathDefine::CfgFenceTriggerUrl);
+}
+
+void ResSvc::LoadScene(const std::string& sceneName) {
+  curSceneName = sceneName;
+  eng::E().LoadScene(sceneName);
+}
+
+void ResSvc::InitMapObjCfg(const std::string& path) { LoadTable(path, mapObjDic, kMapObjFields, *this); }
+void ResSvc::InitMapCfg(const std::string& path) { LoadTable(path, mapCfgDic, kMapFields, *this); }
+void ResSvc::InitTeleporterCfg(const std::string& path) { LoadTable(path, teleporterCfgDic, kTeleporterFields, *this); }
+void ResSvc::InitStoryCfg(const std::string& path) { LoadTable(path, storyCfgDic, kStoryFields, *this); }
+void ResSvc::InitMapChangeCfg(const std::string& path) { LoadTable(path, mapChangeCfgDic, kMapChangeFields, *this); }
+void ResSvc::InitNumChangeCfg(const std::string& path) { LoadTable(path, numChangeCfgDic, kNumChangeFields, *this); }
+void ResSvc::InitSelectCfg(const std::string& path) { LoadTable(path, selectCfgDic, kSelectFields, *this); }
+void ResSvc::InitMonsterCfg(const std::string& path) { LoadTable(path, monsterCfgDic, kMonsterFields, *this); }
+void ResSvc::InitStoryTriggerCfg(const std::string& path) {
+  LoadTable(path, StoryTriggerCfgDic, kStoryTriggerFields, *this);
+}
+void ResSvc::InitWallTriggerCfg(const std::string& path) {
+  LoadTable(path, CfgWallTriggerDic, kWallTriggerFields, *this);
+}
+void ResSvc::InitFenceTriggerCfg(const std::string& path) {
+  LoadTable(path, cfgFenceTriggerDic, kFenceTriggerFields, *this);
+}
