@@ -169,14 +169,22 @@ IntFault ParseInt(std::string_view s, int& out) {
   return IntFault::None;
 }
 
-// A piece of table text for a message: short, and never cut inside a
-// multi-byte character.
+// A piece of table text for a message: short, never cut inside a
+// multi-byte character, and on one line.
 std::string Quote(std::string_view s) {
   constexpr size_t kMax = 40;
-  if (s.size() <= kMax) return "'" + std::string(s) + "'";
-  size_t cut = kMax;
-  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-  return "'" + std::string(s.substr(0, cut)) + "...'";
+  std::string out;
+  if (s.size() <= kMax) {
+    out = s;
+  } else {
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    out = std::string(s.substr(0, cut)) + "...";
+  }
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return "'" + out + "'";
 }
 
 std::string Trimmed(std::string_view s) {
@@ -218,7 +226,9 @@ class TableReader {
  private:
   pugi::xml_node Root();
   [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault) const;
-  [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const { Fail(at.offset_debug(), fault); }
+  // Text nodes are placed at their first visible character, not at the
+  // line break that usually leads them.
+  [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const;
   int LineOf(ptrdiff_t offset) const;
   // What is wrong with a child node that is not an element.
   static std::string NotAnElement(pugi::xml_node n, const char* where);
@@ -242,15 +252,23 @@ void TableReader::Fail(ptrdiff_t offset, const std::string& fault) const {
   throw TableError(eng::E().TextResourceFile(path_), LineOf(offset), fault);
 }
 
+void TableReader::Fail(pugi::xml_node at, const std::string& fault) const {
+  ptrdiff_t offset = at.offset_debug();
+  if (offset >= 0 && at.type() == pugi::node_pcdata) {
+    while (static_cast<size_t>(offset) < text_.size() && IsBlank(text_[static_cast<size_t>(offset)])) ++offset;
+  }
+  Fail(offset, fault);
+}
+
 std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
   switch (n.type()) {
     case pugi::node_comment:
       return std::string("a comment is not allowed ") + where;
     case pugi::node_pi:
-      return std::string("a processing instruction <?") + n.name() + "?> is not allowed " + where;
+      return std::string("a processing instruction (<?") + n.name() + ") is not allowed " + where;
     case pugi::node_pcdata:
     case pugi::node_cdata:
-      return "unexpected text " + Quote(n.value()) + " " + where;
+      return "unexpected text " + Quote(Trimmed(n.value())) + " " + where;
     default:
       return std::string("unexpected node ") + where;
   }

@@ -230,9 +230,17 @@ void Engine::OnDeactivated(Node* n) {
 }
 
 std::vector<SceneObject> Engine::Roots() const {
+  // Drawn and hit in this order: by sort order, then creation, so a layer of
+  // windows made at start stays above the UI of every scene loaded later.
+  std::vector<ObjectId> ids = roots_;
+  std::stable_sort(ids.begin(), ids.end(), [this](ObjectId a, ObjectId b) {
+    const Node* na = Resolve(a);
+    const Node* nb = Resolve(b);
+    return (na ? na->sortOrder : 0) < (nb ? nb->sortOrder : 0);
+  });
   std::vector<SceneObject> out;
-  out.reserve(roots_.size());
-  for (ObjectId id : roots_) out.emplace_back(id);
+  out.reserve(ids.size());
+  for (ObjectId id : ids) out.emplace_back(id);
   return out;
 }
 

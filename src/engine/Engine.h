@@ -134,7 +134,8 @@ class SceneObject {
   // 100 pixels per unit.
   void SetSpriteSize(Vec2 size);
   Vec2 GetSpriteSize() const;
-  // Drawing order among siblings of World objects: higher is drawn later.
+  // Drawing order among siblings of World objects, and among scene roots
+  // (which also decides which UI is hit first): higher is drawn later.
   void SetSortOrder(int order);
 
   // Text (UTF-8). A UI object with a text draws it inside its rectangle.

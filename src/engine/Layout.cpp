@@ -205,7 +205,8 @@ SceneObject Engine::HitTest(Vec2 p) const {
     bool clipOk;
   };
   std::vector<Item> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back({*it, true});
+  const std::vector<SceneObject> roots = Roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({it->Id(), true});
   while (!stack.empty()) {
     const Item item = stack.back();
     stack.pop_back();

@@ -7,6 +7,7 @@
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
+#include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "shell/Constants.h"
 #include "shell/WindowRoot.h"
@@ -85,6 +86,7 @@ void MapController::initMap() {
 
 void MapController::FitToScreen() {
   MapSys* ms = MapSys::Instance;
+  fittedScreen_ = eng::E().ScreenSize();
   const float c = ms->fatherCanvasScale;
   const eng::Rect safe = eng::E().SafeArea();
   const float w = safe.w;
@@ -447,6 +449,15 @@ bool MapController::IsBlockingWindowShown() {
 
 void MapController::Update(float /*dt*/) {
   eng::Engine& e = eng::E();
+  if (!(e.ScreenSize() == fittedScreen_)) {
+    // The window was resized or the phone turned: fit the floor and the HUD
+    // to the new shape as a fresh build would.
+    MapSys* ms = MapSys::Instance;
+    ms->fatherCanvasScale = e.CanvasScale();
+    for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({1, 1, 1});
+    ms->mapWnd->PlaceSidePanels();
+    FitToScreen();
+  }
   if (IsBlockingWindowShown()) return;
   // The cool-down is tested before the pointer is read, so the frame in which
   // it runs out reads no tap either.

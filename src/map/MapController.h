@@ -75,6 +75,7 @@ class MapController : public eng::Component {
  private:
   void RemoveObstacle(GridPos pos);
   void FitToScreen();
+  eng::Vec2 fittedScreen_;
   // Whether an obstacle lies on the cell (grid lookup built per search).
   bool obstacleGrid_[11 * 11] = {};
   bool hadSearchGrid_[11 * 11] = {};

@@ -16,6 +16,8 @@ class MapWnd : public WindowRoot {
   void reflushProp();
   void resetHeight(float frameHeight);
   void resetUpDowm(float upNum, float downNum);
+  // Puts the side panels back beside the floor for the current screen.
+  void PlaceSidePanels();
 
   eng::SceneObject hpNum, atNum, dfNum, goldNum;
   eng::SceneObject yellowKeyNum, blueKeyNum, redKeyNum;
@@ -34,7 +36,4 @@ class MapWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
-
- private:
-  void PlaceSidePanels();
 };

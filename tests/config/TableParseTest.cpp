@@ -20,6 +20,8 @@ struct Case {
   size_t kept = 0;    // ... and the rows that stay in the table
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 void Load(ResSvc& s, const std::string& path) {
   using L = void (ResSvc::*)(const std::string&);
   const std::pair<const char*, L> loaders[] = {
@@ -264,7 +266,8 @@ std::vector<Case> Cases() {
       "row 5: a comment is not allowed here", 4, 1);
   bad("InstructionInRow", kMonster, Doc(good + "<r id=\"5\"><?php x ?></r>\n"),
       "row 5: a processing instruction", 3, 1);
-  bad("TextBetweenRows", kMonster, Doc(good + "stray\n"), "unexpected text 'stray", 3, 1);
+  bad("TextBetweenRows", kMonster, Doc(good + "stray\n"), "unexpected text 'stray' between rows", 3, 1);
+  bad("TextBetweenRowsCrLf", kMonster, "<root>\r\n<r id=\"1\"/>\r\n\r\n  stray\r\n</root>", "unexpected text 'stray'", 4, 1);
   bad("TextInRow", kMonster, Doc(good + "<r id=\"5\">12<hp>1</hp></r>\n"), "row 5: unexpected text '12'", 3, 1);
   bad("IdNotInteger", kMonster, Doc(good + "<r id=\" x\"/>\n"), "id ' x' is not an integer", 3, 1);
   bad("IdEmpty", kMonster, Doc(good + "<r id=\"\"/>\n"), "id is empty", 3, 1);
@@ -275,7 +278,7 @@ std::vector<Case> Cases() {
   bad("Decimal", kMonster, Doc(good + "<r id=\"12\">\n<hp>7.0</hp></r>\n"),
       "row 12: element <hp>: '7.0' is not an integer", 4, 1);
   bad("EmptyInt", kMonster, Doc(good + "<r id=\"12\"><hp/></r>\n"), "row 12: element <hp> is empty", 3, 1);
-  bad("BlankInt", kMonster, Doc(good + "<r id=\"12\"><hp>  </hp></r>\n"), "is not an integer", 3, 1);
+  bad("BlankInt", kMonster, Doc(good + "<r id=\"12\"><hp>  </hp></r>\n"), "row 12: element <hp> is empty", 3, 1);
   bad("IntTooBig", kMonster, Doc(good + "<r id=\"12\"><hp>2147483648</hp></r>\n"),
       "row 12: element <hp>: value 2147483648 does not fit in 32 bits", 3, 1);
   bad("IntTooSmall", kMonster, Doc(good + "<r id=\"12\"><hp>-2147483649</hp></r>\n"), "does not fit in 32 bits", 3,
@@ -321,7 +324,7 @@ TEST_P(TableParse, Loads) {
   } catch (const TableError& err) {
     EXPECT_EQ(err.file, FileOf(tc.path));
     EXPECT_EQ(err.line, tc.line) << err.what();
-    EXPECT_NE(err.fault.find(tc.fault), std::string::npos) << err.what();
+    EXPECT_NE(err.fault.find(tc.fault), std::string::npos) << err.what() << "\n  expected: " << tc.fault;
     EXPECT_EQ(std::string(err.what()), err.file + ":" + std::to_string(err.line) + ": " + err.fault);
     EXPECT_EQ(RowsOf(svc, tc.path), tc.kept);
   }
