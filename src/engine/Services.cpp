@@ -18,10 +18,20 @@ std::optional<std::string> ReadWhole(const std::string& file) {
   if (!fs::is_regular_file(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // Sized up front: the start-up tables come through here, and growing a
+  // string stream copied them several times over.
+  const auto size = fs::file_size(file, ec);
+  std::string text(ec ? 0 : static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  if (in && in.peek() != std::char_traits<char>::eof()) {
+    std::ostringstream rest;  // the file grew meanwhile
+    rest << in.rdbuf();
+    text += rest.str();
+  }
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 }  // namespace

@@ -289,7 +289,8 @@ bool SdlPlatform::SaveScreenshot(const std::string& file) {
   // The back buffer is undefined after a present, so the scene is drawn again
   // (without presenting) before it is read.
   if (lastEngine_) DrawScene(*lastEngine_);
-  int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) return false;
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
@@ -308,7 +309,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& file) {
 std::optional<std::string> SdlPlatform::ResolveSound(const std::string& path) {
   const Engine* e = lastEngine_ ? lastEngine_ : (Engine::Exists() ? &Engine::Get() : nullptr);
   if (e) {
-    if (auto file = e->ResolveResource(path, {".ogg", ".wav", ".mp3"})) return file;
+    if (auto file = e->ResolveResource(path, {".ogg", ".wav", ".mp3", ""})) return file;
   }
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) return path;

@@ -31,6 +31,14 @@ SDL_Rect Outer(const SDL_FRect& r) {
 
 SDL_FRect ToFRect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// Whole-pixel edges: a picture drawn at its own size is then copied texel for
+// texel instead of being smeared by the filter, and neighbouring map cells,
+// whose edges coincide, still meet without a seam.
+SDL_FRect Snap(const SDL_FRect& r) {
+  float x0 = std::round(r.x), y0 = std::round(r.y);
+  return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+
 std::string LastPart(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -155,7 +163,6 @@ void SdlPlatform::Render(const Engine& engine) {
 
 void SdlPlatform::DrawScene(const Engine& e) {
   ++drawCount_;
-  if (!offscreen_) UpdateSizeFromRenderer();
   clipStack_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
@@ -165,8 +172,6 @@ void SdlPlatform::DrawScene(const Engine& e) {
   for (const SceneObject& root : e.Roots()) {
     if (const Node* n = e.Resolve(root.Id())) (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
   }
-  std::stable_sort(worldRoots.begin(), worldRoots.end(),
-                   [](const Node* a, const Node* b) { return a->sortOrder < b->sortOrder; });
   // UI objects hung below a World object are still UI: drawn over the map.
   std::vector<const Node*> uiLater;
   for (const Node* n : worldRoots) DrawWorld(e, n, uiLater);
@@ -199,7 +204,9 @@ void SdlPlatform::DrawSprite(const Engine& e, const Node* n) {
   SceneObject h(n->id);
   Vec2 centre = e.WorldToScreen(e.WorldPosition(h));
   Vec3 scale = e.WorldScale(h);
-  float ppu = size_.y / kCameraViewHeight;
+  // The engine's screen size, not ours: WorldToScreen works with it, and a
+  // resize reaches the engine one poll after SDL reports it.
+  float ppu = e.ScreenSize().y / kCameraViewHeight;
   Picture* pic = GetPicture(n->picture, &e);
   bool sized = n->spriteSize.x != 0 || n->spriteSize.y != 0;
   Vec2 units;
@@ -254,13 +261,15 @@ void SdlPlatform::DrawUi(const Engine& e, const Node* n) {
 void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_RendererFlip flip) {
   Picture* pic = GetPicture(n->picture, lastEngine_);
   SDL_Texture* tex = n->grey ? GreyTexture(*pic) : pic->tex;
-  if (!tex || dst.w <= 0 || dst.h <= 0) return;
+  SDL_FRect px = Snap(dst);
+  if (!tex || px.w <= 0 || px.h <= 0) return;
   SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
   SDL_SetTextureAlphaMod(tex, n->color.a);
-  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, flip);
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &px, 0.0, nullptr, flip);
 }
 
-void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& box) {
+void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& where) {
+  SDL_FRect box = Snap(where);
   if (box.w <= 0 || box.h <= 0) return;
   SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 153);
   SDL_RenderFillRectF(renderer_, &box);
@@ -299,7 +308,8 @@ void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& box)
 void SdlPlatform::DrawText(const std::string& text, int px, Color color, TextAlign align, const SDL_FRect& box,
                            bool wrap) {
   if (text.empty() || px <= 0 || color.a == 0) return;
-  int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.w))) : 0;
+  // A rectangle with no width (a bare label) gets one line, not a letter a line.
+  int wrapWidth = wrap && box.w >= 1 ? static_cast<int>(std::floor(box.w)) : 0;
   TextTex* t = GetText(text, std::min(px, kMaxFontPx), wrapWidth, align);
   if (!t) return;
   float x = box.x;
@@ -325,7 +335,8 @@ SdlPlatform::Picture* SdlPlatform::GetPicture(const std::string& path, const Eng
     return &none;
   }
   Picture& pic = pictures_[path];
-  auto file = e->ResolveResource(path, {".png", ".jpg"});
+  // "" last: a path that already names its file ("Img/UI/bg.png") works too.
+  auto file = e->ResolveResource(path, {".png", ".jpg", ""});
   if (!file) return &pic;
   pic.file = *file;
   pic.tex = IMG_LoadTexture(renderer_, file->c_str());
