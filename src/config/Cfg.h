@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,6 +125,74 @@ struct CfgFenceTrigger : BaseData {
   int mapChangeId = 0;
 };
 
+namespace cfg_detail {
+
+// Open addressing over a power-of-two array: one allocation for the whole
+// index instead of one per row, which is what the big map table needs.
+class IdIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  uint32_t Find(int id) const {
+    if (count_ == 0) return kNone;
+    for (size_t i = Home(id);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.pos == kNone) return kNone;
+      if (s.id == id) return s.pos;
+    }
+  }
+  // False (and nothing changed) when the id is already there.
+  bool Insert(int id, uint32_t pos) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(count_ + 1);
+    for (size_t i = Home(id);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.pos == kNone) {
+        s = {id, pos};
+        ++count_;
+        return true;
+      }
+      if (s.id == id) return false;
+    }
+  }
+  void Reserve(size_t n) {
+    if (n * 2 > slots_.size()) Grow(n);
+  }
+  void Clear() {
+    slots_.clear();
+    mask_ = 0;
+    count_ = 0;
+  }
+
+ private:
+  struct Slot {
+    int id = 0;
+    uint32_t pos = kNone;
+  };
+  size_t Home(int id) const {
+    // Fibonacci hashing: ids are mostly consecutive, so spread them.
+    return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) &
+           mask_;
+  }
+  void Grow(size_t n) {
+    size_t size = 16;
+    while (size < n * 2) size *= 2;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    count_ = 0;
+    for (const Slot& s : old) {
+      if (s.pos != kNone) Insert(s.id, s.pos);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+}  // namespace cfg_detail
+
 // Records are shared read-only once loaded; whoever wants to change numbers
 // copies the record first.
 template <class T>
@@ -134,21 +202,21 @@ class CfgTable {
   using const_iterator = typename std::vector<Ptr>::const_iterator;
 
   Ptr Get(int id) const {
-    const auto it = index_.find(id);
-    return it == index_.end() ? nullptr : rows_[it->second];
+    const uint32_t pos = index_.Find(id);
+    return pos == cfg_detail::IdIndex::kNone ? nullptr : rows_[pos];
   }
-  bool Contains(int id) const { return index_.count(id) != 0; }
+  bool Contains(int id) const { return index_.Find(id) != cfg_detail::IdIndex::kNone; }
   const std::vector<Ptr>& Rows() const { return rows_; }
 
   size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   void clear() {
     rows_.clear();
-    index_.clear();
+    index_.Clear();
   }
   void reserve(size_t n) {
     rows_.reserve(n);
-    index_.reserve(n);
+    index_.Reserve(n);
   }
   const_iterator begin() const { return rows_.begin(); }
   const_iterator end() const { return rows_.end(); }
@@ -157,18 +225,19 @@ class CfgTable {
   // present or an empty pointer.
   bool Add(std::shared_ptr<T> row) {
     if (!row) return false;
-    const auto [it, added] = index_.emplace(row->Id, rows_.size());
-    if (!added) return false;
+    rows_.push_back(std::move(row));
+    bool added = false;
     try {
-      rows_.push_back(std::move(row));
+      added = index_.Insert(rows_.back()->Id, static_cast<uint32_t>(rows_.size() - 1));
     } catch (...) {
-      index_.erase(it);
+      rows_.pop_back();
       throw;
     }
-    return true;
+    if (!added) rows_.pop_back();
+    return added;
   }
 
  private:
   std::vector<Ptr> rows_;
-  std::unordered_map<int, size_t> index_;  // id -> position in rows_
+  cfg_detail::IdIndex index_;  // id -> position in rows_
 };

@@ -146,27 +146,33 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 enum class IntFault { None, Empty, NotInteger, TooBig };
 
 // Optional sign, decimal digits, white space allowed on both sides, 32 bits.
-IntFault ParseInt(std::string_view s, int& out) {
-  if (s.empty()) return IntFault::Empty;
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  while (p != end && IsBlank(*p)) ++p;
+IntFault ParseInt(const char* p, int& out) {
+  if (*p == '\0') return IntFault::Empty;
+  while (IsBlank(*p)) ++p;
   bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) {
+  if (*p == '+' || *p == '-') {
     negative = *p == '-';
     ++p;
   }
   const char* const digits = p;
-  while (p != end && *p >= '0' && *p <= '9') ++p;
+  while (*p >= '0' && *p <= '9') ++p;
   const char* const digitsEnd = p;
-  while (p != end && IsBlank(*p)) ++p;
-  if (p != end || digits == digitsEnd) return IntFault::NotInteger;
+  while (IsBlank(*p)) ++p;
+  if (*p != '\0' || digits == digitsEnd) return IntFault::NotInteger;
   // Unsigned so that the sign, already taken, cannot be accepted twice.
   uint64_t v = 0;
   if (std::from_chars(digits, digitsEnd, v).ec != std::errc()) return IntFault::TooBig;
   if (v > (negative ? 2147483648ull : 2147483647ull)) return IntFault::TooBig;
   out = negative ? static_cast<int>(-static_cast<int64_t>(v)) : static_cast<int>(v);
   return IntFault::None;
+}
+
+bool SameName(const char* a, const char* b) {
+  while (*a == *b && *a != '\0') {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
 }
 
 // A piece of table text for a message: short, never cut inside a
@@ -210,54 +216,59 @@ std::string IntFaultText(IntFault f, std::string_view text) {
   return {};
 }
 
-// One table file being read: the text as it came (for line numbers) and the
-// document parsed in place from a copy.
+// One table file being read. The document is parsed in place, straight from
+// the text as loaded, and its records are filled from the tree.
 class TableReader {
  public:
-  TableReader(const std::string& path, std::string text)
-      : path_(path), text_(std::move(text)), buffer_(new char[text_.size() + 1]) {
-    std::memcpy(buffer_.get(), text_.data(), text_.size());
-    buffer_[text_.size()] = '\0';
-  }
+  TableReader(const std::string& path, std::string text) : path_(path), text_(std::move(text)) {}
 
   template <class T>
   void Fill(CfgTable<T>& table, std::span<const Field<T>> fields, const ResSvc& svc);
 
  private:
-  pugi::xml_node Root();
+  pugi::xml_node Parse();
+  // The parse wrote over the text, so the fault's line is counted in the
+  // file as it stands; only the way to an error pays for reading it again.
+  std::string Pristine() const;
+  int LineOf(const std::string& pristine, ptrdiff_t offset) const;
   [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault) const;
   // Text nodes are placed at their first visible character, not at the
   // line break that usually leads them.
   [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const;
-  int LineOf(ptrdiff_t offset) const;
   // What is wrong with a child node that is not an element.
   static std::string NotAnElement(pugi::xml_node n, const char* where);
-  // The element's text content; the common single-text case costs nothing.
-  std::string_view TextOf(pugi::xml_node element);
+  // The element's text content; the common case of one text child costs
+  // nothing.
+  const char* TextOf(pugi::xml_node element);
 
   const std::string& path_;
   std::string text_;
-  std::unique_ptr<char[]> buffer_;
   pugi::xml_document doc_;
   std::string scratch_;
 };
 
-int TableReader::LineOf(ptrdiff_t offset) const {
+std::string TableReader::Pristine() const {
+  std::optional<std::string> text = eng::E().LoadTextResource(path_);
+  return text ? std::move(*text) : std::string();
+}
+
+int TableReader::LineOf(const std::string& pristine, ptrdiff_t offset) const {
   if (offset < 0) return 1;
-  const size_t end = std::min(static_cast<size_t>(offset), text_.size());
-  return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(end), '\n'));
+  const auto end = pristine.begin() + static_cast<ptrdiff_t>(std::min(static_cast<size_t>(offset), pristine.size()));
+  return 1 + static_cast<int>(std::count(pristine.begin(), end, '\n'));
 }
 
 void TableReader::Fail(ptrdiff_t offset, const std::string& fault) const {
-  throw TableError(eng::E().TextResourceFile(path_), LineOf(offset), fault);
+  throw TableError(eng::E().TextResourceFile(path_), LineOf(Pristine(), offset), fault);
 }
 
 void TableReader::Fail(pugi::xml_node at, const std::string& fault) const {
+  const std::string pristine = Pristine();
   ptrdiff_t offset = at.offset_debug();
   if (offset >= 0 && at.type() == pugi::node_pcdata) {
-    while (static_cast<size_t>(offset) < text_.size() && IsBlank(text_[static_cast<size_t>(offset)])) ++offset;
+    while (static_cast<size_t>(offset) < pristine.size() && IsBlank(pristine[static_cast<size_t>(offset)])) ++offset;
   }
-  Fail(offset, fault);
+  throw TableError(eng::E().TextResourceFile(path_), LineOf(pristine, offset), fault);
 }
 
 std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
@@ -274,10 +285,11 @@ std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
   }
 }
 
-std::string_view TableReader::TextOf(pugi::xml_node element) {
-  pugi::xml_node c = element.first_child();
-  if (!c) return {};
-  if (!c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) return c.value();
+const char* TableReader::TextOf(pugi::xml_node element) {
+  const pugi::xml_node c = element.first_child();
+  if (!c) return "";
+  const pugi::xml_node_type type = c.type();
+  if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !c.next_sibling()) return c.value();
   // Mixed content: every piece of text below the element, in document order.
   scratch_.clear();
   for (pugi::xml_node n = c; n;) {
@@ -290,28 +302,29 @@ std::string_view TableReader::TextOf(pugi::xml_node element) {
     if (!n || n == element) break;
     n = n.next_sibling();
   }
-  return scratch_;
+  return scratch_.c_str();
 }
 
-pugi::xml_node TableReader::Root() {
-  const pugi::xml_parse_result res =
-      doc_.load_buffer_inplace(buffer_.get(), text_.size(), kParseOptions, pugi::encoding_auto);
-  if (!res) Fail(res.offset, std::string("not well-formed XML: ") + res.description());
+pugi::xml_node TableReader::Parse() {
   // The parser quietly drops text outside every element; the file is one
-  // document, so anything but white space there is a fault.
+  // document, so anything but white space there is a fault. Checked before
+  // the parse writes over the text.
   std::string_view all(text_);
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
   const size_t first = all.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && all[first] != '<') {
-    Fail(static_cast<ptrdiff_t>(text_.size() - all.size() + first), "not well-formed XML: text before the document element");
+    Fail(static_cast<ptrdiff_t>(text_.size() - all.size() + first),
+         "not well-formed XML: text before the document element");
   }
   const size_t lastClose = text_.rfind('>');
   if (lastClose != std::string::npos) {
     const size_t after = text_.find_first_not_of(" \t\r\n", lastClose + 1);
-    if (after != std::string::npos) {
-      Fail(static_cast<ptrdiff_t>(after), "not well-formed XML: text after the document element");
-    }
+    if (after != std::string::npos) Fail(static_cast<ptrdiff_t>(after), "not well-formed XML: text after the document element");
   }
+
+  const pugi::xml_parse_result res =
+      doc_.load_buffer_inplace(text_.data(), text_.size(), kParseOptions, pugi::encoding_auto);
+  if (!res) Fail(res.offset, std::string("not well-formed XML: ") + res.description());
   pugi::xml_node top;
   for (pugi::xml_node n = doc_.first_child(); n; n = n.next_sibling()) {
     if (n.type() != pugi::node_element) continue;
@@ -327,10 +340,13 @@ pugi::xml_node TableReader::Root() {
 
 template <class T>
 void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, const ResSvc& svc) {
-  const pugi::xml_node root = Root();
+  const pugi::xml_node root = Parse();
   size_t rows = 0;
   for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) ++rows;
   table.reserve(rows);
+  // One block for every record of the table; each row shares its ownership.
+  const auto slab = std::make_shared<std::vector<T>>(rows);
+  size_t used = 0;
 
   const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
   for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
@@ -338,11 +354,11 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
     const pugi::xml_attribute idAttr = row.attribute("id");
     if (!idAttr) continue;
     int id = 0;
-    const std::string_view idText = idAttr.value();
+    const char* idText = idAttr.value();
     if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
 
-    auto rec = std::make_shared<T>();
-    rec->Id = id;
+    T& rec = (*slab)[used];
+    rec.Id = id;
     // Rows nearly always list their fields in the same order, so the field
     // after the last one matched is tried first.
     size_t guess = 0;
@@ -351,50 +367,50 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
       const char* name = el.name();
       const Field<T>* field = nullptr;
       for (size_t k = 0, at = guess; k < fields.size(); ++k, at = at + 1 == fields.size() ? 0 : at + 1) {
-        const Field<T>& f = fields[at];
-        if (f.name[0] == name[0] && std::strcmp(f.name, name) == 0) {
-          field = &f;
+        if (SameName(fields[at].name, name)) {
+          field = &fields[at];
           guess = at + 1 == fields.size() ? 0 : at + 1;
           break;
         }
       }
       if (field == nullptr) continue;
-      const std::string_view text = TextOf(el);
+      const char* text = TextOf(el);
       if (field->kind == Kind::Text) {
-        (*rec).*(field->s) = text;
+        (rec.*(field->s)).assign(text);
         continue;
       }
       int v = 0;
       if (const IntFault f = ParseInt(text, v); f != IntFault::None) {
-        Fail(el, rowFault(id, std::string("element <") + name + ">" +
-                                  (f == IntFault::Empty ? " " : ": ") + IntFaultText(f, text)));
+        Fail(el, rowFault(id, std::string("element <") + name + ">" + (f == IntFault::Empty ? " " : ": ") +
+                                  IntFaultText(f, text)));
       }
       switch (field->kind) {
         case Kind::Int:
-          (*rec).*(field->i) = v;
+          rec.*(field->i) = v;
           break;
         case Kind::Type:
-          (*rec).*(field->t) = static_cast<ObjType>(v);
+          rec.*(field->t) = static_cast<ObjType>(v);
           break;
         case Kind::MapObjRef:
-          (*rec).*(field->r) = svc.GetMapObjCfg(v);
+          rec.*(field->r) = svc.GetMapObjCfg(v);
           break;
         case Kind::Text:
           break;
       }
     }
-    if (!table.Add(std::move(rec))) {
+    if (!table.Add(std::shared_ptr<T>(slab, &rec))) {
       std::string fault = "duplicate id " + std::to_string(id);
       for (pugi::xml_node prev = root.first_child(); prev != row; prev = prev.next_sibling()) {
         int prevId = 0;
         const pugi::xml_attribute a = prev.attribute("id");
         if (a && ParseInt(a.value(), prevId) == IntFault::None && prevId == id) {
-          fault += " (first on line " + std::to_string(LineOf(prev.offset_debug())) + ")";
+          fault += " (first on line " + std::to_string(LineOf(Pristine(), prev.offset_debug())) + ")";
           break;
         }
       }
       Fail(row, fault);
     }
+    ++used;
   }
 }
 

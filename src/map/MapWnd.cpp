@@ -13,11 +13,15 @@ constexpr float kPanelWidth = 320;
 constexpr float kPanelHeight = 1080;
 constexpr float kFloorSize = 1080;  // the floor's side at full scale, canvas units
 
+// Rows sit at fractions of the panel's height, so the panel can shrink with
+// the floor on narrow screens and keep every row inside it.
+eng::Vec2 Row(float y) { return {0.0f, y / kPanelHeight}; }
+
 // One "icon  number" row of a side panel; returns the number's text widget.
 eng::SceneObject StatRow(eng::SceneObject panel, const std::string& field, const std::string& icon, float y,
                          eng::Color color = ui::kCream) {
-  ui::Image(panel, field + "_icon", ui::At({0.0f, 0.0f}, {70, y}, {64, 64}), icon);
-  return ui::Label(panel, field, ui::At({0.0f, 0.0f}, {200, y}, {190, 64}), "0", 40, color, eng::TextAlign::Left);
+  ui::Image(panel, field + "_icon", ui::At(Row(y), {70, 0}, {56, 56}), icon);
+  return ui::Label(panel, field, ui::At(Row(y), {200, 0}, {190, 60}), "0", 40, color, eng::TextAlign::Left);
 }
 
 }  // namespace
@@ -38,39 +42,38 @@ void MapWnd::Build(eng::SceneObject canvas) {
   go_RightLayer.SetRaycastTarget(false);
 
   // Left: floor, leaders, the hero's numbers and keys.
-  eng::SceneObject left = ui::Panel(go_LeftLayer, "content", ui::At({0.5f, 0.5f}, {0, 0}, {kPanelWidth, kPanelHeight}));
-  floorNum = ui::Label(left, "floorNum", ui::At({0.5f, 0.0f}, {0, 70}, {280, 80}), "1层", 56, ui::kGold);
-  eng::SceneObject heads = ui::Panel(left, "go_heads", ui::At({0.0f, 0.0f}, {160, 175}, {300, 90}));
+  eng::SceneObject left = ui::Panel(go_LeftLayer, "content", ui::Fill());
+  floorNum = ui::Label(left, "floorNum", ui::At(Row(70), {160, 0}, {280, 80}), "1层", 56, ui::kGold);
+  eng::SceneObject heads = ui::Panel(left, "go_heads", ui::At(Row(170), {160, 0}, {300, 80}));
   // The strip of leader figures that a leader switch slides sideways.
-  go_leaderHeroLayer = ui::Panel(left, "go_leaderHeroLayer", ui::At({0.0f, 0.0f}, {160, 175}, {300, 90}));
+  go_leaderHeroLayer = ui::Panel(left, "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {300, 80}));
   for (int i = 0; i < 4; ++i) {
     headIcon[i] = ui::Image(heads, "headIcon" + std::to_string(i),
                             ui::At({0.0f, 0.5f}, {37.5f + 75.0f * i, 0}, {70, 70}), "Img/UI/jue_tang_hui");
   }
-  float y = 270;
-  const float step = 78;
+  float y = 265;
+  const float step = 76;
   hpNum = StatRow(left, "hpNum", "Img/UI/icon_hp", y);
-  icon_ZhongDu.push_back(ui::Image(left, "icon_ZhongDu0", ui::At({0.0f, 0.0f}, {280, y}, {44, 44}),
+  icon_ZhongDu.push_back(ui::Image(left, "icon_ZhongDu0", ui::At(Row(y), {280, 0}, {44, 44}),
                                    "Img/UI/icon_ZhongDu"));
   atNum = StatRow(left, "atNum", "Img/UI/icon_at", y += step);
   dfNum = StatRow(left, "dfNum", "Img/UI/icon_df", y += step);
   goldNum = StatRow(left, "goldNum", "Img/UI/icon_gold", y += step, ui::kGold);
   xinRenNum = StatRow(left, "xinRenNum", "Img/UI/icon_xinren", y += step);
   speedNum = StatRow(left, "speedNum", "Img/UI/icon_speed", y += step);
-  y += 30;
+  y += 24;
   yellowKeyNum = StatRow(left, "yellowKeyNum", "Img/UI/icon_key_yellow", y += step, {255, 226, 120, 255});
   blueKeyNum = StatRow(left, "blueKeyNum", "Img/UI/icon_key_blue", y += step, {150, 200, 255, 255});
   redKeyNum = StatRow(left, "redKeyNum", "Img/UI/icon_key_red", y += step, {255, 140, 130, 255});
   for (auto& icon : icon_ZhongDu) icon.SetActive(false);
 
   // Right: items with their counts.
-  eng::SceneObject right =
-      ui::Panel(go_RightLayer, "content", ui::At({0.5f, 0.5f}, {0, 0}, {kPanelWidth, kPanelHeight}));
-  ui::Label(right, "text_propTitle", ui::At({0.5f, 0.0f}, {0, 70}, {280, 70}), "道具", 48, ui::kGold);
-  ui::Image(right, "prop02_icon", ui::At({0.0f, 0.0f}, {90, 190}, {96, 96}), "Img/UI/prop_fanzhuan");
-  text_prop02Num = ui::Label(right, "text_prop02Num", ui::At({0.0f, 0.0f}, {90, 260}, {100, 44}), "0", 34);
-  ui::Image(right, "prop06_icon", ui::At({0.0f, 0.0f}, {230, 190}, {96, 96}), "Img/UI/prop_jiedu");
-  text_prop06Num = ui::Label(right, "text_prop06Num", ui::At({0.0f, 0.0f}, {230, 260}, {100, 44}), "0", 34);
+  eng::SceneObject right = ui::Panel(go_RightLayer, "content", ui::Fill());
+  ui::Label(right, "text_propTitle", ui::At(Row(70), {160, 0}, {280, 70}), "道具", 48, ui::kGold);
+  ui::Image(right, "prop02_icon", ui::At(Row(190), {90, 0}, {96, 96}), "Img/UI/prop_fanzhuan");
+  text_prop02Num = ui::Label(right, "text_prop02Num", ui::At(Row(265), {90, 0}, {100, 44}), "0", 34);
+  ui::Image(right, "prop06_icon", ui::At(Row(190), {230, 0}, {96, 96}), "Img/UI/prop_jiedu");
+  text_prop06Num = ui::Label(right, "text_prop06Num", ui::At(Row(265), {230, 0}, {100, 44}), "0", 34);
 }
 
 void MapWnd::InitWnd() {
