@@ -469,3 +469,21 @@ TEST(Prompts, ImportantPromptAndConfirmationIgnoreASecondRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Prompts, TheBackKeyAsksBeforeReturningToTheLobby) {
+  MapGame g(Open55());
+  g.game.root().mapSys->changeDate.clear();
+  eng::InputFrame back;
+  back.back = true;
+  g.game.engine().Frame(back);
+  ConfirmWnd& confirm = *g.game.root().confirmWnd;
+  ASSERT_TRUE(confirm.IsShown());
+  EXPECT_EQ(confirm.m_confirmId, Confirm_01);
+  g.game.engine().Frame(back);
+  EXPECT_FALSE(confirm.IsShown());
+  EXPECT_EQ(g.game.engine().LoadedSceneName(), "Map");
+}
+
+}  // namespace

@@ -143,7 +143,7 @@ class IdIndex {
   }
   // False (and nothing changed) when the id is already there.
   bool Insert(int id, uint32_t pos) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow(count_ + 1);
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow(count_ + 1);
     for (size_t i = Home(id);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.pos == kNone) {
@@ -155,7 +155,7 @@ class IdIndex {
     }
   }
   void Reserve(size_t n) {
-    if (n * 2 > slots_.size()) Grow(n);
+    if (n * 4 > slots_.size() * 3) Grow(n);
   }
   void Clear() {
     slots_.clear();
@@ -175,7 +175,7 @@ class IdIndex {
   }
   void Grow(size_t n) {
     size_t size = 16;
-    while (size < n * 2) size *= 2;
+    while (size * 3 < n * 4 + 4) size *= 2;  // at most three quarters full
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(size, Slot{});

@@ -3,12 +3,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Engine.h"
 #include "shell/Constants.h"
@@ -167,6 +169,13 @@ IntFault ParseInt(const char* p, int& out) {
   return IntFault::None;
 }
 
+// pugi::xml_node is a handle holding one pointer, and each of its tests is a
+// call into the shared library; walking every cell of the tower makes enough
+// of them that emptiness and identity are tested here instead.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+bool Null(pugi::xml_node n) { return std::bit_cast<const void*>(n) == nullptr; }
+bool Same(pugi::xml_node a, pugi::xml_node b) { return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b); }
+
 bool SameName(const char* a, const char* b) {
   while (*a == *b && *a != '\0') {
     ++a;
@@ -286,13 +295,15 @@ std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
 }
 
 const char* TableReader::TextOf(pugi::xml_node element) {
-  const pugi::xml_node c = element.first_child();
-  if (!c) return "";
-  const pugi::xml_node_type type = c.type();
-  if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !c.next_sibling()) return c.value();
+  // child_value is the first text child: the whole content when that child
+  // is the only one.
+  const char* value = element.child_value();
+  const pugi::xml_node first = element.first_child();
+  if (Null(first)) return "";
+  if (*value != '\0' && Same(first, element.last_child())) return value;
   // Mixed content: every piece of text below the element, in document order.
   scratch_.clear();
-  for (pugi::xml_node n = c; n;) {
+  for (pugi::xml_node n = first; n;) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) scratch_ += n.value();
     if (n.first_child()) {
       n = n.first_child();
@@ -342,14 +353,14 @@ template <class T>
 void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, const ResSvc& svc) {
   const pugi::xml_node root = Parse();
   size_t rows = 0;
-  for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) ++rows;
+  for (pugi::xml_node n = root.first_child(); !Null(n); n = n.next_sibling()) ++rows;
   table.reserve(rows);
   // One block for every record of the table; each row shares its ownership.
   const auto slab = std::make_shared<std::vector<T>>(rows);
   size_t used = 0;
 
   const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
-  for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
+  for (pugi::xml_node row = root.first_child(); !Null(row); row = row.next_sibling()) {
     if (row.type() != pugi::node_element) Fail(row, NotAnElement(row, "between rows"));
     const pugi::xml_attribute idAttr = row.attribute("id");
     if (!idAttr) continue;
@@ -362,7 +373,7 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
     // Rows nearly always list their fields in the same order, so the field
     // after the last one matched is tried first.
     size_t guess = 0;
-    for (pugi::xml_node el = row.first_child(); el; el = el.next_sibling()) {
+    for (pugi::xml_node el = row.first_child(); !Null(el); el = el.next_sibling()) {
       if (el.type() != pugi::node_element) Fail(el, rowFault(id, NotAnElement(el, "here")));
       const char* name = el.name();
       const Field<T>* field = nullptr;

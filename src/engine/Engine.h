@@ -250,6 +250,7 @@ struct InputFrame {
   Vec2 upPos;
   Vec2 pos;                  // latest position
   float wheel = 0;           // scroll wheel, positive up
+  bool back = false;         // the back key (Escape, or a phone's back button)
   std::optional<Vec2> resized;  // new window size in pixels
 };
 

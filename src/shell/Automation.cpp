@@ -110,6 +110,11 @@ void ScriptRunner::Execute(const std::string& line) {
     const float s = MapSys::Instance->mapScale;
     const eng::Vec2 px = e.WorldToScreen({p.x * s, p.y * s, 0});
     Tap(px.x, px.y);
+  } else if (cmd == "back") {
+    Expect(w, 1, 1, "back");
+    eng::InputFrame in;
+    in.back = true;
+    e.Frame(in);
   } else if (cmd == "press") {
     Expect(w, 2, 3, "press Owner.member [ARG]");
     Press(w[1], w.size() > 2 ? w[2] : std::string());

@@ -4,6 +4,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
+#include "map/MapController.h"
 #include "map/MapScene.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
@@ -115,6 +116,18 @@ void GameRoot::Tick(float lastFrameSeconds) {
   // and the one test of the cool-down treats anything up to 0.01 as over.
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= lastFrameSeconds;
+  if (eng::E().CurrentInput().back) OnBack();
+}
+
+// The back key asks whether to return to the lobby, and answers no when the
+// question is already open.
+void GameRoot::OnBack() {
+  if (confirmWnd->IsShown()) {
+    confirmWnd->onBtnCancleClicked();
+    return;
+  }
+  if (eng::E().LoadedSceneName() != Constants::SceneMap || MapController::IsBlockingWindowShown()) return;
+  mapSys->showConfirmWnd(Confirm_01, true);
 }
 
 // --- Lobby ------------------------------------------------------------------

@@ -40,6 +40,7 @@ class GameRoot {
   void Init();
   // The per-frame step: counts the free-gold advert cool-down down.
   void Tick(float lastFrameSeconds);
+  void OnBack();
 
   // Every window, bottom to top, for the automation interface.
   const std::vector<WindowRoot*>& Windows() const { return windows_; }

@@ -249,6 +249,10 @@ InputFrame SdlPlatform::PollInput() {
         if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
         lastPos_ = {ev.tfinger.x * size_.x, ev.tfinger.y * size_.y};
         break;
+      case SDL_KEYDOWN:
+        // Escape on a desktop, the back button on a phone.
+        if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)) in.back = true;
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           UpdateSizeFromRenderer();
