@@ -26,8 +26,12 @@ TableError::TableError(std::string fileName, int lineNo, std::string what)
 namespace {
 
 // Comments and processing instructions must be seen to be refused, so they
-// are kept as nodes; blank text between elements never becomes a node.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+// are kept as nodes; blank text between elements never becomes a node. Text
+// that opens an element is kept in the element itself instead of a child
+// node: the tree of the map table is then little more than half the size,
+// and both building it and reading it back cost that much less.
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata;
 
 enum class Kind : uint8_t { Int, Text, Type, MapObjRef };
 
@@ -240,10 +244,14 @@ class TableReader {
   // file as it stands; only the way to an error pays for reading it again.
   std::string Pristine() const;
   int LineOf(const std::string& pristine, ptrdiff_t offset) const;
-  [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault) const;
-  // Text nodes are placed at their first visible character, not at the
-  // line break that usually leads them.
-  [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const;
+  // Text is placed at its first visible character, not at the line break
+  // that usually leads it.
+  [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault, bool atText = false) const;
+  [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const {
+    Fail(at.offset_debug(), fault, at.type() == pugi::node_pcdata);
+  }
+  // Text kept in the row or the root element itself.
+  [[noreturn]] void FailOwnText(const char* own, const std::string& prefix, const char* where) const;
   // What is wrong with a child node that is not an element.
   static std::string NotAnElement(pugi::xml_node n, const char* where);
   // The element's text content; the common case of one text child costs
@@ -267,17 +275,18 @@ int TableReader::LineOf(const std::string& pristine, ptrdiff_t offset) const {
   return 1 + static_cast<int>(std::count(pristine.begin(), end, '\n'));
 }
 
-void TableReader::Fail(ptrdiff_t offset, const std::string& fault) const {
-  throw TableError(eng::E().TextResourceFile(path_), LineOf(Pristine(), offset), fault);
-}
-
-void TableReader::Fail(pugi::xml_node at, const std::string& fault) const {
+void TableReader::Fail(ptrdiff_t offset, const std::string& fault, bool atText) const {
   const std::string pristine = Pristine();
-  ptrdiff_t offset = at.offset_debug();
-  if (offset >= 0 && at.type() == pugi::node_pcdata) {
+  if (offset >= 0 && atText) {
     while (static_cast<size_t>(offset) < pristine.size() && IsBlank(pristine[static_cast<size_t>(offset)])) ++offset;
   }
   throw TableError(eng::E().TextResourceFile(path_), LineOf(pristine, offset), fault);
+}
+
+void TableReader::FailOwnText(const char* own, const std::string& prefix, const char* where) const {
+  // In place, the text is where it stood in the file.
+  const ptrdiff_t offset = own >= text_.data() && own < text_.data() + text_.size() ? own - text_.data() : -1;
+  Fail(offset, prefix + "unexpected text " + Quote(Trimmed(own)) + " " + where, true);
 }
 
 std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
@@ -295,22 +304,23 @@ std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
 }
 
 const char* TableReader::TextOf(pugi::xml_node element) {
-  // child_value is the first text child: the whole content when that child
-  // is the only one.
-  const char* value = element.child_value();
-  const pugi::xml_node first = element.first_child();
-  if (Null(first)) return "";
-  if (*value != '\0' && Same(first, element.last_child())) return value;
-  // Mixed content: every piece of text below the element, in document order.
+  // The text that opens the element is stored in it: that is the whole
+  // content unless the element has children.
+  const char* own = element.value();
+  if (Null(element.first_child())) return own;
+  // Mixed content: every piece of text below the element, in document order
+  // (an element's own text comes before its children).
   scratch_.clear();
-  for (pugi::xml_node n = first; n;) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) scratch_ += n.value();
-    if (n.first_child()) {
-      n = n.first_child();
+  for (pugi::xml_node n = element;;) {
+    const pugi::xml_node_type type = n.type();
+    if (type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata) scratch_ += n.value();
+    const pugi::xml_node child = n.first_child();
+    if (!Null(child)) {
+      n = child;
       continue;
     }
-    while (n && n != element && !n.next_sibling()) n = n.parent();
-    if (!n || n == element) break;
+    while (!Same(n, element) && Null(n.next_sibling())) n = n.parent();
+    if (Same(n, element)) break;
     n = n.next_sibling();
   }
   return scratch_.c_str();
@@ -346,6 +356,7 @@ pugi::xml_node TableReader::Parse() {
   if (std::strcmp(top.name(), "root") != 0) {
     Fail(top, std::string("no <root> element (the document element is <") + top.name() + ">)");
   }
+  if (const char* own = top.value(); *own != '\0') FailOwnText(own, "", "between rows");
   return top;
 }
 
@@ -367,6 +378,7 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
     int id = 0;
     const char* idText = idAttr.value();
     if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
+    if (const char* own = row.value(); *own != '\0') FailOwnText(own, rowFault(id, ""), "here");
 
     T& rec = (*slab)[used];
     rec.Id = id;

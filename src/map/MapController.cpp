@@ -164,6 +164,15 @@ void MapController::RemoveObstacle(GridPos pos) {
   obstacle.erase(std::remove(obstacle.begin(), obstacle.end(), pos), obstacle.end());
 }
 
+void MapController::RemoveFromFloor(const std::shared_ptr<MapObjDate>& d) {
+  d->maoObj.Destroy();
+  mapObjList.erase(std::remove(mapObjList.begin(), mapObjList.end(), d), mapObjList.end());
+  if (!d->cfgMapObj) return;
+  for (int c = 0; c < d->cfgMapObj->width; ++c) {
+    for (int r = 0; r < d->cfgMapObj->height; ++r) RemoveObstacle(GridPos{d->tilePos.x + c, d->tilePos.y + r, 0});
+  }
+}
+
 void MapController::deleteMapObj(std::shared_ptr<MapObjDate> objDate) {
   if (!objDate) return;
   MapSys* ms = MapSys::Instance;
@@ -178,13 +187,7 @@ void MapController::deleteMapObj(std::shared_ptr<MapObjDate> objDate) {
   change->posY = posY;
   ms->changeDate.push_back(change);
 
-  objDate->maoObj.Destroy();
-  mapObjList.erase(std::remove(mapObjList.begin(), mapObjList.end(), objDate), mapObjList.end());
-  if (objDate->cfgMapObj) {
-    for (int c = 0; c < objDate->cfgMapObj->width; ++c) {
-      for (int r = 0; r < objDate->cfgMapObj->height; ++r) RemoveObstacle(GridPos{posX + c, posY + r, 0});
-    }
-  }
+  RemoveFromFloor(objDate);
 
   ms->checkFenceTrigger(floor, posX, posY);
 
@@ -224,16 +227,7 @@ void MapController::deleteAllTangJiao() {
 void MapController::MapObjChange(const std::shared_ptr<const CfgMap>& oldCfgMap,
                                  const std::shared_ptr<const CfgMap>& newCfgMap) {
   if (oldCfgMap) {
-    if (auto d = findMapObj(*oldCfgMap)) {
-      d->maoObj.Destroy();
-      mapObjList.erase(std::remove(mapObjList.begin(), mapObjList.end(), d), mapObjList.end());
-      if (d->cfgMapObj) {
-        for (int c = 0; c < d->cfgMapObj->width; ++c) {
-          for (int r = 0; r < d->cfgMapObj->height; ++r)
-            RemoveObstacle(GridPos{d->tilePos.x + c, d->tilePos.y + r, 0});
-        }
-      }
-    }
+    if (auto d = findMapObj(*oldCfgMap)) RemoveFromFloor(d);
   }
   addMapObj(newCfgMap);
   if (newCfgMap) MapSys::Instance->changeDate.push_back(newCfgMap);

@@ -74,6 +74,8 @@ class MapController : public eng::Component {
 
  private:
   void RemoveObstacle(GridPos pos);
+  // Destroys the object's visual, drops it from the list and frees its cells.
+  void RemoveFromFloor(const std::shared_ptr<MapObjDate>& d);
   void FitToScreen();
   eng::Vec2 fittedScreen_;
   // Whether an obstacle lies on the cell (grid lookup built per search).
