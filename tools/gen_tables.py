@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Writes the starter tower: the eleven tables under res/ResCfgs.
+
+The floors are drawn below as ASCII plans (top line = row 10, since y grows
+upward in the game) with a legend of map-object ids; the other tables are
+plain row lists. Running the script rewrites all eleven files, so once the
+tables are edited by hand, edit them there (or port the edit back here).
+Check the result with tools/check_tables.py.
+
+    python3 tools/gen_tables.py
+"""
+
+import os
+import sys
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.normpath(os.path.join(HERE, "..", "res", "ResCfgs"))
+
+# id: (name, type, prefab, width, height). Types: 0 none, 1 floor tile,
+# 2 wall, 3 monster, 4 character, 5 stairs, 6 shop.
+MAP_OBJECTS = {
+    1: ("石板地", 1, "land01", 1, 1),
+    2: ("青玉地砖", 1, "land02", 1, 1),
+    3: ("石墙", 2, "wall01", 1, 1),
+    4: ("寺墙", 2, "wall02", 1, 1),
+    10: ("上楼楼梯", 5, "stair_up", 1, 1),
+    11: ("下楼楼梯", 5, "stair_down", 1, 1),
+    22: ("黄钥匙", 0, "key_yellow", 1, 1),
+    23: ("蓝钥匙", 0, "key_blue", 1, 1),
+    24: ("红钥匙", 0, "key_red", 1, 1),
+    25: ("黄门", 0, "door_yellow", 1, 1),
+    26: ("蓝门", 0, "door_blue", 1, 1),
+    27: ("红门", 0, "door_red", 1, 1),
+    31: ("红药水", 0, "med_red", 1, 1),
+    32: ("蓝药葫芦", 0, "med_blue", 1, 1),
+    33: ("攻击宝石", 0, "gem_red", 1, 1),
+    34: ("防御宝石", 0, "gem_blue", 1, 1),
+    35: ("唐僧", 0, "tangsheng_01", 1, 1),
+    40: ("青泥怪", 3, "m_slime", 1, 1),
+    41: ("蝙蝠精", 3, "m_bat", 1, 1),
+    42: ("骷髅兵", 3, "m_skeleton", 1, 1),
+    43: ("毒蛇精", 3, "m_snake", 1, 1),
+    44: ("狐狸精", 3, "m_fox", 1, 1),
+    45: ("牛头怪", 3, "m_bull", 1, 1),
+    46: ("石头守卫", 3, "m_stone", 1, 1),
+    83: ("石门", 0, "door_stone", 1, 1),
+    84: ("照妖镜", 0, "mirror", 1, 1),
+    90: ("老和尚", 4, "npc_monk", 1, 1),
+    91: ("村妇", 4, "npc_woman", 1, 1),
+    92: ("守塔护法", 4, "npc_guard", 1, 1),
+    100: ("杂货铺", 6, "shop", 2, 1),
+    116: ("钥匙串", 0, "key_bundle", 1, 1),
+    135: ("烫脚地块", 0, "tangjiao", 1, 1),
+    161: ("降妖宝杖", 0, "equip_staff", 1, 1),
+    163: ("翻转符", 0, "talisman", 1, 1),
+    164: ("金箍棒", 0, "equip_rod", 1, 1),
+    165: ("九齿钉耙", 0, "equip_rake", 1, 1),
+    166: ("下品盾牌", 0, "shield_low", 1, 1),
+    167: ("中品盾牌", 0, "shield_mid", 1, 1),
+    168: ("上品盾牌", 0, "shield_high", 1, 1),
+    170: ("筋斗云", 0, "cloud", 1, 1),
+    171: ("金丹葫芦", 0, "med_gold", 1, 1),
+    172: ("解毒剂", 0, "med_jiedu", 1, 1),
+    214: ("金币", 0, "gold", 1, 1),
+    215: ("芭蕉扇", 0, "fan", 1, 1),
+    216: ("光明之门", 0, "end_gate", 1, 1),
+    217: ("财神", 4, "npc_gold", 1, 1),
+}
+
+# Plan letters -> map-object id ("." is an empty cell, "_" a cell covered by
+# the shop to its left, which must stay empty).
+LEGEND = {
+    ".": 0, "_": 0,
+    "#": None,            # the floor's wall, see FLOORS
+    "X": None,            # a wall that opens (wall trigger), same picture
+    "U": 10, "d": 11,
+    "y": 22, "b": 23,
+    "Y": 25, "B": 26, "Z": 83,
+    "r": 31, "u": 32, "A": 33, "D": 34, "H": 35,
+    "s": 40, "t": 41, "k": 42, "o": 43, "f": 44, "m": 45, "g": 46,
+    "M": 84,
+    "P": 90, "W": 91, "G": 92,
+    "$": 100,
+    "~": 135, "j": 172, "T": 163, "S": 166,
+}
+
+FLOORS = {
+    # Floor 1: the monk greets the pilgrim beside the start; a slime bars
+    # the way north; two yellow keys open the gem room and the room of the
+    # blue key, which is needed upstairs.
+    1: {"land": 1, "wall": 3, "plan": """
+        A.D#.U.#u..
+        ...#...#.t.
+        #Y###.###.#
+        .....s.....
+        .y.##.##.r.
+        ####...####
+        .sY........
+        b.###.####.
+        ###.....#y.
+        ....#.#.##.
+        ...P#H#....
+    """},
+    # Floor 2: two stone guardians keep the stone door of the sanctum; a
+    # blue door hides the mirror; the village woman sells yellow keys; a
+    # wall in the west room gives way to a hidden talisman.
+    2: {"land": 2, "wall": 4, "plan": """
+        A.r#Gd.#W..
+        .k.#.H.#$_.
+        #Y###.###..
+        y....k.....
+        ###Y#Y#B###
+        r..o#.#f..D
+        y.j.#.#..AM
+        X###g.g####
+        T####Z#####
+        #..#.m.#..u
+        S.....~~~.U
+    """},
+}
+
+TELEPORTERS = [
+    # (from floor, x, y) -> (to floor, x, y)
+    ((1, 5, 10), (2, 5, 9)),
+    ((2, 5, 10), (1, 5, 9)),
+]
+
+# page id: (speaker map-object id, words, numChangeId, mapChangeId, next, selectId)
+STORIES = {
+    1000: (90, "阿弥陀佛。长老远道而来，可是要登这座伏魔塔？", 0, 0, 1001, 0),
+    1001: (35, "正是。贫僧奉旨西行，听闻塔顶镇着一部真经，特来取回。", 0, 0, 1002, 0),
+    1002: (90, "塔中妖魔横行，长老千万小心。黄门要用黄钥匙，蓝门要用蓝钥匙；"
+               "红药、蓝药可补气血，宝石能长攻防。这二十文香火钱你带上，二楼的商铺用得着。", 1, 0, 0, 0),
+    1010: (90, "阿弥陀佛。前路虽险，心诚则灵，长老去吧。", 0, 0, 0, 0),
+    1020: (91, "长老，我这儿有黄钥匙，二十金币一把，要不要买一把？", 0, 0, 0, 1),
+    1021: (91, "拿好了。塔里的门可多着呢，省着点用。", 0, 0, 0, 0),
+    1030: (92, "此层深处有一扇石门，由两尊石头守卫看守。击败它们，石门自会打开。"
+               "听说西屋角落那面墙是松的，不妨推推看。", 0, 0, 1031, 0),
+    1031: (35, "多谢护法指点。", 0, 0, 0, 0),
+    # the free-gold character's two pages, ready for a floor that places it
+    329: (217, "财神爷在此！看一段视频，便送你一些金币，要不要？", 0, 0, 0, 0),
+    330: (217, "金币还在准备中，过一会儿再来吧。", 0, 0, 0, 0),
+}
+
+# id: (floor, x, y, storyId, switchOn, switchOff)
+STORY_TRIGGERS = {
+    1: (1, 3, 0, 1000, 0, 1000),
+    2: (1, 3, 0, 1010, 1000, 0),
+    3: (2, 8, 10, 1020, 0, 0),
+    4: (2, 4, 10, 1030, 0, 0),
+}
+
+# id: (changeType, changeNum, nextChangeId); types: 4 gold, 5 yellow keys
+NUM_CHANGES = {
+    1: (4, 20, 0),
+    2: (4, -20, 3),
+    3: (5, 1, 0),
+}
+
+# id: (speakerId, words, text 1, numChange 1, next 1, text 2, numChange 2, next 2)
+SELECTS = {
+    1: (91, "长老，我这儿有黄钥匙，二十金币一把，要不要买一把？",
+        "买一把（20金币）", 2, 1021, "不用了", 0, 0),
+}
+
+# id: (floor, x, y, old_ObjId, new_ObjId, nextMapChangId)
+MAP_CHANGES = {
+    1: (2, 0, 3, 4, 0, 0),     # the hidden wall of floor 2 opens
+    2: (2, 5, 2, 83, 0, 0),    # the stone door of floor 2 opens
+}
+
+# id: (floor, x, y, mapChangeId)
+WALL_TRIGGERS = {
+    1: (2, 0, 3, 1),
+}
+
+# id: (floor 1, x 1, y 1, expected id 1, floor 2, x 2, y 2, expected id 2, mapChangeId)
+FENCE_TRIGGERS = {
+    1: (2, 4, 3, 0, 2, 6, 3, 0, 2),
+}
+
+# id: (name, mapObjId, hp, at, df, skillId, dead_gold, dead_story, dead_mapChange)
+# Balanced for a start at life 500, attack 15, defence 10. Ids 2, 4, 12, 19,
+# 50, 63 and 75 have fixed roles in the game and are left free.
+MONSTERS = {
+    1: ("青泥怪", 40, 35, 18, 1, 0, 5, 0, 0),
+    3: ("蝙蝠精", 41, 45, 20, 3, 0, 7, 0, 0),
+    5: ("骷髅兵", 42, 60, 24, 5, 0, 10, 0, 0),
+    6: ("毒蛇精", 43, 50, 22, 4, 1, 8, 0, 0),
+    7: ("狐狸精", 44, 80, 28, 6, 0, 12, 0, 0),
+    8: ("牛头怪", 45, 150, 35, 10, 0, 20, 0, 0),
+    9: ("石头守卫", 46, 90, 28, 10, 0, 15, 0, 0),
+}
+
+
+def plan_rows(plan):
+    rows = [line.strip() for line in plan.strip().split("\n")]
+    if len(rows) != 11 or any(len(r) != 11 for r in rows):
+        raise SystemExit("gen_tables: every floor plan needs 11 lines of 11 cells")
+    return rows
+
+
+def map_rows():
+    out = []
+    for floor, layout in FLOORS.items():
+        rows = plan_rows(layout["plan"])
+        for y in range(11):
+            line = rows[10 - y]
+            for x in range(11):
+                ch = line[x]
+                if ch not in LEGEND:
+                    raise SystemExit(f"gen_tables: floor {floor} ({x}, {y}): unknown plan letter {ch!r}")
+                obj = LEGEND[ch]
+                if obj is None:
+                    obj = layout["wall"]
+                out.append((floor * 1000 + y * 11 + x + 1,
+                            [("floor", floor), ("posX", x), ("posY", y), ("objId", obj), ("landId", layout["land"])]))
+    return out
+
+
+def table(rows):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>']
+    if not rows:
+        lines.append("<root/>")
+        return "\n".join(lines) + "\n"
+    lines.append("<root>")
+    for rid, fields in rows:
+        lines.append(f'  <item id="{rid}">')
+        for name, value in fields:
+            lines.append(f"    <{name}>{escape(str(value))}</{name}>")
+        lines.append("  </item>")
+    lines.append("</root>")
+    return "\n".join(lines) + "\n"
+
+
+def named(schema, data):
+    return [(rid, list(zip(schema, values))) for rid, values in data.items()]
+
+
+def write(name, rows):
+    with open(os.path.join(OUT, name + ".xml"), "w", encoding="utf-8") as f:
+        f.write(table(rows))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write("mapObj", named(["name", "type", "prefab", "width", "height"], MAP_OBJECTS))
+    write("map", map_rows())
+    write("teleporter", [(i + 1, [("fromFloor", a[0]), ("fromPosX", a[1]), ("fromPosY", a[2]),
+                                  ("targetFloor", b[0]), ("targetPosX", b[1]), ("targetPosY", b[2])])
+                         for i, (a, b) in enumerate(TELEPORTERS)])
+    write("story", named(["speakerId", "words", "numChangeId", "mapChangeId", "nextStoryId", "selectId"], STORIES))
+    write("mapchange", named(["floor", "posX", "posY", "old_ObjId", "new_ObjId", "nextMapChangId"], MAP_CHANGES))
+    write("numChange", named(["changeType", "changeNum", "nextChangeId"], NUM_CHANGES))
+    write("select", named(["speakerId", "words", "select01_Text", "select01_numChangeId", "select01_nextStoryId",
+                           "select02_Text", "select02_numChangeId", "select02_nextStoryId"], SELECTS))
+    write("monster", named(["name", "mapObjId", "hp", "at", "df", "skillId", "dead_gold", "dead_story",
+                            "dead_mapChange"], MONSTERS))
+    write("storyTrigger", named(["floor", "posX", "posY", "storyId", "switchOn", "switchOff"], STORY_TRIGGERS))
+    write("wallTrigger", named(["floor", "posX", "posY", "mapChangeId"], WALL_TRIGGERS))
+    write("fenceTrigger", named(["tirgger01_Floor", "tirgger01_PosX", "tirgger01_PosY", "tirgger01_MapObjId",
+                                 "tirgger02_Floor", "tirgger02_PosX", "tirgger02_PosY", "tirgger02_MapObjId",
+                                 "mapChangeId"], FENCE_TRIGGERS))
+    print("11 tables in", OUT)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

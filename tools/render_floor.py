@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Draws one floor of the tables as a picture, the way the map shows it,
+to look over a floor plan without starting the game.
+
+    python3 tools/render_floor.py 1 /tmp/floor1.png
+    python3 tools/render_floor.py 2 /tmp/floor2.png --res res --scale 0.5
+
+Objects whose picture is missing or unreadable are drawn as magenta boxes.
+"""
+
+import argparse
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from assets_png import Canvas, read_png, save_png  # noqa: E402
+from check_tables import DEFAULT_RES, GRID, Report, load_table  # noqa: E402
+
+CELL = 98
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("floor", type=int)
+    ap.add_argument("out")
+    ap.add_argument("--res", default=DEFAULT_RES)
+    ap.add_argument("--scale", type=float, default=1.0, help="shrink the picture (0.5 = half size)")
+    args = ap.parse_args()
+    rep = Report(quiet=True)
+    objs = {i: v for i, (_, v) in load_table(args.res, "mapObj", rep).items()}
+    cells = [v for _, v in load_table(args.res, "map", rep).values() if v["floor"] == args.floor]
+    if not cells:
+        print(f"render_floor: floor {args.floor} has no cells", file=sys.stderr)
+        return 1
+    cache = {}
+
+    def picture(oid):
+        if oid not in cache:
+            o = objs.get(oid)
+            pic = None
+            if o:
+                path = os.path.join(args.res, "Img", "MapObj", o["prefab"] + ".png")
+                pic = read_png(path) if os.path.isfile(path) else None
+            if pic is None:
+                w, h = (o["width"], o["height"]) if o else (1, 1)
+                pic = Canvas(CELL * w, CELL * h, (255, 0, 255, 160))
+            cache[oid] = pic
+        return cache[oid]
+
+    c = Canvas(CELL * GRID, CELL * GRID, (0, 0, 0, 255))
+    for layer in ("landId", "objId"):
+        for v in cells:
+            oid = v[layer]
+            if not oid:
+                continue
+            pic = picture(oid)
+            if layer == "landId":
+                pic_h = CELL
+            else:
+                pic_h = pic.h
+            # y grows upward in the game: row 0 is the bottom line
+            c.paste(pic, v["posX"] * CELL, (GRID - v["posY"]) * CELL - pic_h)
+    if args.scale != 1.0:
+        step = max(1, round(1 / args.scale))
+        small = Canvas(c.w // step, c.h // step)
+        for y in range(small.h):
+            for x in range(small.w):
+                small.set(x, y, c.get(x * step, y * step))
+        c = small
+    save_png(c, args.out)
+    print("wrote", args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
