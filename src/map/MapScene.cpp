@@ -10,9 +10,10 @@ void BuildMapScene() {
   eng::SceneObject land = e.CreateObject("landLayer", root);
   eng::SceneObject obj = e.CreateObject("objLayer", root);
   eng::SceneObject path = e.CreateObject("pathLayer", root);
+  // Route markers lie on the floor: the hero and the objects stand over them.
   land.SetSortOrder(0);
-  obj.SetSortOrder(1);
-  path.SetSortOrder(2);
+  path.SetSortOrder(1);
+  obj.SetSortOrder(2);
   root.AddComponent<MapController>(land, obj, path);
 }
 
