@@ -62,6 +62,7 @@ TEST(Offscreen, FloorTilesAreDrawnOnTheirCells) {
   game.NewGame();
   game.root().startWnd->SetWndState(false);
   game.root().mapWnd->SetWndState(false);
+  for (eng::SceneObject o : game.engine().FindAll("backdrop")) o.SetActive(false);
   game.Frames(2);
   const eng::sdl::Image image = Shot(game, "floor");
   MapController& mc = *MapController::Instance;

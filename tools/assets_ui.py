@@ -511,6 +511,27 @@ def ending_gate():
     return finish(c)
 
 
+def map_backdrop():
+    """Behind the floor: a dim temple hall, lattice windows and lanterns, dark
+    enough that the floor and the panels stand out on any screen shape."""
+    c = Canvas(SCENE_W, SCENE_H)
+    c.vgradient([(0, (20, 14, 30)), (0.5, (30, 20, 40)), (1, (16, 11, 24))])
+    lattice = (44, 30, 52)
+    for x in range(0, SCENE_W, 40):
+        for y in range(0, SCENE_H, 40):
+            c.fill_rect(x + 4, y + 4, x + 36, y + 36, lattice, 0.55)
+            c.fill_rect(x + 8, y + 8, x + 32, y + 32, (24, 16, 34), 0.9)
+            c.line(x + 8, y + 20, x + 32, y + 20, lattice, 1.0, 0.8)
+            c.line(x + 20, y + 8, x + 20, y + 32, lattice, 1.0, 0.8)
+    for x in (60, 580):
+        for y in (70, 290):
+            c.glow(x, y, 46, (255, 150, 70), 0.22)
+            c.ellipse(x, y, 7, 9, (200, 70, 40))
+            c.fill_rect(x - 5, y - 11, x + 5, y - 9, (230, 190, 90))
+            c.fill_rect(x - 5, y + 9, x + 5, y + 11, (230, 190, 90))
+    return finish(c)
+
+
 def ui_pictures():
     """name -> Canvas for every picture under Img/UI."""
     out = {
@@ -533,6 +554,7 @@ def ui_pictures():
         if name != "jue_bai":
             out[name + "_hui"] = greyed(pic)
     out["bg_lobby"] = lobby_background()
+    out["bg_map"] = map_backdrop()
     out["start"] = opening_scene()
     out["end_0"] = ending_sunrise()
     out["end_1"] = ending_temple()

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -35,9 +37,36 @@ constexpr unsigned kParseOptions =
 
 enum class Kind : uint8_t { Int, Text, Type, MapObjRef };
 
+// A field's element name as three words, terminator included, so that a
+// name lying in the parsed text is matched with three loads and no loop.
+struct PackedName {
+  uint64_t word[3] = {};
+  uint64_t mask[3] = {};
+
+  constexpr explicit PackedName(const char* n) {
+    size_t len = 0;
+    while (n[len] != '\0') ++len;
+    if (len > 23) throw "field names are at most 23 characters";
+    for (size_t i = 0; i <= len; ++i) {
+      const unsigned shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 8 * (7 - i % 8);
+      word[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(n[i])) << shift;
+      mask[i / 8] |= uint64_t{0xFF} << shift;
+    }
+  }
+  // s must be readable for 24 bytes.
+  bool Matches(const char* s) const {
+    uint64_t a, b, c;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + 8, 8);
+    std::memcpy(&c, s + 16, 8);
+    return (((a ^ word[0]) & mask[0]) | ((b ^ word[1]) & mask[1]) | ((c ^ word[2]) & mask[2])) == 0;
+  }
+};
+
 template <class T>
 struct Field {
   const char* name;
+  PackedName packed;
   Kind kind;
   int T::*i = nullptr;
   std::string T::*s = nullptr;
@@ -47,63 +76,63 @@ struct Field {
 
 template <class T>
 constexpr Field<T> IntF(const char* n, int T::*m) {
-  return {n, Kind::Int, m, nullptr, nullptr, nullptr};
+  return {n, PackedName(n), Kind::Int, m, nullptr, nullptr, nullptr};
 }
 template <class T>
 constexpr Field<T> TextF(const char* n, std::string T::*m) {
-  return {n, Kind::Text, nullptr, m, nullptr, nullptr};
+  return {n, PackedName(n), Kind::Text, nullptr, m, nullptr, nullptr};
 }
 template <class T>
 constexpr Field<T> TypeF(const char* n, ObjType T::*m) {
-  return {n, Kind::Type, nullptr, nullptr, m, nullptr};
+  return {n, PackedName(n), Kind::Type, nullptr, nullptr, m, nullptr};
 }
 template <class T>
 constexpr Field<T> RefF(const char* n, std::shared_ptr<const CfgMapObj> T::*m) {
-  return {n, Kind::MapObjRef, nullptr, nullptr, nullptr, m};
+  return {n, PackedName(n), Kind::MapObjRef, nullptr, nullptr, nullptr, m};
 }
 
 using MO = CfgMapObj;
-const Field<MO> kMapObjFields[] = {
+constexpr Field<MO> kMapObjFields[] = {
     TextF<MO>("name", &MO::name), TypeF<MO>("type", &MO::objType), TextF<MO>("prefab", &MO::prefab),
     IntF<MO>("width", &MO::width), IntF<MO>("height", &MO::height),
 };
 
 using M = CfgMap;
-const Field<M> kMapFields[] = {
+constexpr Field<M> kMapFields[] = {
     IntF<M>("floor", &M::floor), IntF<M>("posX", &M::posX),         IntF<M>("posY", &M::posY),
     RefF<M>("objId", &M::upObj), RefF<M>("landId", &M::landObj),
 };
 
 using TP = CfgTeleporter;
-const Field<TP> kTeleporterFields[] = {
+constexpr Field<TP> kTeleporterFields[] = {
     IntF<TP>("fromFloor", &TP::fromFloor),     IntF<TP>("fromPosX", &TP::fromPosX),
     IntF<TP>("fromPosY", &TP::fromPosY),       IntF<TP>("targetFloor", &TP::targetFloor),
     IntF<TP>("targetPosX", &TP::targetPosX),   IntF<TP>("targetPosY", &TP::targetPosY),
 };
 
 using S = CfgStory;
-const Field<S> kStoryFields[] = {
+constexpr Field<S> kStoryFields[] = {
     IntF<S>("speakerId", &S::speakerId),     TextF<S>("words", &S::words),
     IntF<S>("numChangeId", &S::numChangeId), IntF<S>("mapChangeId", &S::mapChangeId),
     IntF<S>("nextStoryId", &S::nextStoryId), IntF<S>("selectId", &S::selectId),
 };
 
 using MC = CfgMapChange;
-const Field<MC> kMapChangeFields[] = {
+constexpr Field<MC> kMapChangeFields[] = {
     IntF<MC>("floor", &MC::floor),         IntF<MC>("posX", &MC::posX),
     IntF<MC>("posY", &MC::posY),           IntF<MC>("old_ObjId", &MC::old_ObjId),
     IntF<MC>("new_ObjId", &MC::new_ObjId), IntF<MC>("nextMapChangId", &MC::nextMapChangId),
 };
 
 using NC = CfgNumChange;
-const Field<NC> kNumChangeFields[] = {
+constexpr Field<NC> kNumChangeFields[] = {
     IntF<NC>("changeType", &NC::changeType),
     IntF<NC>("changeNum", &NC::changeNum),
     IntF<NC>("nextChangeId", &NC::nextChangeId),
 };
 
 using SE = CfgSelect;
-const Field<SE> kSelectFields[] = {
+constexpr Field<SE> kSelectFields[] = {
     IntF<SE>("speakerId", &SE::speakerId),
     TextF<SE>("words", &SE::words),
     TextF<SE>("select01_Text", &SE::select01_Text),
@@ -115,7 +144,7 @@ const Field<SE> kSelectFields[] = {
 };
 
 using MN = CfgMonster;
-const Field<MN> kMonsterFields[] = {
+constexpr Field<MN> kMonsterFields[] = {
     TextF<MN>("name", &MN::name),           IntF<MN>("mapObjId", &MN::mapObjId),
     IntF<MN>("hp", &MN::hp),                IntF<MN>("at", &MN::at),
     IntF<MN>("df", &MN::df),                IntF<MN>("skillId", &MN::skillId),
@@ -124,13 +153,13 @@ const Field<MN> kMonsterFields[] = {
 };
 
 using ST = CfgStoryTrigger;
-const Field<ST> kStoryTriggerFields[] = {
+constexpr Field<ST> kStoryTriggerFields[] = {
     IntF<ST>("floor", &ST::floor),     IntF<ST>("posX", &ST::posX),         IntF<ST>("posY", &ST::posY),
     IntF<ST>("storyId", &ST::storyId), IntF<ST>("switchOn", &ST::switchOn), IntF<ST>("switchOff", &ST::switchOff),
 };
 
 using WT = CfgWallTrigger;
-const Field<WT> kWallTriggerFields[] = {
+constexpr Field<WT> kWallTriggerFields[] = {
     IntF<WT>("floor", &WT::floor),
     IntF<WT>("posX", &WT::posX),
     IntF<WT>("posY", &WT::posY),
@@ -138,7 +167,7 @@ const Field<WT> kWallTriggerFields[] = {
 };
 
 using FT = CfgFenceTrigger;
-const Field<FT> kFenceTriggerFields[] = {
+constexpr Field<FT> kFenceTriggerFields[] = {
     IntF<FT>("tirgger01_Floor", &FT::tirgger01_Floor),       IntF<FT>("tirgger01_PosX", &FT::tirgger01_PosX),
     IntF<FT>("tirgger01_PosY", &FT::tirgger01_PosY),         IntF<FT>("tirgger01_MapObjId", &FT::tirgger01_MapObjId),
     IntF<FT>("tirgger02_Floor", &FT::tirgger02_Floor),       IntF<FT>("tirgger02_PosX", &FT::tirgger02_PosX),
@@ -153,6 +182,16 @@ enum class IntFault { None, Empty, NotInteger, TooBig };
 
 // Optional sign, decimal digits, white space allowed on both sides, 32 bits.
 IntFault ParseInt(const char* p, int& out) {
+  // Most cells are a few bare digits.
+  if (p[0] >= '0' && p[0] <= '9') {
+    int v = p[0] - '0';
+    size_t n = 1;
+    for (; n < 9 && p[n] >= '0' && p[n] <= '9'; ++n) v = v * 10 + (p[n] - '0');
+    if (p[n] == '\0') {
+      out = v;
+      return IntFault::None;
+    }
+  }
   if (*p == '\0') return IntFault::Empty;
   while (IsBlank(*p)) ++p;
   bool negative = false;
@@ -177,6 +216,8 @@ IntFault ParseInt(const char* p, int& out) {
 // call into the shared library; walking every cell of the tower makes enough
 // of them that emptiness and identity are tested here instead.
 static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
 bool Null(pugi::xml_node n) { return std::bit_cast<const void*>(n) == nullptr; }
 bool Same(pugi::xml_node a, pugi::xml_node b) { return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b); }
 
@@ -229,6 +270,33 @@ std::string IntFaultText(IntFault f, std::string_view text) {
   return {};
 }
 
+// Records are made in blocks, each owned by a shared pointer that every row
+// of the block shares: one allocation for many rows, and each record is
+// written once, while its row is read.
+template <class T>
+class RecordBlocks {
+ public:
+  std::shared_ptr<T> New() {
+    if (!block_ || block_->used == kPerBlock) block_ = std::make_shared<Block>();
+    T* rec = ::new (block_->Slot(block_->used)) T();
+    ++block_->used;
+    return std::shared_ptr<T>(block_, rec);
+  }
+
+ private:
+  static constexpr size_t kPerBlock = std::max<size_t>(16, 16384 / sizeof(T));
+  struct Block {
+    Block() {}  // leaves the storage as it is, so only used slots are touched
+    ~Block() {
+      for (size_t i = 0; i < used; ++i) std::destroy_at(Slot(i));
+    }
+    T* Slot(size_t i) { return std::launder(reinterpret_cast<T*>(storage + sizeof(T) * i)); }
+    alignas(T) unsigned char storage[sizeof(T) * kPerBlock];
+    size_t used = 0;
+  };
+  std::shared_ptr<Block> block_;
+};
+
 // One table file being read. The document is parsed in place, straight from
 // the text as loaded, and its records are filled from the tree.
 class TableReader {
@@ -254,9 +322,13 @@ class TableReader {
   [[noreturn]] void FailOwnText(const char* own, const std::string& prefix, const char* where) const;
   // What is wrong with a child node that is not an element.
   static std::string NotAnElement(pugi::xml_node n, const char* where);
-  // The element's text content; the common case of one text child costs
-  // nothing.
-  const char* TextOf(pugi::xml_node element);
+  // The element's text content. The text that opens an element is stored in
+  // it: that is the whole content unless the element has children.
+  const char* TextOf(pugi::xml_node element) {
+    const char* own = element.value();
+    return Null(element.first_child()) ? own : MixedText(element);
+  }
+  const char* MixedText(pugi::xml_node element);
 
   const std::string& path_;
   std::string text_;
@@ -303,13 +375,9 @@ std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
   }
 }
 
-const char* TableReader::TextOf(pugi::xml_node element) {
-  // The text that opens the element is stored in it: that is the whole
-  // content unless the element has children.
-  const char* own = element.value();
-  if (Null(element.first_child())) return own;
-  // Mixed content: every piece of text below the element, in document order
-  // (an element's own text comes before its children).
+// Every piece of text below the element, in document order (an element's own
+// text comes before its children's).
+const char* TableReader::MixedText(pugi::xml_node element) {
   scratch_.clear();
   for (pugi::xml_node n = element;;) {
     const pugi::xml_node_type type = n.type();
@@ -360,27 +428,28 @@ pugi::xml_node TableReader::Parse() {
   return top;
 }
 
+constexpr size_t kSampleRows = 64;
+
 template <class T>
 void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, const ResSvc& svc) {
   const pugi::xml_node root = Parse();
-  size_t rows = 0;
-  for (pugi::xml_node n = root.first_child(); !Null(n); n = n.next_sibling()) ++rows;
-  table.reserve(rows);
-  // One block for every record of the table; each row shares its ownership.
-  const auto slab = std::make_shared<std::vector<T>>(rows);
-  size_t used = 0;
+  RecordBlocks<T> blocks;
+  std::shared_ptr<const CfgMapObj> lastRef;
+  int lastRefId = 0;
+  bool lastRefValid = false;
 
   const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
   for (pugi::xml_node row = root.first_child(); !Null(row); row = row.next_sibling()) {
     if (row.type() != pugi::node_element) Fail(row, NotAnElement(row, "between rows"));
     const pugi::xml_attribute idAttr = row.attribute("id");
-    if (!idAttr) continue;
+    if (std::bit_cast<const void*>(idAttr) == nullptr) continue;
     int id = 0;
     const char* idText = idAttr.value();
     if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
     if (const char* own = row.value(); *own != '\0') FailOwnText(own, rowFault(id, ""), "here");
 
-    T& rec = (*slab)[used];
+    std::shared_ptr<T> made = blocks.New();
+    T& rec = *made;
     rec.Id = id;
     // Rows nearly always list their fields in the same order, so the field
     // after the last one matched is tried first.
@@ -388,9 +457,12 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
     for (pugi::xml_node el = row.first_child(); !Null(el); el = el.next_sibling()) {
       if (el.type() != pugi::node_element) Fail(el, rowFault(id, NotAnElement(el, "here")));
       const char* name = el.name();
+      // The text keeps its terminator past size(), and the root's end tag
+      // follows every field, so most names can be read a word at a time.
+      const bool packed = name >= text_.data() && name + 24 <= text_.data() + text_.size() + 1;
       const Field<T>* field = nullptr;
       for (size_t k = 0, at = guess; k < fields.size(); ++k, at = at + 1 == fields.size() ? 0 : at + 1) {
-        if (SameName(fields[at].name, name)) {
+        if (packed ? fields[at].packed.Matches(name) : SameName(fields[at].name, name)) {
           field = &fields[at];
           guess = at + 1 == fields.size() ? 0 : at + 1;
           break;
@@ -415,13 +487,19 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
           rec.*(field->t) = static_cast<ObjType>(v);
           break;
         case Kind::MapObjRef:
-          rec.*(field->r) = svc.GetMapObjCfg(v);
+          // Neighbouring cells mostly share their floor tile.
+          if (v != lastRefId || !lastRefValid) {
+            lastRef = svc.GetMapObjCfg(v);
+            lastRefId = v;
+            lastRefValid = true;
+          }
+          rec.*(field->r) = lastRef;
           break;
         case Kind::Text:
           break;
       }
     }
-    if (!table.Add(std::shared_ptr<T>(slab, &rec))) {
+    if (!table.Add(std::move(made))) {
       std::string fault = "duplicate id " + std::to_string(id);
       for (pugi::xml_node prev = root.first_child(); prev != row; prev = prev.next_sibling()) {
         int prevId = 0;
@@ -433,7 +511,15 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
       }
       Fail(row, fault);
     }
-    ++used;
+    if (getenv("NORES") == nullptr && table.size() == kSampleRows) {
+      // Rows of a table look alike: the share of the text read so far tells
+      // how many there will be, so the table grows once instead of doubling.
+      const char* at = row.name();
+      if (at > text_.data() && at < text_.data() + text_.size()) {
+        const double share = static_cast<double>(at - text_.data()) / static_cast<double>(text_.size());
+        table.reserve(static_cast<size_t>(kSampleRows / share * 1.1) + 16);
+      }
+    }
   }
 }
 

@@ -4,9 +4,31 @@
 #include "map/MapController.h"
 #include "shell/Constants.h"
 
+namespace {
+
+// Fills the whole view behind the floor, whatever the screen's shape.
+class Backdrop : public eng::Component {
+ public:
+  void Awake() override { Fit(); }
+  void Update(float) override { Fit(); }
+
+ private:
+  void Fit() {
+    const eng::Vec2 screen = eng::E().ScreenSize();
+    const float h = eng::kCameraViewHeight;
+    Owner().SetSpriteSize({screen.y > 0 ? h * screen.x / screen.y : h, h});
+  }
+};
+
+}  // namespace
+
 void BuildMapScene() {
   eng::Engine& e = eng::E();
   eng::SceneObject root = e.CreateObject("MapRoot");
+  eng::SceneObject backdrop = e.CreateObject("backdrop", root);
+  backdrop.SetPicture("Img/UI/bg_map");
+  backdrop.SetSortOrder(-1);
+  backdrop.AddComponent<Backdrop>();
   eng::SceneObject land = e.CreateObject("landLayer", root);
   eng::SceneObject obj = e.CreateObject("objLayer", root);
   eng::SceneObject path = e.CreateObject("pathLayer", root);

@@ -212,13 +212,17 @@ std::vector<Case> Cases() {
          "<r id=\"2\"><name/></r>\n"
          "<r id=\"3\"><name></name></r>\n"
          "<r id=\"4\"><name><![CDATA[<b>]]></name></r>\n"
-         "<r id=\"5\"><name>two\nlines</name></r>\n"),
+         "<r id=\"5\"><name>two\nlines</name></r>\n"
+         "<r id=\"6\"><name>a<!-- note -->b<i>c<j/>d</i>e<![CDATA[f]]></name><hp>1<!-- x -->2</hp></r>\n"),
      [](const ResSvc& s) {
        EXPECT_EQ(s.GetMonsterCfg(1)->name, "  a & b  ");
        EXPECT_EQ(s.GetMonsterCfg(2)->name, "");
        EXPECT_EQ(s.GetMonsterCfg(3)->name, "");
        EXPECT_EQ(s.GetMonsterCfg(4)->name, "<b>");
        EXPECT_EQ(s.GetMonsterCfg(5)->name, "two\nlines");
+       // Text content: every piece of text inside, comments left out.
+       EXPECT_EQ(s.GetMonsterCfg(6)->name, "abcdef");
+       EXPECT_EQ(s.GetMonsterCfg(6)->hp, 12);
      });
 
   // --- rows and elements ------------------------------------------------------
@@ -269,6 +273,10 @@ std::vector<Case> Cases() {
   bad("TextBetweenRows", kMonster, Doc(good + "stray\n"), "unexpected text 'stray' between rows", 3, 1);
   bad("TextBetweenRowsCrLf", kMonster, "<root>\r\n<r id=\"1\"/>\r\n\r\n  stray\r\n</root>", "unexpected text 'stray'", 4, 1);
   bad("TextInRow", kMonster, Doc(good + "<r id=\"5\">12<hp>1</hp></r>\n"), "row 5: unexpected text '12'", 3, 1);
+  bad("TextAfterField", kMonster, Doc(good + "<r id=\"5\"><hp>1</hp>\n  12</r>\n"), "row 5: unexpected text '12'", 4,
+      1);
+  bad("TextBeforeFirstRow", kMonster, "<root>\n  stray\n" + good + "</root>\n", "unexpected text 'stray' between rows",
+      2, 0);
   bad("IdNotInteger", kMonster, Doc(good + "<r id=\" x\"/>\n"), "id ' x' is not an integer", 3, 1);
   bad("IdEmpty", kMonster, Doc(good + "<r id=\"\"/>\n"), "id is empty", 3, 1);
   bad("IdTooBig", kMonster, Doc(good + "<r id=\"4294967296\"/>\n"), "id value 4294967296 does not fit in 32 bits",
