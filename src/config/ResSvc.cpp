@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <span>
@@ -397,18 +396,25 @@ const char* TableReader::MixedText(pugi::xml_node element) {
 pugi::xml_node TableReader::Parse() {
   // The parser quietly drops text outside every element; the file is one
   // document, so anything but white space there is a fault. Checked before
-  // the parse writes over the text.
+  // the parse writes over the text, and only for 8-bit text (a UTF-16 file
+  // is left to the parser).
   std::string_view all(text_);
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
-  const size_t first = all.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && all[first] != '<') {
-    Fail(static_cast<ptrdiff_t>(text_.size() - all.size() + first),
-         "not well-formed XML: text before the document element");
-  }
-  const size_t lastClose = text_.rfind('>');
-  if (lastClose != std::string::npos) {
-    const size_t after = text_.find_first_not_of(" \t\r\n", lastClose + 1);
-    if (after != std::string::npos) Fail(static_cast<ptrdiff_t>(after), "not well-formed XML: text after the document element");
+  const bool wide = all.substr(0, 2) == "\xFE\xFF" || all.substr(0, 2) == "\xFF\xFE" ||
+                    all.substr(0, 4).find('\0') != std::string_view::npos;
+  if (!wide) {
+    const size_t first = all.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && all[first] != '<') {
+      Fail(static_cast<ptrdiff_t>(text_.size() - all.size() + first),
+           "not well-formed XML: text before the document element");
+    }
+    const size_t lastClose = text_.rfind('>');
+    if (lastClose != std::string::npos) {
+      const size_t after = text_.find_first_not_of(" \t\r\n", lastClose + 1);
+      if (after != std::string::npos) {
+        Fail(static_cast<ptrdiff_t>(after), "not well-formed XML: text after the document element");
+      }
+    }
   }
 
   const pugi::xml_parse_result res =
@@ -457,8 +463,8 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
     for (pugi::xml_node el = row.first_child(); !Null(el); el = el.next_sibling()) {
       if (el.type() != pugi::node_element) Fail(el, rowFault(id, NotAnElement(el, "here")));
       const char* name = el.name();
-      // The text keeps its terminator past size(), and the root's end tag
-      // follows every field, so most names can be read a word at a time.
+      // A name in the text with 24 readable bytes after its start (the
+      // terminator past size() included) is read a word at a time.
       const bool packed = name >= text_.data() && name + 24 <= text_.data() + text_.size() + 1;
       const Field<T>* field = nullptr;
       for (size_t k = 0, at = guess; k < fields.size(); ++k, at = at + 1 == fields.size() ? 0 : at + 1) {
@@ -511,7 +517,7 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
       }
       Fail(row, fault);
     }
-    if (getenv("NORES") == nullptr && table.size() == kSampleRows) {
+    if (table.size() == kSampleRows) {
       // Rows of a table look alike: the share of the text read so far tells
       // how many there will be, so the table grows once instead of doubling.
       const char* at = row.name();
