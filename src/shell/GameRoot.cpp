@@ -151,7 +151,7 @@ void BuildLobbyScene() {
   bg.AddComponent<SafeAreaPanel>();
   LobbyScene* scene = lobby.AddComponent<LobbyScene>();
   eng::SceneObject title = ui::Image(bg, "title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title");
-  ui::Label(title, "text_Title", ui::Fill(40, 20, 40, 20), "西行伏魔塔", 96, ui::kGold);
+  ui::Label(title, "text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold);
   ui::Label(bg, "text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {1200, 60}), "师徒四人 · 塔中降妖", 40, ui::kCream);
   ui::Button(bg, "btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", [scene] { scene->onBtnNewClicked(); },
              "LobbyScene.onBtnNewClicked", 52);

@@ -126,7 +126,7 @@ void StartWnd::Build(eng::SceneObject canvas) {
   go.SetPicture("Img/UI/start");
   eng::SceneObject box = ui::Panel(go, "story", ui::At({0.5f, 1.0f}, {0, -250}, {1400, 330}), "Img/UI/panel_dark");
   box.SetColor({255, 255, 255, 220});
-  ui::Label(box, "text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {1300, 80}), "西行伏魔塔", 56, ui::kGold);
+  ui::Label(box, "text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {1300, 80}), "西行宝塔", 56, ui::kGold);
   ui::Label(box, "text_Story", ui::Fill(60, 110, 60, 70),
             "师徒四人西行取经，途经一座妖气冲天的宝塔。群妖盘踞各层，"
             "唯有拾取钥匙、打开重门、击败妖魔，方能登顶降妖。",
