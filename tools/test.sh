@@ -10,7 +10,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=O
 cmake --build build -j "$jobs"
 # The sanitized build runs the tests.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILGRIM_SANITIZE=ON \
-  -DPILGRIM_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DPILGRIM_BENCH=OFF -DPILGRIM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
