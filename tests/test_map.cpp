@@ -286,7 +286,8 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   EXPECT_EQ(g.Hero(), (GridPos{5, 6}));
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
   EXPECT_FALSE(RoleController::Instance->isHeroMoving);
-  EXPECT_TRUE(g.Markers().empty());
+  // Only the marker of the cell reached goes; the rest of the old route stays drawn.
+  EXPECT_EQ(g.Markers(), (std::vector<GridPos>{{5, 8}, {5, 7}}));
 }
 
 TEST(Walk, TheHeroStopsBeforeAnObjectItCannotEnterYet) {
@@ -375,7 +376,9 @@ TEST(Floor, FitsTheScreen) {
     float scale;
   };
   for (const Case& c : {Case{{1920, 1080}, 1.0f}, Case{{1280, 720}, 1.0f}, Case{{2340, 1080}, 1.0f},
-                        Case{{1024, 768}, (1024.0f - 640.0f * 768.0f / 1080.0f) / 768.0f}}) {
+                        Case{{1024, 768}, (1024.0f - 640.0f * 768.0f / 1080.0f) / 768.0f},
+                        // Upright phone: the room beside the panels would be negative.
+                        Case{{1080, 1920}, 540.0f / 1080.0f / (1920.0f / 1080.0f)}}) {
     SCOPED_TRACE(c.screen.x);
     MapGame g(Open55(), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);

@@ -68,16 +68,16 @@ void MapController::initMap() {
     initTile(rec->posX, rec->posY, tile, 1, 1);
   }
 
-  std::vector<const std::shared_ptr<const CfgMap>*> changes;
+  std::vector<std::shared_ptr<const CfgMap>> changes;
   for (const auto& ch : ms->changeDate) {
-    if (ch->floor == curFloor) changes.push_back(&ch);
+    if (ch->floor == curFloor) changes.push_back(ch);
   }
   for (const auto& rec : ms->curFloorCfgDic) {
-    const std::shared_ptr<const CfgMap>* chosen = &rec;
-    for (const auto* ch : changes) {
-      if ((*ch)->floor == rec->floor && (*ch)->posX == rec->posX && (*ch)->posY == rec->posY) chosen = ch;
+    std::shared_ptr<const CfgMap> chosen = rec;
+    for (const auto& ch : changes) {
+      if (ch->floor == rec->floor && ch->posX == rec->posX && ch->posY == rec->posY) chosen = ch;
     }
-    if ((*chosen)->upObj) addMapObj(*chosen);
+    if (chosen->upObj) addMapObj(chosen);
   }
 
   FitToScreen();
@@ -91,7 +91,10 @@ void MapController::FitToScreen() {
   const eng::Rect safe = eng::E().SafeArea();
   const float w = safe.w;
   const float h = safe.h;
-  const float wPrime = w - 640.0f * c;
+  // On a screen narrower than the two side panels (a phone held upright) the
+  // room beside them would be nothing or less, and the floor would flip or
+  // vanish; it keeps at least half the width instead.
+  const float wPrime = std::max(w - 640.0f * c, 0.5f * w);
   if (wPrime < h) {
     const float s = wPrime / 1080.0f / c;
     for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({s, s, s});
@@ -121,6 +124,14 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
   SaveSys* s = SaveSys::Instance;
   if (!cfgMap || !cfgMap->upObj || cfgMap->floor != s->i_curFloor) return;
   const CfgMapObj& up = *cfgMap->upObj;
+  RoleController* hero = RoleController::Instance;
+  if (up.Id == kHeroId && hero != nullptr && hero->Owner().GetParent() == objLayer) {
+    // A map change that puts the hero's marker down again must not make a
+    // second hero: the one walking stays and is placed as a new one would be.
+    if (s->i_heroPosX == -1 && s->i_heroPosY == -1) s->setHeroPos({cfgMap->posX, cfgMap->posY});
+    initTile(s->i_heroPosX, s->i_heroPosY, hero->Owner(), up.width, up.height);
+    return;
+  }
   eng::SceneObject obj = eng::E().Instantiate(TemplateOf(up), objLayer);
   obj.SetName(CellName("Obj", cfgMap->posX, cfgMap->posY));
   obj.SetParent(objLayer);
@@ -470,6 +481,7 @@ void MapController::Update(float /*dt*/) {
 
   const eng::Vec3 w = e.ScreenToWorld(e.PointerDownPosition());
   const float s = MapSys::Instance->mapScale;
+  if (!(s > 0)) return;
   endPos = getTilePosFormWorldPos(WorldPos{w.x / s, w.y / s, w.z / s});
 
   SaveSys* save = SaveSys::Instance;

@@ -113,10 +113,11 @@ void RoleController::delayMoveNext() {
   // takes over from here.
   const bool redirect = mc->hasNewTouchPoint;
   s->setHeroPos({stepTarget.x, stepTarget.y});
-  mc->pathLayer.DestroyChildren();
+  mc->removeOneWalkPath();
   checkSpecialAttack();
   if (stepIsLast) enterMapObject(stepTarget);
-  const bool stillHere = Instance == this && !eng::E().HasPendingLoad() && !MapController::IsBlockingWindowShown();
+  // The arrival may have changed the floor; the route belongs to this one.
+  const bool stillHere = Instance == this && !eng::E().HasPendingLoad();
   if (redirect && stillHere && mc->hasNewTouchPoint) {
     mc->ShowPath();
   } else {

@@ -6,6 +6,7 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
+#include "map/MapSys.h"
 #include "story/PromptWnds.h"
 
 StorySys* StorySys::Instance = nullptr;
@@ -47,7 +48,12 @@ void StorySys::checkMapChange(int mapChangeId) {
     oldCell->upObj = ResSvc::Instance->GetMapObjCfg(row->old_ObjId);
     auto newCell = std::make_shared<CfgMap>(*oldCell);
     newCell->upObj = ResSvc::Instance->GetMapObjCfg(row->new_ObjId);
-    if (MapController::Instance != nullptr) MapController::Instance->MapObjChange(oldCell, newCell);
+    if (MapController::Instance != nullptr) {
+      MapController::Instance->MapObjChange(oldCell, newCell);
+    } else {
+      // No floor is built: the change waits in the list for its floor.
+      MapSys::Instance->changeDate.push_back(newCell);
+    }
     if (row->nextMapChangId == 0) return;
     id = row->nextMapChangId;
   }
