@@ -100,6 +100,9 @@ bool Engine::Frame(const InputFrame& input) {
   ApplyPendingLoad();
   StartNewComponents();
   ReleaseDead();
+  // Again: a scene loaded or a window built during this frame is drawn where
+  // its layout puts it, not at the corner of an unlaid rectangle.
+  UpdateLayout();
   platform_->Render(*this);
   return true;
 }
@@ -279,14 +282,24 @@ void Engine::ApplyPendingLoad() {
     Log("unknown scene: " + name);
     return;
   }
-  const std::vector<ObjectId> roots = roots_;
-  for (ObjectId id : roots) {
-    Node* n = Resolve(id);
-    if (n && !n->persistent) DestroyNode(n);
+  // A copy, taken before anything runs: the old scene's OnDestroy or the new
+  // build may register scenes and so move the table.
+  const std::function<void()> build = it->second;
+  // Rounds, because an OnDestroy may create objects of its own; they belong
+  // to the scene that is going.
+  for (int round = 0; round < 8; ++round) {
+    bool any = false;
+    const std::vector<ObjectId> roots = roots_;
+    for (ObjectId id : roots) {
+      Node* n = Resolve(id);
+      if (n && !n->persistent) {
+        DestroyNode(n);
+        any = true;
+      }
+    }
+    if (!any) break;
   }
   loadedScene_ = name;
-  // A copy: the build may register scenes and so move the table.
-  const std::function<void()> build = it->second;
   if (build) build();
   StartNewComponents();
 }

@@ -342,7 +342,8 @@ class Engine {
   // --- Timed continuations and tweens -------------------------------------
   // Runs fn after `seconds` of frame time, unless the owner has been destroyed
   // or hidden meanwhile. A continuation is due in the first frame whose end
-  // time reaches its deadline.
+  // time reaches its deadline; one scheduled while the due continuations of a
+  // frame are running waits for the next frame, even when already due.
   TimerId After(SceneObject owner, float seconds, std::function<void()> fn);
   void Cancel(TimerId id);
   bool IsPending(TimerId id) const;

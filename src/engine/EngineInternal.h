@@ -35,7 +35,8 @@ inline bool ActiveInHierarchy(const Engine& e, const Node* n) {
   return true;
 }
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// NaN becomes 0, so a bad value never leaves the 0..1 range.
+inline float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
 }  // namespace detail
 }  // namespace eng

@@ -332,3 +332,47 @@ TEST_F(EngineTest, TemplatesBuildersThenGenericPrefabsThenEmptyObjects) {
   EXPECT_EQ(std::count(e().AllLog().begin(), e().AllLog().end(), "unknown template: Prefab/Ui/nothing"), 1);
   EXPECT_TRUE(e().Instantiate("Prefab/_x").GetPicture().empty());
 }
+
+namespace enginetest {
+
+// The old scene's teardown may register scenes (moving the table) and make
+// objects of its own; neither may reach the new scene.
+struct MessyTeardown : eng::Component {
+  void OnDestroy() override {
+    for (int i = 0; i < 50; ++i) eng::E().RegisterScene("extra" + std::to_string(i), [] {});
+    eng::E().CreateObject("leftover");
+  }
+};
+
+TEST_F(EngineTest, ASceneLoadSurvivesAMessyTeardown) {
+  e().RegisterScene("a", [] { eng::E().CreateObject("a-root").AddComponent<MessyTeardown>(); });
+  e().RegisterScene("b", [] { eng::E().CreateObject("b-root"); });
+  e().LoadScene("a");
+  Frames(1);
+  e().LoadScene("b");
+  Frames(1);
+  EXPECT_EQ(e().LoadedSceneName(), "b");
+  EXPECT_TRUE(e().FindAll("leftover").empty());
+  EXPECT_TRUE(e().FindAll("a-root").empty());
+  EXPECT_EQ(e().FindAll("b-root").size(), 1u);
+}
+
+TEST_F(EngineTest, WindowBuiltDuringAFrameIsDrawnLaidOut) {
+  eng::SceneObject canvas = e().CreateObject("canvas", {}, eng::Space::UI);
+  Frames(1);
+  eng::SceneObject panel;
+  // Built by a continuation, after the frame's first layout pass.
+  e().After(canvas, 0, [&] {
+    panel = eng::E().CreateObject("panel", canvas, eng::Space::UI);
+    eng::RectLayout l;
+    l.anchorMin = l.anchorMax = {0.5f, 0.5f};
+    l.offsetMin = {-100, -100};
+    l.offsetMax = {100, 100};
+    panel.SetLayout(l);
+  });
+  Frames(1);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel.ScreenRect(), (eng::Rect{860, 440, 200, 200}));
+}
+
+}  // namespace enginetest

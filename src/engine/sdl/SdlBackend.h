@@ -113,6 +113,7 @@ class SdlPlatform final : public Platform {
 
   const Engine* lastEngine_ = nullptr;  // the engine that owns this platform
   uint64_t drawCount_ = 0;
+  uint64_t lastEvict_ = 0;
   std::map<std::string, Picture> pictures_;
   std::map<TextKey, TextTex> texts_;
   std::map<int, TTF_Font*> fonts_;

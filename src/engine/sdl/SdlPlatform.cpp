@@ -201,7 +201,19 @@ InputFrame SdlPlatform::PollInput() {
     return in;
   }
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
+  while (true) {
+    // A press that follows a release of this frame is left for the next one:
+    // the engine handles one press and one release per frame, press first,
+    // and folding them the other way round would lose both clicks.
+    if (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+      SDL_PumpEvents();
+      if (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) break;
+    }
+    const bool press = (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.which != SDL_TOUCH_MOUSEID &&
+                        ev.button.button == SDL_BUTTON_LEFT) ||
+                       (ev.type == SDL_FINGERDOWN && !finger_);
+    if (press && (in.pointerUp || in.pointerDown)) break;
+    if (!SDL_PollEvent(&ev)) break;
     switch (ev.type) {
       case SDL_QUIT:
         in.quit = true;

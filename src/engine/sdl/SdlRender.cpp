@@ -158,7 +158,10 @@ void SdlPlatform::Render(const Engine& engine) {
     SDL_RenderFlush(renderer_);  // the surface must hold the frame for SaveScreenshot
   else
     SDL_RenderPresent(renderer_);
-  if (drawCount_ % kTextKeepFrames == 0) EvictOldTexts();
+  if (drawCount_ - lastEvict_ >= kTextKeepFrames) {
+    EvictOldTexts();
+    lastEvict_ = drawCount_;
+  }
 }
 
 void SdlPlatform::DrawScene(const Engine& e) {
