@@ -80,6 +80,29 @@ TEST(Binary, NewGameState) {
   EXPECT_EQ(std::find(after["windows"].begin(), after["windows"].end(), "StorySys.startWnd"), after["windows"].end());
 }
 
+TEST(Binary, TheHeroWalksARouteOnTheStarterTower) {
+  const GameRun run = RunGame(
+      "press LobbyScene.onBtnNewClicked\n"
+      "press StorySys.startWnd\n"
+      "wait 0.2\n"
+      "tap-cell 8 4\n"
+      "state\n"
+      "wait 3\n"
+      "state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 2u);
+  const auto& walking = run.states[0]["map"];
+  EXPECT_EQ(walking["isHeroMoving"], true);
+  EXPECT_EQ(walking["roleWalkPath"].back(), nlohmann::json::array({8, 4}));
+  EXPECT_EQ(walking["markers"].size(), walking["roleWalkPath"].size());
+  EXPECT_EQ(run.states[0]["sounds"].back()["path"], "Sound/effect_btn_clicked");
+  const auto& arrived = run.states[1]["map"];
+  EXPECT_EQ(arrived["hero"], nlohmann::json::array({8, 4}));
+  EXPECT_EQ(arrived["heroDrawn"], arrived["hero"]);
+  EXPECT_EQ(arrived["isHeroMoving"], false);
+  EXPECT_TRUE(arrived["markers"].empty());
+}
+
 TEST(Binary, BadScriptLinesStopWithTheirLine) {
   struct Case {
     const char* script;
