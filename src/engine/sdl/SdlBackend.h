@@ -113,6 +113,7 @@ class SdlPlatform final : public Platform {
 
   const Engine* lastEngine_ = nullptr;  // the engine that owns this platform
   uint64_t drawCount_ = 0;
+  std::optional<SDL_Event> heldPress_;  // a press waiting for the next frame
   uint64_t lastEvict_ = 0;
   std::map<std::string, Picture> pictures_;
   std::map<TextKey, TextTex> texts_;

@@ -202,18 +202,22 @@ InputFrame SdlPlatform::PollInput() {
   }
   SDL_Event ev;
   while (true) {
-    // A press that follows a release of this frame is left for the next one:
+    if (heldPress_) {
+      ev = *heldPress_;
+      heldPress_.reset();
+    } else if (!SDL_PollEvent(&ev)) {
+      break;
+    }
+    // A press that follows a release of this frame is kept for the next one:
     // the engine handles one press and one release per frame, press first,
     // and folding them the other way round would lose both clicks.
-    if (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-      SDL_PumpEvents();
-      if (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) break;
-    }
     const bool press = (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.which != SDL_TOUCH_MOUSEID &&
                         ev.button.button == SDL_BUTTON_LEFT) ||
                        (ev.type == SDL_FINGERDOWN && !finger_);
-    if (press && (in.pointerUp || in.pointerDown)) break;
-    if (!SDL_PollEvent(&ev)) break;
+    if (press && (in.pointerUp || in.pointerDown)) {
+      heldPress_ = ev;
+      break;
+    }
     switch (ev.type) {
       case SDL_QUIT:
         in.quit = true;
