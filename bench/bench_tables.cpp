@@ -27,7 +27,7 @@ namespace {
 
 // The loader's options.
 constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata;
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
 
 const std::array<const char*, 11> kPaths = {
     PathDefine::CfgMapObjUrl,      PathDefine::CfgMapUrl,          PathDefine::CfgTeleporterUrl,

@@ -31,8 +31,10 @@ namespace {
 // that opens an element is kept in the element itself instead of a child
 // node: the tree of the map table is then little more than half the size,
 // and both building it and reading it back cost that much less.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata;
+// Blank text that is an element's only content is kept, so a field of
+// nothing but spaces reads as those spaces, as any other text does.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
 
 enum class Kind : uint8_t { Int, Text, Type, MapObjRef };
 
@@ -177,6 +179,11 @@ constexpr Field<FT> kFenceTriggerFields[] = {
 // The white space the tables allow around numbers.
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool AllBlank(const char* p) {
+  while (IsBlank(*p)) ++p;
+  return *p == '\0';
+}
+
 enum class IntFault { None, Empty, NotInteger, TooBig };
 
 // Optional sign, decimal digits, white space allowed on both sides, 32 bits.
@@ -191,8 +198,8 @@ IntFault ParseInt(const char* p, int& out) {
       return IntFault::None;
     }
   }
-  if (*p == '\0') return IntFault::Empty;
   while (IsBlank(*p)) ++p;
+  if (*p == '\0') return IntFault::Empty;
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
@@ -430,7 +437,7 @@ pugi::xml_node TableReader::Parse() {
   if (std::strcmp(top.name(), "root") != 0) {
     Fail(top, std::string("no <root> element (the document element is <") + top.name() + ">)");
   }
-  if (const char* own = top.value(); *own != '\0') FailOwnText(own, "", "between rows");
+  if (const char* own = top.value(); !AllBlank(own)) FailOwnText(own, "", "between rows");
   return top;
 }
 
@@ -452,7 +459,7 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const Field<T>> fields, con
     int id = 0;
     const char* idText = idAttr.value();
     if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
-    if (const char* own = row.value(); *own != '\0') FailOwnText(own, rowFault(id, ""), "here");
+    if (const char* own = row.value(); !AllBlank(own)) FailOwnText(own, rowFault(id, ""), "here");
 
     std::shared_ptr<T> made = blocks.New();
     T& rec = *made;

@@ -213,7 +213,9 @@ std::vector<Case> Cases() {
          "<r id=\"3\"><name></name></r>\n"
          "<r id=\"4\"><name><![CDATA[<b>]]></name></r>\n"
          "<r id=\"5\"><name>two\nlines</name></r>\n"
-         "<r id=\"6\"><name>a<!-- note -->b<i>c<j/>d</i>e<![CDATA[f]]></name><hp>1<!-- x -->2</hp></r>\n"),
+         "<r id=\"6\"><name>a<!-- note -->b<i>c<j/>d</i>e<![CDATA[f]]></name><hp>1<!-- x -->2</hp></r>\n"
+         "<r id=\"7\"><name>   </name></r>\n"
+         "<r id=\"8\">  </r>\n"),
      [](const ResSvc& s) {
        EXPECT_EQ(s.GetMonsterCfg(1)->name, "  a & b  ");
        EXPECT_EQ(s.GetMonsterCfg(2)->name, "");
@@ -223,6 +225,8 @@ std::vector<Case> Cases() {
        // Text content: every piece of text inside, comments left out.
        EXPECT_EQ(s.GetMonsterCfg(6)->name, "abcdef");
        EXPECT_EQ(s.GetMonsterCfg(6)->hp, 12);
+       EXPECT_EQ(s.GetMonsterCfg(7)->name, "   ");
+       EXPECT_TRUE(s.GetMonsterCfg(8));
      });
 
   // --- rows and elements ------------------------------------------------------
