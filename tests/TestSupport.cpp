@@ -147,14 +147,17 @@ void Game::TapCell(int x, int y) {
 }
 
 void Game::NewGame() {
-  for (const auto& node : engine_->Nodes()) {
-    if (node && !node->dead && node->bindName == "LobbyScene.onBtnNewClicked") {
-      eng::SceneObject(node->id).Click();
-      engine_->Frame(eng::InputFrame{});
-      return;
-    }
+  eng::SceneObject button = FindBound(*engine_, "LobbyScene.onBtnNewClicked");
+  if (!button) throw std::runtime_error("no new-game button");
+  button.Click();
+  engine_->Frame(eng::InputFrame{});
+}
+
+eng::SceneObject FindBound(eng::Engine& engine, const std::string& bindName) {
+  for (const auto& node : engine.Nodes()) {
+    if (node && !node->dead && node->bindName == bindName) return eng::SceneObject(node->id);
   }
-  throw std::runtime_error("no new-game button");
+  return {};
 }
 
 }  // namespace test

@@ -86,6 +86,9 @@ class Game {
 };
 
 std::string MakeTempDir(const std::string& tag);
+// The live control bound to a handler ("LobbyScene.onBtnNewClicked"), or an
+// invalid handle.
+eng::SceneObject FindBound(eng::Engine& engine, const std::string& bindName);
 std::string ReadFileText(const std::string& path);
 
 }  // namespace test

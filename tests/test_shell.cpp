@@ -85,10 +85,7 @@ TEST(SceneFlow, NewGameLoadsTheMapOnlyAfterTheButtonHasReturned) {
   test::Game game(StarterTower().root());
   SaveSys::Instance->setHpNum(7);
   MapSys::Instance->changeDate.push_back(std::make_shared<CfgMap>());
-  eng::SceneObject button;
-  for (const auto& node : game.engine().Nodes()) {
-    if (node && !node->dead && node->bindName == "LobbyScene.onBtnNewClicked") button = eng::SceneObject(node->id);
-  }
+  eng::SceneObject button = test::FindBound(game.engine(), "LobbyScene.onBtnNewClicked");
   ASSERT_TRUE(button);
   button.Click();
   EXPECT_EQ(ResSvc::Instance->curSceneName, "Map");

@@ -458,7 +458,7 @@ void MapController::Update(float /*dt*/) {
     // The window was resized or the phone turned: fit the floor and the HUD
     // to the new shape as a fresh build would.
     MapSys* ms = MapSys::Instance;
-    ms->fatherCanvasScale = e.CanvasScale();
+    ms->fatherCanvasScale = ms->mapWnd->go_FatherCanvas.GetLocalScale().x;
     for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({1, 1, 1});
     ms->mapWnd->PlaceSidePanels();
     FitToScreen();

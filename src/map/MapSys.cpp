@@ -78,10 +78,7 @@ int MapSys::checkWallTrigger(int floor, int posX, int posY) const {
 void MapSys::checkFenceTrigger(int floor, int posX, int posY) {
   MapController* mc = MapController::Instance;
   if (mc == nullptr) return;
-  // The chain may append rows to nothing we iterate, but copy the row list
-  // anyway: a map change must never invalidate this walk.
-  const auto rows = ResSvc::Instance->cfgFenceTriggerDic.Rows();
-  for (const auto& row : rows) {
+  for (const auto& row : ResSvc::Instance->cfgFenceTriggerDic) {
     const int t = row->Id;
     if (SaveSys::Instance->getFanceTriggeDate(t) == 1) continue;
     const bool first = floor == row->tirgger01_Floor && posX == row->tirgger01_PosX && posY == row->tirgger01_PosY;
