@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 # The plain build: the binary and the benchmarks must keep compiling.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
