@@ -1,5 +1,7 @@
 #include "map/MapController.h"
 
+#include "state/SaveSys.h"
+
 MapController* MapController::Instance = nullptr;
 
 MapController::MapController(eng::SceneObject land, eng::SceneObject obj, eng::SceneObject path)
