@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ads/AdNetwork.h"
+#include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
   app.add_option("--cfg", cfgDir, "read the eleven tables from DIR (map.xml, mapObj.xml, ...)");
   app.add_option("--data", dataDir, "private data directory (save files)");
   app.add_option("--size", sizeText, "screen size in pixels, WxH (default 1920x1080)");
+  std::string adsProvider;
+  app.add_option("--ads", adsProvider, "advert network: offline, demo or scripted (default: demo in the window, "
+                                       "scripted with --headless or --offscreen)")
+      ->check(CLI::IsMember({"offline", "demo", "scripted"}));
   app.add_flag("--log", echoLog, "print the diagnostic log on standard error");
   CLI11_PARSE(app, argc, argv);
 
@@ -155,6 +161,8 @@ int main(int argc, char** argv) {
   }
 
   GameRoot root;
+  if (adsProvider.empty()) adsProvider = (headless || offscreen) ? "scripted" : "demo";
+  root.adsSvc->UseNetwork(ads::MakeAdNetwork(adsProvider));
   try {
     root.Init();
   } catch (const TableError& err) {

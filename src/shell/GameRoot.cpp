@@ -1,6 +1,7 @@
 #include "shell/GameRoot.h"
 
 #include "ads/AdsSvc.h"
+#include "ads/DemoAdWnd.h"
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
@@ -11,6 +12,9 @@
 #include "shell/Constants.h"
 #include "shell/Ui.h"
 #include "shop/FlySys.h"
+#include "shop/FlyWnd.h"
+#include "shop/StoreWnds.h"
+#include "sound/InfoWnds.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
@@ -52,6 +56,7 @@ GameRoot::GameRoot()
   e.RegisterScene(Constants::SceneLobby, [] { BuildLobbyScene(); });
   e.RegisterScene(Constants::SceneMap, [] { BuildMapScene(); });
   RegisterMapTemplates();
+  RegisterFlyTemplates();
 }
 
 GameRoot::~GameRoot() {
@@ -77,6 +82,8 @@ void GameRoot::BuildWindows() {
   endWnd = std::make_unique<EndWnd>();
   endWnd->Build(canvas);
   Register(endWnd.get(), "StorySys.endWnd");
+  // Stores and menus lie under the prompts they raise.
+  BuildShopWindows();
   confirmWnd = std::make_unique<ConfirmWnd>();
   confirmWnd->Build(canvas);
   Register(confirmWnd.get(), "MapSys.confirmWnd");
@@ -86,6 +93,10 @@ void GameRoot::BuildWindows() {
   tishiWnd = std::make_unique<TiShiWnd>();
   tishiWnd->Build(canvas);
   Register(tishiWnd.get(), "MapSys.tishiWnd");
+  // The advert covers everything while it plays.
+  demoAdWnd = std::make_unique<DemoAdWnd>();
+  demoAdWnd->Build(canvas);
+  Register(demoAdWnd.get(), "AdsSvc.demoAdWnd");
 
   mapSys->mapWnd = mapWnd.get();
   mapSys->tishiWnd = tishiWnd.get();
@@ -95,11 +106,47 @@ void GameRoot::BuildWindows() {
   storySys->endWnd = endWnd.get();
 }
 
+void GameRoot::BuildShopWindows() {
+  mapStoreWnd = std::make_unique<MapStoreWnd>();
+  mapStoreWnd->Build(canvas);
+  Register(mapStoreWnd.get(), "MapSys.mapStoreWnd");
+  propStoreWnd = std::make_unique<PropStoreWnd>();
+  propStoreWnd->Build(canvas);
+  Register(propStoreWnd.get(), "MapSys.propStoreWnd");
+  flyWnd = std::make_unique<FlyWnd>();
+  flyWnd->Build(canvas);
+  Register(flyWnd.get(), "FlySys.flyWnd");
+  otherWnd = std::make_unique<OtherWnd>();
+  otherWnd->Build(canvas);
+  Register(otherWnd.get(), "MapSys.otherWnd");
+  helpWnd = std::make_unique<HelpWnd>();
+  helpWnd->Build(canvas);
+  Register(helpWnd.get(), "MapSys.helpWnd");
+  setWnd = std::make_unique<SetWnd>();
+  setWnd->Build(canvas);
+  Register(setWnd.get(), "MapSys.setWnd");
+  aboutWnd = std::make_unique<AboutWnd>();
+  aboutWnd->Build(canvas);
+  Register(aboutWnd.get(), "MapSys.aboutWnd");
+
+  mapSys->mapStoreWnd = mapStoreWnd.get();
+  mapSys->propStoreWnd = propStoreWnd.get();
+  mapSys->otherWnd = otherWnd.get();
+  mapSys->helpWnd = helpWnd.get();
+  mapSys->setWnd = setWnd.get();
+  mapSys->aboutWnd = aboutWnd.get();
+  flySys->flyWnd = flyWnd.get();
+}
+
 void GameRoot::Init() {
   eng::Engine& e = eng::E();
   e.MarkPersistent(rootObject);
   e.MarkPersistent(canvas);
   resSvc->InitSvc();
+  if (auto* demo = dynamic_cast<ads::DemoAdNetwork*>(&adsSvc->Network())) {
+    demo->SetPresenter(demoAdWnd.get());
+    demoAdWnd->Attach(demo);
+  }
   adsSvc->InitSvc();
   saveSys->InitSys();
   mapSys->InitSys();
@@ -114,6 +161,8 @@ void GameRoot::Init() {
 void GameRoot::Tick(float lastFrameSeconds) {
   // Not clamped: the last subtraction usually leaves a small negative number,
   // and the one test of the cool-down treats anything up to 0.01 as over.
+  // Advert notifications are handled first thing in the frame.
+  if (AdsSvc::Instance != nullptr) AdsSvc::Instance->Update(lastFrameSeconds);
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= lastFrameSeconds;
   if (eng::E().CurrentInput().back) OnBack();

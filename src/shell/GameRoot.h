@@ -23,6 +23,14 @@ class ImportantTiShiWnd;
 class ConfirmWnd;
 class StartWnd;
 class EndWnd;
+class MapStoreWnd;
+class PropStoreWnd;
+class FlyWnd;
+class SetWnd;
+class OtherWnd;
+class HelpWnd;
+class AboutWnd;
+class DemoAdWnd;
 
 class GameRoot {
  public:
@@ -64,9 +72,18 @@ class GameRoot {
   std::unique_ptr<ConfirmWnd> confirmWnd;
   std::unique_ptr<ImportantTiShiWnd> importantTiShiWnd;
   std::unique_ptr<TiShiWnd> tishiWnd;
+  std::unique_ptr<MapStoreWnd> mapStoreWnd;
+  std::unique_ptr<PropStoreWnd> propStoreWnd;
+  std::unique_ptr<FlyWnd> flyWnd;
+  std::unique_ptr<SetWnd> setWnd;
+  std::unique_ptr<OtherWnd> otherWnd;
+  std::unique_ptr<HelpWnd> helpWnd;
+  std::unique_ptr<AboutWnd> aboutWnd;
+  std::unique_ptr<DemoAdWnd> demoAdWnd;
 
  private:
   void BuildWindows();
+  void BuildShopWindows();
   void Register(WindowRoot* wnd, const char* ownerName);
   std::vector<WindowRoot*> windows_;
 };

@@ -1,0 +1,67 @@
+#include "ads/DemoAdWnd.h"
+
+#include <cmath>
+#include <string>
+
+#include "shell/Ui.h"
+
+namespace {
+
+class Follower : public eng::Component {
+ public:
+  explicit Follower(DemoAdWnd* wnd) : wnd_(wnd) {}
+  void Update(float) override { wnd_->Refresh(); }
+
+ private:
+  DemoAdWnd* wnd_;  // the window owns the object this sits on
+};
+
+}  // namespace
+
+void DemoAdWnd::Build(eng::SceneObject canvas) {
+  go = ui::Panel(canvas, "DemoAdWnd", ui::Fill(), "Img/UI/white");
+  go.SetColor({8, 6, 14, 245});
+  go.SetRaycastTarget(true);
+  go.SetActive(false);
+  go.AddComponent<Follower>(this);
+  eng::SceneObject badge = ui::Panel(go, "badge", ui::At({0.0f, 0.0f}, {130, 70}, {200, 80}), "Img/UI/panel_dark");
+  ui::Label(badge, "text_Badge", ui::Fill(), "广告", 44, ui::kGold);
+  eng::SceneObject art = ui::Image(go, "img_Art", ui::At({0.5f, 0.5f}, {0, -60}, {1280, 720}), "Img/UI/start");
+  eng::SceneObject plate = ui::Panel(art, "plate", ui::At({0.5f, 1.0f}, {0, -110}, {1000, 160}), "Img/UI/panel_dark");
+  ui::Label(plate, "text_Title", ui::At({0.5f, 0.0f}, {0, 55}, {900, 70}), "演示广告", 52, ui::kGold);
+  ui::Label(plate, "text_Sub", ui::At({0.5f, 0.0f}, {0, 115}, {900, 50}), "这是一段演示用的广告，看完即可领取奖励", 32,
+            ui::kCream);
+  text_Countdown = ui::Label(go, "text_Countdown", ui::At({0.5f, 1.0f}, {-180, -90}, {700, 70}), "", 40, ui::kCream);
+  btnSkip = ui::Button(go, "btnSkip", ui::At({1.0f, 0.0f}, {-170, 70}, {260, 90}), "跳过广告",
+                       [this] { onBtnSkipClicked(); }, "DemoAdWnd.onBtnSkipClicked");
+  btnClose = ui::Button(go, "btnClose", ui::At({0.5f, 1.0f}, {330, -90}, {280, 100}), "关闭",
+                        [this] { onBtnCloseClicked(); }, "DemoAdWnd.onBtnCloseClicked");
+}
+
+void DemoAdWnd::PresentAd() {
+  SetWndState(true);
+  Refresh();
+}
+
+void DemoAdWnd::DismissAd() { SetWndState(false); }
+
+void DemoAdWnd::onBtnSkipClicked() {
+  if (network_ != nullptr) network_->Skip();
+}
+
+void DemoAdWnd::onBtnCloseClicked() {
+  if (network_ != nullptr) network_->Close();
+}
+
+void DemoAdWnd::Refresh() {
+  if (network_ == nullptr) return;
+  const bool earned = network_->RewardEarned();
+  if (earned) {
+    text_Countdown.SetText("已获得奖励");
+  } else {
+    const int seconds = static_cast<int>(std::ceil(network_->SecondsLeft()));
+    text_Countdown.SetText(std::to_string(seconds) + " 秒后获得奖励");
+  }
+  btnSkip.SetActive(!earned);
+  btnClose.SetActive(earned);
+}

@@ -1,0 +1,70 @@
+#include "sound/InfoWnds.h"
+
+#include "map/MapSys.h"
+#include "sound/SoundSys.h"
+#include "story/PromptWnds.h"
+
+// --- SetWnd -----------------------------------------------------------------
+
+void SetWnd::InitWnd() {
+  musicSlider.SetSliderValue(SoundSys::Instance->MusicPlayer.volume());
+  soundSlider.SetSliderValue(SoundSys::Instance->SoundPlayer.volume());
+  placeKnobs();
+}
+
+void SetWnd::onMusicSliderChange() {
+  SoundSys::Instance->MusicPlayer.setVolume(musicSlider.GetSliderValue());
+  placeKnobs();
+}
+
+void SetWnd::onsoundSliderChange() {
+  SoundSys::Instance->SoundPlayer.setVolume(soundSlider.GetSliderValue());
+  placeKnobs();
+}
+
+void SetWnd::onSureBtnClicked() { Hide(); }
+
+// The knob and the filled part of the track follow the value.
+void SetWnd::placeKnobs() {
+  for (eng::SceneObject slider : {musicSlider, soundSlider}) {
+    const float v = slider.GetSliderValue();
+    eng::SceneObject fill = slider.Find("fill");
+    eng::RectLayout l = fill.GetLayout();
+    l.anchorMax.x = v;
+    fill.SetLayout(l);
+    eng::SceneObject knob = slider.Find("knob");
+    eng::RectLayout k = knob.GetLayout();
+    k.anchorMin.x = k.anchorMax.x = v;
+    knob.SetLayout(k);
+  }
+}
+
+// --- OtherWnd ---------------------------------------------------------------
+
+void OtherWnd::onBtn01Clicked() {
+  MapSys::Instance->helpWnd->SetWndState(true);
+  Hide();
+}
+
+void OtherWnd::onBtn02Clicked() {
+  MapSys::Instance->setWnd->SetWndState(true);
+  Hide();
+}
+
+void OtherWnd::onBtn03Clicked() {
+  MapSys::Instance->aboutWnd->SetWndState(true);
+  Hide();
+}
+
+void OtherWnd::onBtn04Clicked() {
+  MapSys::Instance->showConfirmWnd(Confirm_01, true);
+  Hide();
+}
+
+void OtherWnd::onBtnCloseClicked() { Hide(); }
+
+// --- HelpWnd, AboutWnd ------------------------------------------------------
+
+void HelpWnd::onTapped() { Hide(); }
+
+void AboutWnd::onTapped() { Hide(); }

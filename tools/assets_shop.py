@@ -1,0 +1,99 @@
+"""Pictures of the stores, the flight window and the settings sliders:
+the selection frame, the flight rows with their lock and seal, and the
+slider's groove, fill and knob."""
+
+import math
+
+from assets_png import Canvas, mix, rounded_rect_distance, smoothstep
+from assets_ui import framed
+
+
+def select_frame():
+    """A glowing gold outline laid over the selected good; empty inside."""
+    w, h = 240, 240
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            d = rounded_rect_distance(x + 0.5, y + 0.5, 6, 6, w - 6, h - 6, 26)
+            # a crisp band on the edge with a soft glow on both sides
+            band = max(0.0, 1 - abs(d + 4) / 4)
+            glow = max(0.0, 1 - abs(d + 4) / 14) * 0.45
+            a = max(band, glow)
+            if a > 0:
+                col = mix((255, 200, 80), (255, 248, 200), band)
+                c.blend(x, y, col, a)
+    return c
+
+
+def fly_row():
+    """The plate of one floor in the flight list."""
+    def inside(x, y, depth):
+        base = mix((56, 104, 96), (26, 60, 58), y / 90)
+        return mix((14, 34, 34), base, smoothstep(0, 14, depth))
+
+    return framed(180, 90, 16, [(2, (18, 24, 22)), (3, (214, 176, 92)), (1, (70, 60, 36))], inside)
+
+
+def fly_lock():
+    """A small padlock: the floor has not been reached."""
+    c = Canvas(64, 64)
+    # shackle
+    for k in range(24):
+        ang = math.pi + k / 23 * math.pi
+        x = 32 + 13 * math.cos(ang)
+        y = 28 + 14 * math.sin(ang)
+        c.circle(x, y, 4.2, (40, 30, 26))
+        c.circle(x, y, 2.6, (196, 200, 210))
+    c.fill_rect(15, 27, 49, 57, (40, 30, 26))
+    body = framed(30, 26, 5, [(2, (120, 80, 30))], lambda x, y, d: mix((250, 214, 110), (200, 148, 56), y / 26))
+    c.paste(body, 17, 29)
+    c.circle(32, 39, 3.4, (60, 36, 20))
+    c.fill_rect(30.8, 40, 33.2, 48, (60, 36, 20))
+    return c
+
+
+def fly_seal():
+    """A red seal stamped across a sealed floor."""
+    w, h = 180, 90
+    c = Canvas(w, h)
+    c.fill_rect(0, 0, w, h, (20, 10, 10), a=0.45)
+    for k in range(-2, 3):
+        c.line(20 + k * 2, 8, w - 20 + k * 2, h - 8, (196, 40, 36), width=2.2, a=0.9)
+        c.line(20 + k * 2, h - 8, w - 20 + k * 2, 8, (196, 40, 36), width=2.2, a=0.9)
+    return c
+
+
+def slider_track():
+    def inside(x, y, depth):
+        return mix((20, 12, 12), (60, 40, 34), y / 36) + (235,)
+
+    return framed(560, 36, 18, [(2, (90, 56, 30)), (1, (40, 24, 18))], inside)
+
+
+def slider_fill():
+    def inside(x, y, depth):
+        return mix((255, 226, 140), (214, 150, 60), y / 28)
+
+    return framed(552, 28, 14, [(1, (150, 96, 40))], inside)
+
+
+def slider_knob():
+    c = Canvas(64, 64)
+    c.circle(32, 34, 30, (40, 20, 14), a=0.5)
+    c.circle(32, 32, 29, (100, 24, 22))
+    for r in range(26, 0, -1):
+        c.circle(32, 30, r, mix((255, 244, 200), (222, 164, 72), r / 26), soft=1.2)
+    c.circle(32, 32, 8, (150, 40, 32))
+    return c
+
+
+def shop_pictures():
+    return {
+        "select_frame": select_frame(),
+        "fly_open": fly_row(),
+        "fly_lock": fly_lock(),
+        "fly_feng": fly_seal(),
+        "slider_track": slider_track(),
+        "slider_fill": slider_fill(),
+        "slider_knob": slider_knob(),
+    }
