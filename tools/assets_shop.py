@@ -34,8 +34,7 @@ def fly_row():
     return framed(180, 90, 16, [(2, (18, 24, 22)), (3, (214, 176, 92)), (1, (70, 60, 36))], inside)
 
 
-def fly_lock():
-    """A small padlock: the floor has not been reached."""
+def padlock():
     c = Canvas(64, 64)
     # shackle
     for k in range(24):
@@ -49,6 +48,19 @@ def fly_lock():
     c.paste(body, 17, 29)
     c.circle(32, 39, 3.4, (60, 36, 20))
     c.fill_rect(30.8, 40, 33.2, 48, (60, 36, 20))
+    return c
+
+
+def fly_lock():
+    """Laid over a floor not reached yet: the plate dims, a padlock at its end."""
+    w, h = 180, 90
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            d = rounded_rect_distance(x + 0.5, y + 0.5, 0, 0, w, h, 16)
+            if d < 0:
+                c.blend(x, y, (16, 14, 18), 0.55 * min(1.0, -d))
+    c.paste(padlock(), w - 62, (h - 64) // 2)
     return c
 
 

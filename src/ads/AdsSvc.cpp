@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "ads/DemoAdWnd.h"
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
@@ -108,7 +109,14 @@ AdsSvc::~AdsSvc() {
 }
 
 void AdsSvc::UseNetwork(std::unique_ptr<ads::AdNetwork> network) {
-  if (network) network_ = std::move(network);
+  if (!network) return;
+  rewardedAd_01.reset();
+  rewardedAd_02.reset();
+  rewardedAd_03.reset();
+  rewardedAd_04.reset();
+  requestAd_.reset();
+  requestRewarded_ = false;
+  network_ = std::move(network);
 }
 
 void AdsSvc::InitSvc() {
@@ -119,6 +127,10 @@ void AdsSvc::InitSvc() {
   adUnitId_02 = settings.adUnitId_02;
   adUnitId_03 = settings.adUnitId_03;
   adUnitId_04 = settings.adUnitId_04;
+  if (auto* demo = dynamic_cast<ads::DemoAdNetwork*>(network_.get()); demo != nullptr && demoAdWnd != nullptr) {
+    demo->SetPresenter(demoAdWnd);
+    demoAdWnd->Attach(demo);
+  }
   network_->Initialize(appId);
   rewardedAd_01 = loadAds(adUnitId_01);
   rewardedAd_02 = loadAds(adUnitId_02);

@@ -8,6 +8,8 @@
 
 #include "ads/AdNetwork.h"
 
+class DemoAdWnd;
+
 enum AddsType : int { AddsType_01 = 0, AddsType_02 = 1, AddsType_03 = 2, AddsType_04 = 3 };
 
 // The advert identifiers, read from one small settings file under res/.
@@ -32,7 +34,8 @@ class AdsSvc {
   AdsSvc();
   ~AdsSvc();
 
-  // Before InitSvc: the advert network to use (the scripted one otherwise).
+  // The advert network to use (the scripted one otherwise). The adverts of
+  // the previous network go with it; InitSvc loads afresh.
   void UseNetwork(std::unique_ptr<ads::AdNetwork> network);
   ads::AdNetwork& Network() { return *network_; }
 
@@ -65,6 +68,8 @@ class AdsSvc {
   std::shared_ptr<ads::RewardedAd> rewardedAd_02;
   std::shared_ptr<ads::RewardedAd> rewardedAd_03;
   std::shared_ptr<ads::RewardedAd> rewardedAd_04;
+  // The panel the demo network plays its adverts on.
+  DemoAdWnd* demoAdWnd = nullptr;
 
  private:
   std::unique_ptr<ads::AdNetwork> network_;

@@ -164,6 +164,9 @@ void ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
     out_ << State().dump() << std::endl;
+  } else if (cmd == "show") {
+    Expect(w, 2, 2, "show Owner.field");
+    ShowCommand(w[1]);
   } else if (cmd == "ad") {
     AdCommand(w);
   } else if (cmd == "slider") {
@@ -316,6 +319,16 @@ ordered_json ScriptRunner::State() const {
 
 // --- stores, flight, adverts and sound ----------------------------------------
 
+void ScriptRunner::ShowCommand(const std::string& owner) {
+  for (WindowRoot* wnd : root_.Windows()) {
+    if (wnd->ownerName != owner) continue;
+    wnd->SetWndState(true);
+    eng::E().Frame(eng::InputFrame{});
+    return;
+  }
+  throw std::runtime_error("no window is " + owner);
+}
+
 void ScriptRunner::AdCommand(const std::vector<std::string>& w) {
   if (w.size() < 3) throw std::runtime_error("usage: ad KIND EVENT [ARGS]");
   AdsSvc* svc = AdsSvc::Instance;
@@ -397,7 +410,11 @@ void ScriptRunner::AddShopState(ordered_json& j) const {
     j["ads"] = a;
   }
   eng::Engine& e = eng::E();
-  j["audio"] = {{"music", e.CurrentMusic()}, {"musicVolume", e.MusicVolume()}, {"effectVolume", e.EffectVolume()}};
+  // Volumes are floats; six decimals keep the dump free of float noise.
+  const auto volume = [](float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; };
+  j["audio"] = {{"music", e.CurrentMusic()},
+                {"musicVolume", volume(e.MusicVolume())},
+                {"effectVolume", volume(e.EffectVolume())}};
   ordered_json stores = ordered_json::object();
   if (root_.mapStoreWnd) stores["MapSys.mapStoreWnd"] = root_.mapStoreWnd->m_selectIndex;
   if (root_.propStoreWnd) stores["MapSys.propStoreWnd"] = root_.propStoreWnd->m_selectIndex;

@@ -97,6 +97,7 @@ void GameRoot::BuildWindows() {
   demoAdWnd = std::make_unique<DemoAdWnd>();
   demoAdWnd->Build(canvas);
   Register(demoAdWnd.get(), "AdsSvc.demoAdWnd");
+  adsSvc->demoAdWnd = demoAdWnd.get();
 
   mapSys->mapWnd = mapWnd.get();
   mapSys->tishiWnd = tishiWnd.get();
@@ -143,10 +144,6 @@ void GameRoot::Init() {
   e.MarkPersistent(rootObject);
   e.MarkPersistent(canvas);
   resSvc->InitSvc();
-  if (auto* demo = dynamic_cast<ads::DemoAdNetwork*>(&adsSvc->Network())) {
-    demo->SetPresenter(demoAdWnd.get());
-    demoAdWnd->Attach(demo);
-  }
   adsSvc->InitSvc();
   saveSys->InitSys();
   mapSys->InitSys();

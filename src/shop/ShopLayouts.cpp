@@ -111,8 +111,8 @@ void RegisterFlyTemplates() {
     eng::SceneObject row = eng::E().CreateObject("item_Fly", parent, eng::Space::UI);
     ItemFly* item = row.AddComponent<ItemFly>();
     item->img_Open = ui::Image(row, "img_Open", ui::Fill(), "Img/UI/fly_open");
-    item->text_FloorNum = ui::Label(row, "text_FloorNum", ui::Fill(10, 5, 50, 5), "0", 40, ui::kCream);
-    item->img_Lock = ui::Image(row, "img_Lock", ui::At({1.0f, 0.5f}, {-32, 0}, {44, 44}), "Img/UI/fly_lock");
+    item->text_FloorNum = ui::Label(row, "text_FloorNum", ui::Fill(10, 5, 40, 5), "0", 40, ui::kCream);
+    item->img_Lock = ui::Image(row, "img_Lock", ui::Fill(), "Img/UI/fly_lock");
     item->img_Feng = ui::Image(row, "img_Feng", ui::Fill(), "Img/UI/fly_feng");
     for (eng::SceneObject o : {item->img_Open, item->img_Lock, item->img_Feng}) o.SetRaycastTarget(false);
     row.SetPicture("Img/UI/white");
