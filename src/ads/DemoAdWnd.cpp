@@ -20,7 +20,7 @@ class Follower : public eng::Component {
 
 void DemoAdWnd::Build(eng::SceneObject canvas) {
   go = ui::Panel(canvas, "DemoAdWnd", ui::Fill(), "Img/UI/white");
-  go.SetColor({8, 6, 14, 245});
+  go.SetColor({8, 6, 14, 255});
   go.SetRaycastTarget(true);
   go.SetActive(false);
   go.AddComponent<Follower>(this);
