@@ -1,11 +1,14 @@
 #include "map/MapController.h"
 
+#include "map/RoleController.h"
+
 MapController* MapController::Instance = nullptr;
 
 MapController::MapController(eng::SceneObject land, eng::SceneObject obj, eng::SceneObject path)
     : landLayer(land), objLayer(obj), pathLayer(path) {}
 
 MapController::~MapController() {
+  if (RoleController::Instance != nullptr) RoleController::Instance->ForgetWalkPath(&roleWalkPath);
   if (Instance == this) Instance = nullptr;
 }
 

@@ -38,6 +38,7 @@ void RoleController::Start() {
 }
 
 std::vector<GridPos>& RoleController::m_walkPath() {
+  if (walkPath_ != nullptr) return *walkPath_;
   if (MapController::Instance == nullptr) {
     emptyPath_.clear();
     return emptyPath_;
@@ -59,7 +60,12 @@ void RoleController::setHeroDir(int heroDir) {
   s->m_heroDir = static_cast<HeroDir>(heroDir);
 }
 
+void RoleController::ForgetWalkPath(const std::vector<GridPos>* list) {
+  if (walkPath_ == list) walkPath_ = nullptr;
+}
+
 void RoleController::MovePath(std::vector<GridPos>& roleWalkPath) {
+  walkPath_ = &roleWalkPath;
   if (!roleWalkPath.empty()) MoveOneStep(roleWalkPath.front());
 }
 
