@@ -1,6 +1,7 @@
 #include "map/MapController.h"
 
 #include "map/RoleController.h"
+#include "state/SaveSys.h"
 
 MapController* MapController::Instance = nullptr;
 
@@ -14,6 +15,7 @@ MapController::~MapController() {
 
 void MapController::Start() {
   Instance = this;
+  heroPosConnection_ = SaveSys::Instance->changed.heroPos.Connect([this](GridPos pos) { startPos = pos; });
   newTouchPoint = GridPos{0, 0, 0};
   hasNewTouchPoint = false;
   initMap();
