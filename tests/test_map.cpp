@@ -357,6 +357,8 @@ TEST(Floor, BuildReplaysChangesAndPlacesLargeObjects) {
   }
   auto big = mc.getObjDateFormPos(1, 4, 4);
   ASSERT_TRUE(big);
+  // A map object without a template of its own is a sprite of its picture.
+  EXPECT_EQ(big->maoObj.GetPicture(), "Img/MapObj/big");
   EXPECT_NEAR(big->maoObj.GetLocalPosition().x, -0.49f, 1e-5);
   EXPECT_NEAR(big->maoObj.GetLocalPosition().y, -0.49f, 1e-5);
   EXPECT_EQ(mc.getMapObjId(1, 5, 5), 0);
