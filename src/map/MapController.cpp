@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "shell/Constants.h"
-#include "shell/WindowRoot.h"
-#include "shop/FlySys.h"
+#include "shell/WindowDesc.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
-#include "story/PromptWnds.h"
 #include "story/StorySys.h"
 
 MapController* MapController::Instance = nullptr;
@@ -32,8 +29,6 @@ std::string TemplateOf(const CfgMapObj& obj) { return "Prefab/" + std::to_string
 
 bool InGrid(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < 11 && p.y >= 0 && p.y < 11; }
 int GridIndex(GridPos p) { return p.y * 11 + p.x; }
-
-bool Shown(const WindowRoot* w) { return w != nullptr && w->IsShown(); }
 
 }  // namespace
 
@@ -87,6 +82,9 @@ void MapController::initMap() {
 void MapController::FitToScreen() {
   MapSys* ms = MapSys::Instance;
   fittedScreen_ = eng::E().ScreenSize();
+  // The panels go back to full height first: the layout of the previous
+  // screen shape must not survive, and the HUD's own refresh leaves them be.
+  if (ms->mapWnd) ms->mapWnd->PlaceSidePanels();
   const float c = ms->fatherCanvasScale;
   const eng::Rect safe = eng::E().SafeArea();
   const float w = safe.w;
@@ -429,28 +427,8 @@ void MapController::removeOneWalkPath() {
 
 // --- Tap input ----------------------------------------------------------------
 
-bool MapController::IsBlockingWindowShown() {
-  StorySys* story = StorySys::Instance;
-  BattleSys* battle = BattleSys::Instance;
-  MapSys* map = MapSys::Instance;
-  SaveSys* save = SaveSys::Instance;
-  FlySys* fly = FlySys::Instance;
-  const WindowRoot* blocking[] = {
-      story ? story->storyWnd : nullptr,      story ? story->storyWndRight : nullptr,
-      battle ? battle->battleWnd : nullptr,   fly ? fly->flyWnd : nullptr,
-      map ? map->mapStoreWnd : nullptr,       battle ? battle->failedWnd : nullptr,
-      map ? map->importantTiShiWnd : nullptr, map ? map->confirmWnd : nullptr,
-      story ? story->startWnd : nullptr,      story ? story->endWnd : nullptr,
-      save ? save->saveWnd : nullptr,         save ? save->readWnd : nullptr,
-      map ? map->otherWnd : nullptr,          map ? map->helpWnd : nullptr,
-      map ? map->setWnd : nullptr,            map ? map->aboutWnd : nullptr,
-      map ? map->propStoreWnd : nullptr,
-  };
-  for (const WindowRoot* w : blocking) {
-    if (Shown(w)) return true;
-  }
-  return false;
-}
+// Which windows block is part of each window's description.
+bool MapController::IsBlockingWindowShown() { return IsMapBlockedByWindow(); }
 
 void MapController::Update(float /*dt*/) {
   eng::Engine& e = eng::E();
@@ -460,7 +438,6 @@ void MapController::Update(float /*dt*/) {
     MapSys* ms = MapSys::Instance;
     ms->fatherCanvasScale = ms->mapWnd->go_FatherCanvas.GetLocalScale().x;
     for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({1, 1, 1});
-    ms->mapWnd->PlaceSidePanels();
     FitToScreen();
   }
   if (IsBlockingWindowShown()) return;
