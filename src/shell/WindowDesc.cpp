@@ -67,11 +67,19 @@ class ButtonLooks : public eng::Component {
  public:
   explicit ButtonLooks(ButtonLook look) : look_(std::move(look)) {}
   void Update(float) override { Apply(); }
+  void SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Apply();
+  }
+  bool Enabled() const { return enabled_; }
   void Apply() {
     eng::Engine& e = eng::E();
     eng::SceneObject self = Owner();
-    const bool disabled = !self.HasOnClick();
-    const bool pressed = !disabled && e.PressedObject() == self;
+    const bool disabled = !enabled_ || !self.HasOnClick();
+    // Pressed while held over it: sliding off lets the button up, as the
+    // release there will not click it either.
+    const bool pressed = !disabled && e.CurrentInput().pointerHeld && e.PressedObject() == self &&
+                         e.HitTest(e.PointerPosition()) == self;
     const bool hover = !disabled && !pressed && e.HoveredObject() == self;
     std::string picture = look_.normal;
     eng::Color tint{255, 255, 255, 255};
@@ -90,6 +98,7 @@ class ButtonLooks : public eng::Component {
 
  private:
   ButtonLook look_;
+  bool enabled_ = true;
 };
 
 std::string ParentPath(const std::string& path) {
@@ -233,6 +242,19 @@ void BindButtons(const std::string& what, const std::string& className, const st
     }
     o.AddComponent<ButtonLooks>(w.look)->Apply();
   }
+}
+
+void SetButtonEnabled(eng::SceneObject button, bool enabled) {
+  ButtonLooks* looks = button.GetComponent<ButtonLooks>();
+  if (!looks) throw WindowError("'" + button.GetName() + "' is not a described button");
+  looks->SetEnabled(enabled);
+  // A disabled button lets the tap fall to its panel, which does nothing.
+  button.SetRaycastTarget(enabled);
+}
+
+bool IsButtonDisabled(eng::SceneObject button) {
+  const ButtonLooks* looks = button.GetComponent<ButtonLooks>();
+  return looks != nullptr && !looks->Enabled();
 }
 
 // --- The built windows ----------------------------------------------------------

@@ -40,10 +40,18 @@
 // Rectangles are on the 1920 x 1080 reference canvas (1080 units high, y
 // downward), relative to the parent widget's rectangle; see ui::At and
 // ui::Fill. A widget's path is its parent's path, a slash and its own name;
-// parents come before their children. A path, a handler or a picture that
-// does not resolve stops start-up with a WindowError naming the window, never
-// a silent no-op. Rows of lists and other parts whose number is only known at
-// run time are made in Bind (or later) from the bound container.
+// parents come before their children. A path or a handler that does not
+// resolve stops start-up with a WindowError naming the window, never a silent
+// no-op. Rows of lists and other parts whose number is only known at run time
+// are made in Bind (or later) under a bound container.
+//
+// Buttons get their pressed, hover and disabled looks from the builder
+// (ButtonLook; SetButtonEnabled below). Their bind name, used by `press` in
+// scripts, is "ClassName.handler". A window's own tap (a full-screen card that
+// closes when touched) is WindowDesc::tapHandler.
+//
+// tests/test_windows.cpp runs over every registered window, so a new window is
+// checked by adding it here.
 #pragma once
 
 #include <functional>
@@ -182,6 +190,11 @@ std::vector<std::pair<std::string, eng::SceneObject>> BuildWidgets(const std::st
 // WindowError, naming `what`, on a handler the table lacks.
 void BindButtons(const std::string& what, const std::string& className, const std::vector<WidgetDesc>& widgets,
                  eng::SceneObject root, const HandlerTable& handlers);
+
+// The disabled look of a described button, which then ignores taps (and
+// `press` in scripts refuses it).
+void SetButtonEnabled(eng::SceneObject button, bool enabled);
+bool IsButtonDisabled(eng::SceneObject button);  // only described buttons can be
 
 // The one list of every window, bottom to top (src/shell/WindowRegistry.cpp).
 const std::vector<WindowDesc>& WindowRegistry();
