@@ -20,7 +20,10 @@
 //        }
 //      };
 //
-// 2. The description, in the same folder (a function returning a WindowDesc):
+// 2. The description, in the same folder (a function returning a WindowDesc,
+//    declared in the class's header; its .cpp includes shell/GameRoot.h,
+//    shell/WindowDesc.h and the service's header). The service field may be
+//    of the class's own type or a WindowRoot*:
 //
 //      WindowDesc FlyWndDesc() {
 //        WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
@@ -35,7 +38,23 @@
 //      }
 //
 // 3. One line in the registry list, src/shell/WindowRegistry.cpp, at the
-//    height it is drawn (later entries are drawn over earlier ones).
+//    height it is drawn (later entries are drawn over earlier ones, so the
+//    prompts stay last). Nothing else is wired by hand: GameRoot builds it,
+//    hands it to the service field, and the automation names it by owner.
+//
+// blocksMap: map taps are ignored while it is shown (the map asks
+// IsMapBlockedByWindow); tests/test_windows.cpp keeps the list of owners that
+// must block. modal: a dimmed full-screen root that catches every tap, so
+// nothing under the window can be pressed. A window that is neither lets taps
+// through wherever it shows nothing that catches them.
+//
+// Widgets: Panel (a container, with or without a picture), Image, Text,
+// Button (picture looks and a caption child named "Text"), Slider and Scroll
+// (made a scroll container by the builder; the class gives it a LayoutGroup
+// and calls MakeSlider in Bind). wd::Hidden, wd::Through and wd::Tinted
+// adjust a line. The object's name is the last part of its path, and the
+// `state` dump keys texts by owner and that name, so keep text names unique
+// within a window.
 //
 // Rectangles are on the 1920 x 1080 reference canvas (1080 units high, y
 // downward), relative to the parent widget's rectangle; see ui::At and
