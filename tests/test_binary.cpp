@@ -115,10 +115,12 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                         Case{"tap-cell 1 1\n", "script:1: tap-cell needs the map scene"},
                         Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"},
                         // Numbers beyond their type are refused, never wrapped into a real cell.
-                        Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\ntap-cell 4294967301 4294967297\n",
+                        Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\n"
+                             "tap-cell 4294967301 4294967297\n",
                              "script:3: cell x '4294967301' is out of range"},
                         Case{"tap 1e300 5\n", "script:1: x '1e300' is out of range"},
-                        Case{"frames 99999999999999999999\n", "script:1: frame count '99999999999999999999' is out of range"}}) {
+                        Case{"frames 99999999999999999999\n",
+                             "script:1: frame count '99999999999999999999' is out of range"}}) {
     const GameRun run = RunGame(c.script);
     EXPECT_EQ(run.exitCode, 2) << c.script;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;

@@ -44,7 +44,8 @@ TEST(HostileTables, CellsOffTheGridAreLeftOutOfTheFloor) {
       {"object reaching past the top right", "", MapRow(900001, 10, 10, test::kBig), true},
       {"floor tile below the grid", "", MapRow(900001, 3, -1, 0, test::kLand), true},
       {"3000 x 3000 wall",
-       "<item id=\"200\"><name>w</name><type>2</type><prefab>wall</prefab><width>3000</width><height>3000</height></item>",
+       "<item id=\"200\"><name>w</name><type>2</type><prefab>wall</prefab>"
+       "<width>3000</width><height>3000</height></item>",
        MapRow(900001, 0, 0, kHugeWall), true},
       {"hero marker a million cells left", "", MapRow(900001, -1000000, 5, test::kHero), false},
   };

@@ -51,7 +51,9 @@ std::vector<GridPos> MapController::NeighborsWhere(GridPos t, Blocked blocked) c
 // Reads the obstacle list as it is now: the search's own grid only holds it
 // while a search runs.
 std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
-  return NeighborsWhere(t, [this](GridPos p) { return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end(); });
+  return NeighborsWhere(t, [this](GridPos p) {
+    return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end();
+  });
 }
 
 void MapController::AStarSearchPath() {

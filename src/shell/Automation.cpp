@@ -47,7 +47,9 @@ long Integer(const std::string& text, const char* what) {
   long v = 0;
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (ec == std::errc::result_out_of_range) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  if (ec == std::errc::result_out_of_range) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  }
   if (ec != std::errc() || p != end) throw std::runtime_error(std::string(what) + " '" + text + "' is not an integer");
   return v;
 }

@@ -173,7 +173,8 @@ void SdlPlatform::DrawScene(const Engine& e) {
 
   std::vector<const Node*> worldRoots, uiRoots;
   for (const SceneObject& root : e.Roots()) {
-    if (const Node* n = EngineAccess::Resolve(e, root.Id())) (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
+    if (const Node* n = EngineAccess::Resolve(e, root.Id()))
+      (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
   }
   // UI objects hung below a World object are still UI: drawn over the map.
   std::vector<const Node*> uiLater;
