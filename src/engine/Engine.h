@@ -349,15 +349,15 @@ class Engine {
   // Every live object whose click handler is bound to bindName
   // ("LobbyScene.onBtnNewClicked"), in creation order.
   std::vector<SceneObject> FindBound(std::string_view bindName) const;
+  // Scene roots in creation order (for rendering and the automation).
+  std::vector<SceneObject> Roots() const;
+  // Every live object whose name matches, in creation order.
+  std::vector<SceneObject> FindAll(std::string_view name) const;
 
   // --- Materials ------------------------------------------------------------
   enum class ShaderLook : uint8_t { Plain, Grey };
   // Names a shader for SceneObject::SetMaterial and the look it gives.
   void RegisterShader(std::string name, ShaderLook look);
-  // Scene roots in creation order (for rendering and the automation).
-  std::vector<SceneObject> Roots() const;
-  // Every live object whose name matches, in creation order.
-  std::vector<SceneObject> FindAll(std::string_view name) const;
 
   // --- Timed continuations and tweens -------------------------------------
   // Runs fn after `seconds` of frame time, unless the owner has been destroyed
@@ -509,8 +509,7 @@ class Engine {
   std::vector<std::string> logSince_;
   std::vector<std::string> allLog_;
   std::vector<PlayedSound> soundsSince_;
-  size_t logDropped_ = 0;
-  size_t soundsDropped_ = 0;
+  size_t logDropped_ = 0;  // lines gone from logSince_ before a TakeLog
   bool echoLog_ = false;
 };
 

@@ -119,11 +119,11 @@ namespace {
 constexpr size_t kKeptLines = 5000;
 
 template <class T>
-void KeepNewest(std::vector<T>& list, size_t& dropped) {
+void KeepNewest(std::vector<T>& list, size_t* dropped = nullptr) {
   if (list.size() < 2 * kKeptLines) return;
   const size_t cut = list.size() - kKeptLines;
   list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(cut));
-  dropped += cut;
+  if (dropped != nullptr) *dropped += cut;
 }
 
 }  // namespace
@@ -131,13 +131,13 @@ void KeepNewest(std::vector<T>& list, size_t& dropped) {
 void Engine::PlayMusic(const std::string& path) {
   currentMusic_ = path;
   soundsSince_.push_back({"music", path});
-  KeepNewest(soundsSince_, soundsDropped_);
+  KeepNewest(soundsSince_);
   platform_->PlayMusic(path, musicVolume_);
 }
 
 void Engine::PlayEffect(const std::string& path) {
   soundsSince_.push_back({"effect", path});
-  KeepNewest(soundsSince_, soundsDropped_);
+  KeepNewest(soundsSince_);
   platform_->PlayEffect(path, effectVolume_);
 }
 
@@ -215,10 +215,9 @@ std::optional<std::string> Engine::ReadFile(const std::string& path) const {
 void Engine::Log(std::string line) {
   if (echoLog_) std::cerr << "log: " << line << '\n';
   allLog_.push_back(line);
-  size_t droppedForGood = 0;
-  KeepNewest(allLog_, droppedForGood);
+  KeepNewest(allLog_);
   logSince_.push_back(std::move(line));
-  KeepNewest(logSince_, logDropped_);
+  KeepNewest(logSince_, &logDropped_);
 }
 
 std::vector<std::string> Engine::TakeLog() {
@@ -236,7 +235,6 @@ std::vector<std::string> Engine::TakeLog() {
 std::vector<PlayedSound> Engine::TakeSounds() {
   std::vector<PlayedSound> out;
   out.swap(soundsSince_);
-  soundsDropped_ = 0;
   return out;
 }
 
