@@ -6,11 +6,11 @@
 
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
-#include "shell/Constants.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
+#include "shell/Constants.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 
