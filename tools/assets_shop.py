@@ -25,13 +25,24 @@ def select_frame():
     return c
 
 
-def fly_row():
-    """The plate of one floor in the flight list."""
-    def inside(x, y, depth):
-        base = mix((56, 104, 96), (26, 60, 58), y / 90)
-        return mix((14, 34, 34), base, smoothstep(0, 14, depth))
+def fly_row(pressed=False):
+    """The plate of one floor in the flight list; pressed, it sinks in."""
+    top, bottom = ((30, 70, 66), (56, 104, 96)) if pressed else ((56, 104, 96), (26, 60, 58))
 
-    return framed(180, 90, 16, [(2, (18, 24, 22)), (3, (214, 176, 92)), (1, (70, 60, 36))], inside)
+    def inside(x, y, depth):
+        base = mix(top, bottom, y / 90)
+        return mix((8, 24, 24) if pressed else (14, 34, 34), base, smoothstep(0, 20 if pressed else 14, depth))
+
+    return framed(180, 90, 16, [(2, (18, 24, 22)), (3, (246, 206, 112) if pressed else (214, 176, 92)),
+                                (1, (70, 60, 36))], inside)
+
+
+def item_frame_pressed():
+    """The pressed look of a good's frame: darker inside, a brighter rim."""
+    def inside(x, y, depth):
+        return mix((4, 2, 4), (26, 16, 14), smoothstep(0, 26, depth)) + (170,)
+
+    return framed(96, 96, 16, [(2, (30, 16, 14)), (3, (255, 226, 140)), (1, (120, 70, 36))], inside)
 
 
 def padlock():
@@ -103,6 +114,8 @@ def shop_pictures():
     return {
         "select_frame": select_frame(),
         "fly_open": fly_row(),
+        "fly_open_pressed": fly_row(pressed=True),
+        "frame_item_pressed": item_frame_pressed(),
         "fly_lock": fly_lock(),
         "fly_feng": fly_seal(),
         "slider_track": slider_track(),

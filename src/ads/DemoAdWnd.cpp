@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "shell/Ui.h"
+#include "ads/AdsSvc.h"
+#include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 
 namespace {
 
@@ -18,24 +20,35 @@ class Follower : public eng::Component {
 
 }  // namespace
 
-void DemoAdWnd::Build(eng::SceneObject canvas) {
-  go = ui::Panel(canvas, "DemoAdWnd", ui::Fill(), "Img/UI/white");
-  go.SetColor({8, 6, 14, 255});
-  go.SetRaycastTarget(true);
-  go.SetActive(false);
-  go.AddComponent<Follower>(this);
-  eng::SceneObject badge = ui::Panel(go, "badge", ui::At({0.0f, 0.0f}, {130, 70}, {200, 80}), "Img/UI/panel_dark");
-  ui::Label(badge, "text_Badge", ui::Fill(), "广告", 44, ui::kGold);
-  eng::SceneObject art = ui::Image(go, "img_Art", ui::At({0.5f, 0.5f}, {0, -60}, {1280, 720}), "Img/UI/start");
-  eng::SceneObject plate = ui::Panel(art, "plate", ui::At({0.5f, 1.0f}, {0, -110}, {1000, 160}), "Img/UI/panel_dark");
-  ui::Label(plate, "text_Title", ui::At({0.5f, 0.0f}, {0, 55}, {900, 70}), "演示广告", 52, ui::kGold);
-  ui::Label(plate, "text_Sub", ui::At({0.5f, 0.0f}, {0, 115}, {900, 50}), "这是一段演示用的广告，看完即可领取奖励", 32,
-            ui::kCream);
-  text_Countdown = ui::Label(go, "text_Countdown", ui::At({0.5f, 1.0f}, {-180, -90}, {700, 70}), "", 40, ui::kCream);
-  btnSkip = ui::Button(go, "btnSkip", ui::At({1.0f, 0.0f}, {-170, 70}, {260, 90}), "跳过广告",
-                       [this] { onBtnSkipClicked(); }, "DemoAdWnd.onBtnSkipClicked");
-  btnClose = ui::Button(go, "btnClose", ui::At({0.5f, 1.0f}, {330, -90}, {280, 100}), "关闭",
-                        [this] { onBtnCloseClicked(); }, "DemoAdWnd.onBtnCloseClicked");
+void DemoAdWnd::Bind(WindowBinder& b) {
+  b.Root().SetColor({8, 6, 14, 255});
+  b.Root().AddComponent<Follower>(this);
+  b.Field("text_Countdown", text_Countdown);
+  b.Field("btnSkip", btnSkip);
+  b.Field("btnClose", btnClose);
+  b.Handler("onBtnSkipClicked", [this] { onBtnSkipClicked(); });
+  b.Handler("onBtnCloseClicked", [this] { onBtnCloseClicked(); });
+}
+
+WindowDesc DemoAdWndDesc() {
+  WindowDesc d = WindowDesc::Of<DemoAdWnd>("AdsSvc.demoAdWnd", "DemoAdWnd", &GameRoot::adsSvc, &AdsSvc::demoAdWnd);
+  // Over everything while it plays, and nothing under it can be touched.
+  d.blocksMap = true;
+  d.modal = true;
+  d.picture = "Img/UI/white";
+  d.widgets = {
+      wd::Panel("badge", ui::At({0.0f, 0.0f}, {130, 70}, {200, 80}), "Img/UI/panel_dark"),
+      wd::Text("badge/text_Badge", ui::Fill(), "广告", 44, ui::kGold),
+      wd::Image("img_Art", ui::At({0.5f, 0.5f}, {0, -60}, {1280, 720}), "Img/UI/start"),
+      wd::Panel("img_Art/plate", ui::At({0.5f, 1.0f}, {0, -110}, {1000, 160}), "Img/UI/panel_dark"),
+      wd::Text("img_Art/plate/text_Title", ui::At({0.5f, 0.0f}, {0, 55}, {900, 70}), "演示广告", 52, ui::kGold),
+      wd::Text("img_Art/plate/text_Sub", ui::At({0.5f, 0.0f}, {0, 115}, {900, 50}),
+               "这是一段演示用的广告，看完即可领取奖励", 32, ui::kCream),
+      wd::Text("text_Countdown", ui::At({0.5f, 1.0f}, {-180, -90}, {700, 70}), "", 40, ui::kCream),
+      wd::Button("btnSkip", ui::At({1.0f, 0.0f}, {-170, 70}, {260, 90}), "跳过广告", "onBtnSkipClicked"),
+      wd::Hidden(wd::Button("btnClose", ui::At({0.5f, 1.0f}, {330, -90}, {280, 100}), "关闭", "onBtnCloseClicked")),
+  };
+  return d;
 }
 
 void DemoAdWnd::PresentAd() {

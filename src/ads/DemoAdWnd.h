@@ -5,9 +5,10 @@
 #include "ads/AdNetwork.h"
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 class DemoAdWnd : public WindowRoot, public ads::DemoAdPresenter {
  public:
-  void Build(eng::SceneObject canvas);
   // The network whose advert this panel plays; it outlives the panel's use.
   void Attach(ads::DemoAdNetwork* network) { network_ = network; }
 
@@ -22,6 +23,11 @@ class DemoAdWnd : public WindowRoot, public ads::DemoAdPresenter {
   eng::SceneObject btnSkip;
   eng::SceneObject btnClose;
 
+ protected:
+  void Bind(WindowBinder& b) override;
+
  private:
   ads::DemoAdNetwork* network_ = nullptr;
 };
+
+WindowDesc DemoAdWndDesc();

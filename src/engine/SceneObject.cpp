@@ -10,7 +10,7 @@ namespace {
 
 const std::string kEmpty;
 
-Node* N(ObjectId id) { return Engine::Exists() ? Engine::Get().Resolve(id) : nullptr; }
+Node* N(ObjectId id) { return Engine::Exists() ? EngineAccess::Resolve(Engine::Get(), id) : nullptr; }
 
 }  // namespace
 
@@ -317,6 +317,21 @@ void SceneObject::SetSliderValue(float v) {
 float SceneObject::GetSliderValue() const {
   const Node* n = N(id_);
   return n ? n->sliderValue : 0.0f;
+}
+
+bool SceneObject::IsSlider() const {
+  const Node* n = N(id_);
+  return n != nullptr && n->isSlider;
+}
+
+void SceneObject::DragSliderTo(float v) const {
+  Node* n = N(id_);
+  if (n == nullptr || !n->isSlider) return;
+  n->sliderValue = detail::Clamp01(v);
+  if (n->onSliderChange) {
+    const auto fn = n->onSliderChange;  // a copy: the handler may replace it
+    fn(n->sliderValue);
+  }
 }
 
 void SceneObject::MakeScrollContainer() {

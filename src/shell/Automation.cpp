@@ -1,6 +1,7 @@
 #include "shell/Automation.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -16,7 +17,9 @@
 #include "map/MapSys.h"
 #include "map/RoleController.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
+#include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
 #include "shop/StoreWnds.h"
 #include "state/SaveFields.h"
@@ -48,8 +51,26 @@ long Integer(const std::string& text, const char* what) {
   long v = 0;
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec == std::errc::result_out_of_range) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  }
   if (ec != std::errc() || p != end) throw std::runtime_error(std::string(what) + " '" + text + "' is not an integer");
   return v;
+}
+
+// An integer that must fit an int: a cell beyond it would wrap into a real one.
+int IntInRange(const std::string& text, const char* what) {
+  const long v = Integer(text, what);
+  if (v < INT_MIN || v > INT_MAX) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  return static_cast<int>(v);
+}
+
+// A screen coordinate; far-off values are refused before they are narrowed
+// to float, where they would not fit.
+float Coordinate(const std::string& text, const char* what) {
+  const double v = Number(text, what);
+  if (v < -1e7 || v > 1e7) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  return static_cast<float>(v);
 }
 
 void Expect(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
@@ -104,6 +125,10 @@ void CollectRow(eng::SceneObject o, ordered_json& row) {
 
 }  // namespace
 
+std::string DumpJson(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 ScriptRunner::ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err) : root_(root), out_(out), err_(err) {}
 
 int ScriptRunner::Run(std::istream& in) {
@@ -142,14 +167,14 @@ void ScriptRunner::Execute(const std::string& line) {
     for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
   } else if (cmd == "tap") {
     Expect(w, 3, 3, "tap X Y");
-    Tap(static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y")));
+    Tap(Coordinate(w[1], "x"), Coordinate(w[2], "y"));
   } else if (cmd == "tap-cell") {
     Expect(w, 3, 3, "tap-cell X Y");
-    const long x = Integer(w[1], "cell x");
-    const long y = Integer(w[2], "cell y");
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
     MapController* mc = MapController::Instance;
     if (mc == nullptr) throw std::runtime_error("tap-cell needs the map scene");
-    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{static_cast<int>(x), static_cast<int>(y), 0});
+    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
     const float s = MapSys::Instance->mapScale;
     const eng::Vec2 px = e.WorldToScreen({p.x * s, p.y * s, 0});
     Tap(px.x, px.y);
@@ -163,7 +188,7 @@ void ScriptRunner::Execute(const std::string& line) {
     Press(w[1], w.size() > 2 ? w[2] : std::string());
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
-    out_ << State().dump() << std::endl;
+    out_ << DumpJson(State()) << std::endl;
   } else if (cmd == "show") {
     Expect(w, 2, 2, "show Owner.field");
     ShowCommand(w[1]);
@@ -207,15 +232,13 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
     eng::E().Frame(eng::InputFrame{});
     return;
   }
-  std::vector<eng::SceneObject> bound;
-  for (const auto& node : eng::E().Nodes()) {
-    if (node && !node->dead && node->bindName == target) bound.emplace_back(node->id);
-  }
+  const std::vector<eng::SceneObject> bound = eng::E().FindBound(target);
   if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
   if (!arg.empty()) {
     // A control of a list: ARG picks the row showing that value.
     for (eng::SceneObject o : bound) {
       if (!o.IsActiveInHierarchy() || !ShowsText(o, arg)) continue;
+      if (IsButtonDisabled(o)) throw std::runtime_error(target + " " + arg + " is disabled");
       o.Click();
       eng::E().Frame(eng::InputFrame{});
       return;
@@ -224,6 +247,7 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   }
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
+    if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
     o.Click();
     eng::E().Frame(eng::InputFrame{});
     return;
@@ -382,14 +406,9 @@ void ScriptRunner::SliderCommand(const std::vector<std::string>& w) {
     if (wnd->ownerName != owner) continue;
     if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(owner + " is not shown");
     const eng::SceneObject o = FindBelow(wnd->go, widget);
-    eng::Node* n = o ? eng::E().Resolve(o.Id()) : nullptr;
-    if (n == nullptr || !n->isSlider) throw std::runtime_error(owner + " has no slider " + widget);
+    if (!o.IsSlider()) throw std::runtime_error(owner + " has no slider " + widget);
     if (!o.IsActiveInHierarchy()) throw std::runtime_error(target + " is hidden");
-    n->sliderValue = static_cast<float>(value);
-    if (n->onSliderChange) {
-      const auto fn = n->onSliderChange;
-      fn(n->sliderValue);
-    }
+    o.DragSliderTo(static_cast<float>(value));
     eng::E().Frame(eng::InputFrame{});
     return;
   }
@@ -416,14 +435,19 @@ void ScriptRunner::AddShopState(ordered_json& j) const {
                 {"musicVolume", volume(e.MusicVolume())},
                 {"effectVolume", volume(e.EffectVolume())}};
   ordered_json stores = ordered_json::object();
-  if (root_.mapStoreWnd) stores["MapSys.mapStoreWnd"] = root_.mapStoreWnd->m_selectIndex;
-  if (root_.propStoreWnd) stores["MapSys.propStoreWnd"] = root_.propStoreWnd->m_selectIndex;
+  if (auto* w = dynamic_cast<MapStoreWnd*>(root_.FindWindow("MapSys.mapStoreWnd"))) {
+    stores["MapSys.mapStoreWnd"] = w->m_selectIndex;
+  }
+  if (auto* w = dynamic_cast<PropStoreWnd*>(root_.FindWindow("MapSys.propStoreWnd"))) {
+    stores["MapSys.propStoreWnd"] = w->m_selectIndex;
+  }
   j["stores"] = stores;
   // Lists of rows of shown windows, each row with what it shows.
   ordered_json rows = j.contains("rows") ? j["rows"] : ordered_json::object();
-  if (root_.flyWnd && root_.flyWnd->go.IsActiveInHierarchy()) {
+  const FlyWnd* fly = FlySys::Instance != nullptr ? FlySys::Instance->flyWnd : nullptr;
+  if (fly != nullptr && fly->go.IsActiveInHierarchy()) {
     ordered_json list = ordered_json::array();
-    for (eng::SceneObject r : root_.flyWnd->go_flyItemLayer.GetChildren()) {
+    for (eng::SceneObject r : fly->go_flyItemLayer.GetChildren()) {
       ordered_json row = {{"name", r.GetName()},
                           {"texts", ordered_json::array()},
                           {"images", ordered_json::array()},

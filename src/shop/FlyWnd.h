@@ -4,13 +4,14 @@
 
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 enum FlyState : int { FlyState_Open = 0, FlyState_Lock = 1, FlyState_Feng = 2 };
 
 class FlyWnd : public WindowRoot {
  public:
   static constexpr const char* kRowTemplate = "Prefab/item_Fly";
 
-  void Build(eng::SceneObject canvas);
   void setJDYNum(int num);
   void onCloseBtnClicked();
 
@@ -19,6 +20,7 @@ class FlyWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
+  void Bind(WindowBinder& b) override;
 };
 
 // The component of one row, made from the template "Prefab/item_Fly".
@@ -36,3 +38,4 @@ class ItemFly : public eng::Component {
 
 // Registers the row template; the window builds its rows from it.
 void RegisterFlyTemplates();
+WindowDesc FlyWndDesc();

@@ -6,9 +6,10 @@
 
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 class MapStoreWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
 
   int getZeroPrice() const;
   // The price of each good right now, with the leader of this moment.
@@ -28,6 +29,7 @@ class MapStoreWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
+  void Bind(WindowBinder& b) override;
 
  private:
   void reflushGold();
@@ -35,7 +37,6 @@ class MapStoreWnd : public WindowRoot {
 
 class PropStoreWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
 
   void setSelectIndex(int selectIndex);
   void onItem01Clicked() { setSelectIndex(0); }
@@ -52,7 +53,11 @@ class PropStoreWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
+  void Bind(WindowBinder& b) override;
 
  private:
   void reflushGold();
 };
+
+WindowDesc MapStoreWndDesc();
+WindowDesc PropStoreWndDesc();

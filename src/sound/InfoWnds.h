@@ -4,9 +4,10 @@
 
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 class SetWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void onMusicSliderChange();
   void onsoundSliderChange();
   void onSureBtnClicked();
@@ -16,6 +17,7 @@ class SetWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
+  void Bind(WindowBinder& b) override;
 
  private:
   void placeKnobs();
@@ -23,24 +25,35 @@ class SetWnd : public WindowRoot {
 
 class OtherWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void onBtn01Clicked();
   void onBtn02Clicked();
   void onBtn03Clicked();
   void onBtn04Clicked();
   void onBtnCloseClicked();
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
 
 // Both close on a tap anywhere.
 class HelpWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void onTapped();
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
 
 class AboutWnd : public WindowRoot {
  public:
   static constexpr const char* kVersion = "1.0.0";
-  void Build(eng::SceneObject canvas);
   void onTapped();
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
+
+WindowDesc SetWndDesc();
+WindowDesc OtherWndDesc();
+WindowDesc HelpWndDesc();
+WindowDesc AboutWndDesc();

@@ -1,0 +1,30 @@
+// Every window of the game, bottom to top: GameRoot builds them in this
+// order, so a later window is drawn over (and catches taps before) an earlier
+// one. Adding a window is one line here.
+#include "ads/DemoAdWnd.h"
+#include "map/MapWnd.h"
+#include "shell/WindowDesc.h"
+#include "shop/FlyWnd.h"
+#include "shop/StoreWnds.h"
+#include "sound/InfoWnds.h"
+#include "story/PromptWnds.h"
+
+const std::vector<WindowDesc>& WindowRegistry() {
+  static const std::vector<WindowDesc> registry = {
+      MapWndDesc(),
+      StartWndDesc(),
+      EndWndDesc(),
+      MapStoreWndDesc(),
+      PropStoreWndDesc(),
+      FlyWndDesc(),
+      OtherWndDesc(),
+      HelpWndDesc(),
+      SetWndDesc(),
+      AboutWndDesc(),
+      ConfirmWndDesc(),
+      ImportantTiShiWndDesc(),
+      TiShiWndDesc(),
+      DemoAdWndDesc(),
+  };
+  return registry;
+}
