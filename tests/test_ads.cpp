@@ -2,8 +2,14 @@
 // and the failed loads that must not hand out rewards nobody asked for.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "ads/AdNetwork.h"
 #include "ads/AdsSvc.h"
@@ -227,7 +233,10 @@ TEST(Adverts, DemoLoadsPlaysFiveSecondsAndCanBeSkipped) {
   g.game.Wait(0.6f);
   EXPECT_EQ(g.save().i_JDYNum, 40);
   EXPECT_TRUE(panel->IsShown());
-  demo->Close();
+  eng::SceneObject close = test::FindBound(g.game.engine(), "DemoAdWnd.onBtnCloseClicked");
+  EXPECT_TRUE(close.IsActiveInHierarchy());
+  EXPECT_FALSE(test::FindBound(g.game.engine(), "DemoAdWnd.onBtnSkipClicked").IsActiveInHierarchy());
+  close.Click();
   g.game.Frames(1);
   EXPECT_FALSE(panel->IsShown());
   EXPECT_FALSE(g.slot(AddsType_03)->IsLoaded());
@@ -237,7 +246,8 @@ TEST(Adverts, DemoLoadsPlaysFiveSecondsAndCanBeSkipped) {
   // Skipped before the end: closed without the reward.
   g.svc().showAds(AddsType_03);
   g.game.Wait(2);
-  demo->Skip();
+  EXPECT_FALSE(test::FindBound(g.game.engine(), "DemoAdWnd.onBtnCloseClicked").IsActiveInHierarchy());
+  test::FindBound(g.game.engine(), "DemoAdWnd.onBtnSkipClicked").Click();
   g.game.Wait(4);
   EXPECT_EQ(g.save().i_JDYNum, 40);
   EXPECT_FALSE(panel->IsShown());
@@ -275,6 +285,48 @@ TEST(Adverts, TheSettingsFileNamesTheIdsAndABadOneKeepsTheDefaults) {
       if (line.rfind("error: ", 0) == 0) found = c.logged != nullptr && line.find(c.logged) != std::string::npos;
     }
     EXPECT_EQ(found, c.logged != nullptr);
+  }
+}
+
+// The binary picks its network by --ads; scripts drive only the scripted one.
+TEST(Adverts, TheBinaryChoosesItsNetwork) {
+  struct Case {
+    const char* args;
+    const char* script;
+    int exitCode;
+    const char* provider;  // in the last state line, or nullptr
+  };
+  const Case cases[] = {
+      {"", "state\n", 0, "scripted"},
+      {"--ads offline", "press LobbyScene.onBtnNewClicked\nframes 2\nstate\n", 0, "offline"},
+      {"--ads offline", "ad 1 loaded\n", 2, nullptr},
+      {"", "ad 5 loaded\n", 2, nullptr},
+      {"", "ad 1 earned coins\n", 2, nullptr},
+      {"--ads nowhere", "state\n", 105, nullptr},  // the option parser's code for a refused value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " / " + c.script);
+    const std::string dir = test::MakeTempDir("ads-bin");
+    std::ofstream(dir + "/script.txt") << c.script;
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " +
+                            dir + "/data " + c.args + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" +
+                            dir + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << test::ReadFileText(dir + "/err.txt");
+    if (c.provider != nullptr) {
+      std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
+      std::string line, last;
+      while (std::getline(lines, line)) last = line;
+      const auto state = nlohmann::json::parse(last);
+      EXPECT_EQ(state["ads"]["provider"], c.provider);
+      if (std::string(c.provider) == "offline") {
+        // Every load of the start and the map failed quietly: nothing granted.
+        EXPECT_EQ(state["SaveSys"]["i_hp"], 500);
+        EXPECT_EQ(state["ads"]["loaded"]["1"], false);
+      }
+    }
+    std::filesystem::remove_all(dir);
   }
 }
 

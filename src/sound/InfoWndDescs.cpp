@@ -16,15 +16,16 @@ std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
 }
 
 // A volume slider: the groove, the filled part and the knob, which follow
-// the value (SetWnd places them).
+// the value (SetWnd places them). The slider itself is taller than its
+// groove, so a finger on the knob's edge still drags it.
 void AddSlider(std::vector<WidgetDesc>& w, const std::string& path, float y) {
-  WidgetDesc track;
-  track.kind = WidgetKind::Slider;
-  track.path = path;
-  track.rect = ui::At({0.5f, 0.0f}, {110, y}, {560, 36});
-  track.picture = "Img/UI/slider_track";
-  w.push_back(track);
-  w.push_back(wd::Through(wd::Image(path + "/fill", ui::Fill(4, 4, 4, 4), "Img/UI/slider_fill")));
+  WidgetDesc slider;
+  slider.kind = WidgetKind::Slider;
+  slider.path = path;
+  slider.rect = ui::At({0.5f, 0.0f}, {110, y}, {560, 80});
+  w.push_back(slider);
+  w.push_back(wd::Through(wd::Image(path + "/track", ui::Fill(0, 22, 0, 22), "Img/UI/slider_track")));
+  w.push_back(wd::Through(wd::Image(path + "/fill", ui::Fill(4, 26, 4, 26), "Img/UI/slider_fill")));
   w.push_back(wd::Through(wd::Image(path + "/knob", ui::At({0.0f, 0.5f}, {0, 0}, {64, 64}), "Img/UI/slider_knob")));
 }
 
