@@ -249,6 +249,8 @@ TEST(Flight, EightyTwoRowsInOrderOpenOnlyWhereReached) {
   EXPECT_EQ(order[80], 0);
   EXPECT_EQ(order.back(), 71);
   EXPECT_EQ(g.fly().text_leftNum.GetText(), "20");
+  // Opened on floor 0, near the end of the list, the list starts there.
+  EXPECT_GT(g.fly().go_flyItemLayer.GetScrollOffset(), 0.0f);
 }
 
 ItemFly& Row(FlyWnd& fly, int floor) {
@@ -435,9 +437,9 @@ TEST(ShopScript, StateShowsTheStoresSelectionAndTheFlightRows) {
   const auto& rows = s["rows"]["FlySys.flyWnd.go_flyItemLayer"];
   ASSERT_EQ(rows.size(), 82u);
   EXPECT_EQ(rows[0]["name"], "floor : 1");
-  EXPECT_EQ(rows[0]["texts"], nlohmann::json::array({"1"}));
-  EXPECT_EQ(rows[0]["images"], nlohmann::json::array({"Img/UI/fly_open"}));
-  EXPECT_EQ(rows[1]["images"], nlohmann::json::array({"Img/UI/fly_open", "Img/UI/fly_lock"}));
+  EXPECT_EQ(rows[0]["texts"], nlohmann::json({{"text_FloorNum", "1"}}));
+  EXPECT_EQ(rows[0]["images"], nlohmann::json({{"img_Open", "Img/UI/fly_open"}}));
+  EXPECT_EQ(rows[1]["images"], nlohmann::json({{"img_Open", "Img/UI/fly_open"}, {"img_Lock", "Img/UI/fly_lock"}}));
   // A row that is not in the list is refused with its reason.
   std::istringstream bad("press ItemFly.onBtnFloorClicked 99\n");
   EXPECT_EQ(g.runner.Run(bad), 2);

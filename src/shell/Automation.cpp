@@ -103,24 +103,19 @@ eng::SceneObject FindBelow(eng::SceneObject o, const std::string& name) {
   return {};
 }
 
-std::string Hex(eng::Color c) {
-  static const char* digits = "0123456789abcdef";
-  std::string s = "#";
-  for (uint8_t v : {c.r, c.g, c.b, c.a}) {
-    s += digits[v >> 4];
-    s += digits[v & 15];
-  }
-  return s;
-}
+ordered_json ColorOf(eng::Color c) { return ordered_json::array({c.r, c.g, c.b, c.a}); }
 
-void CollectRow(eng::SceneObject o, ordered_json& row) {
-  if (!o.IsActiveSelf()) return;
-  if (o.HasText()) {
-    row["texts"].push_back(o.GetText());
-    row["colors"].push_back(Hex(o.GetTextColor()));
+// One row of a list: its widgets' texts, pictures and text colours by name.
+void CollectRowWidgets(eng::SceneObject o, ordered_json& row) {
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (!c.IsActiveInHierarchy()) continue;
+    if (c.HasText()) {
+      row["texts"][c.GetName()] = c.GetText();
+      row["colors"][c.GetName()] = ColorOf(c.GetTextColor());
+    }
+    if (!c.GetPicture().empty()) row["images"][c.GetName()] = c.GetPicture();
+    CollectRowWidgets(c, row);
   }
-  if (!o.GetPicture().empty()) row["images"].push_back(o.GetPicture());
-  for (eng::SceneObject c : o.GetChildren()) CollectRow(c, row);
 }
 
 }  // namespace
@@ -448,12 +443,13 @@ void ScriptRunner::AddShopState(ordered_json& j) const {
   if (fly != nullptr && fly->go.IsActiveInHierarchy()) {
     ordered_json list = ordered_json::array();
     for (eng::SceneObject r : fly->go_flyItemLayer.GetChildren()) {
+      if (!r.IsActiveInHierarchy()) continue;
       ordered_json row = {{"name", r.GetName()},
-                          {"texts", ordered_json::array()},
-                          {"images", ordered_json::array()},
-                          {"colors", ordered_json::array()}};
-      for (eng::SceneObject c : r.GetChildren()) CollectRow(c, row);
-      list.push_back(row);
+                          {"texts", ordered_json::object()},
+                          {"images", ordered_json::object()},
+                          {"colors", ordered_json::object()}};
+      CollectRowWidgets(r, row);
+      list.push_back(std::move(row));
     }
     rows["FlySys.flyWnd.go_flyItemLayer"] = list;
   }

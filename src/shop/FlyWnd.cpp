@@ -1,5 +1,6 @@
 #include "shop/FlyWnd.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/ResSvc.h"
@@ -17,7 +18,12 @@ void FlyWnd::InitWnd() {
     row.SetLocalScale({1, 1, 1});
     if (ItemFly* item = row.GetComponent<ItemFly>()) item->setFloorId(floor);
   }
-  go_flyItemLayer.SetScrollOffset(0);
+  // The list opens at the row of the current floor (the layout keeps the
+  // offset within the list).
+  const auto& floors = FlySys::Instance->mapIdList;
+  const auto here = std::find(floors.begin(), floors.end(), SaveSys::Instance->i_curFloor);
+  const int line = here == floors.end() ? 0 : static_cast<int>(here - floors.begin()) / kColumns;
+  go_flyItemLayer.SetScrollOffset(static_cast<float>(line) * (kRowHeight + kSpacing));
   // A new game resets the uses without announcing them; the count shown must
   // not be the previous game's.
   setJDYNum(SaveSys::Instance->i_JDYNum);

@@ -11,6 +11,9 @@ enum FlyState : int { FlyState_Open = 0, FlyState_Lock = 1, FlyState_Feng = 2 };
 class FlyWnd : public WindowRoot {
  public:
   static constexpr const char* kRowTemplate = "Prefab/item_Fly";
+  // The grid of rows.
+  static constexpr int kColumns = 6;
+  static constexpr float kRowWidth = 180, kRowHeight = 90, kSpacing = 16, kPadding = 8;
 
   void setJDYNum(int num);
   void onCloseBtnClicked();

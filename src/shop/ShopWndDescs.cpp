@@ -136,10 +136,10 @@ void FlyWnd::Bind(WindowBinder& b) {
   b.Field("bg/text_leftNum", text_leftNum);
   eng::LayoutGroup grid;
   grid.kind = eng::LayoutGroup::Kind::Grid;
-  grid.columns = 6;
-  grid.cellSize = {180, 90};
-  grid.spacing = {16, 16};
-  grid.padding = 8;
+  grid.columns = kColumns;
+  grid.cellSize = {kRowWidth, kRowHeight};
+  grid.spacing = {kSpacing, kSpacing};
+  grid.padding = kPadding;
   go_flyItemLayer.SetLayoutGroup(grid);
   b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
 }
