@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestSupport.h"
 #include "ads/AdNetwork.h"
 #include "ads/AdsSvc.h"
 #include "ads/DemoAdWnd.h"
@@ -20,7 +21,6 @@
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
-#include "TestSupport.h"
 
 namespace {
 
@@ -102,11 +102,15 @@ TEST(Adverts, EachWatchedAdvertGrantsItsReward) {
   const Case cases[] = {
       {AddsType_01, {}, [](SaveSys& s) { EXPECT_EQ(s.i_hp, 300); }},
       {AddsType_02, {}, [](SaveSys& s) { EXPECT_EQ(s.i_ZYJNum, 40); }},
-      {AddsType_03, {}, [](SaveSys& s) {
+      {AddsType_03,
+       {},
+       [](SaveSys& s) {
          EXPECT_EQ(s.i_JDYNum, 40);
          EXPECT_TRUE(FlySys::Instance->flyWnd->IsShown());
        }},
-      {AddsType_04, {9, 1}, [](SaveSys& s) {
+      {AddsType_04,
+       {9, 1},
+       [](SaveSys& s) {
          EXPECT_EQ(s.i_gold, 1);
          EXPECT_NEAR(s.f_guangGaoTime, 300.0f, 0.1f);  // counting down since
        }},
@@ -258,7 +262,7 @@ TEST(Adverts, TheSettingsFileNamesTheIdsAndABadOneKeepsTheDefaults) {
     const char* contents;  // nullptr: no file
     const char* appId;
     const char* unit02;
-    const char* logged;    // a part of the error line, or nullptr
+    const char* logged;  // a part of the error line, or nullptr
   };
   const Case cases[] = {
       {nullptr, "pilgrim-demo-app", "pilgrim-mirror-uses", nullptr},
@@ -308,9 +312,9 @@ TEST(Adverts, TheBinaryChoosesItsNetwork) {
     SCOPED_TRACE(std::string(c.args) + " / " + c.script);
     const std::string dir = test::MakeTempDir("ads-bin");
     std::ofstream(dir + "/script.txt") << c.script;
-    const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " +
-                            dir + "/data " + c.args + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" +
-                            dir + "/err.txt";
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " + dir +
+                            "/data " + c.args + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
+                            "/err.txt";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << test::ReadFileText(dir + "/err.txt");

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestSupport.h"
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
 #include "shell/Automation.h"
@@ -18,7 +19,6 @@
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
-#include "TestSupport.h"
 
 namespace {
 
@@ -67,7 +67,9 @@ struct ShopGame {
     out.str("");
     return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
   }
-  std::string Prompt() { return MapSys::Instance->tishiWnd->IsShown() ? MapSys::Instance->tishiWnd->text_TiShi.GetText() : ""; }
+  std::string Prompt() {
+    return MapSys::Instance->tishiWnd->IsShown() ? MapSys::Instance->tishiWnd->text_TiShi.GetText() : "";
+  }
 
   test::Game game;
   std::ostringstream out, err;
@@ -99,8 +101,8 @@ TEST(MapStore, PriceByFloorPurchasesAndLeader) {
   };
   const Case cases[] = {
       {20, 0, 0, 25}, {20, 1, 0, 26}, {20, 3, 3, 22},  // 28 x 0.8 = 22.4
-      {20, 0, 3, 20}, {5, 0, 0, 20},  {8, 0, 0, 20},   {-10, 0, 0, 50}, {30, 2, 1, 32},
-      {40, 0, 2, 35}, {51, 0, 0, 40}, {60, 4, 3, 39},  // 49 x 0.8 = 39.2
+      {20, 0, 3, 20}, {5, 0, 0, 20},  {8, 0, 0, 20},  {-10, 0, 0, 50},
+      {30, 2, 1, 32}, {40, 0, 2, 35}, {51, 0, 0, 40}, {60, 4, 3, 39},  // 49 x 0.8 = 39.2
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shop::MapStorePrice(shop::ZeroPrice(c.floor), c.buyNum, c.leader), c.price)
@@ -185,9 +187,9 @@ TEST(PropStore, FixedPricesAndWhatEachGoodAdds) {
     int SaveSys::*counter;
   };
   const Case cases[] = {
-      {50, 1, true, 1, &SaveSys::i_jieDuNum},        {50, 2, false, 50, &SaveSys::i_blueKeyNum},
-      {666, 3, true, 0, &SaveSys::i_fanZhuanNum},    {665, 3, false, 665, &SaveSys::i_fanZhuanNum},
-      {599, 4, true, 0, &SaveSys::i_redKeyNum},      {39, 0, true, 0, &SaveSys::i_yellowKeyNum},
+      {50, 1, true, 1, &SaveSys::i_jieDuNum},     {50, 2, false, 50, &SaveSys::i_blueKeyNum},
+      {666, 3, true, 0, &SaveSys::i_fanZhuanNum}, {665, 3, false, 665, &SaveSys::i_fanZhuanNum},
+      {599, 4, true, 0, &SaveSys::i_redKeyNum},   {39, 0, true, 0, &SaveSys::i_yellowKeyNum},
       {139, 2, true, 0, &SaveSys::i_blueKeyNum},
   };
   ShopGame g;
@@ -305,7 +307,8 @@ TEST(Flight, HighestFloorCountsTheBasementAboveTheTower) {
     std::vector<int> reached;
     int max;
   };
-  const Case cases[] = {{{1, 2, 3, 35}, 35}, {{1, 2, 3, 35, -3}, 78}, {{}, 0}, {{-10}, 71}, {{71, -10}, 71}, {{-1}, 80}};
+  const Case cases[] = {{{1, 2, 3, 35}, 35}, {{1, 2, 3, 35, -3}, 78}, {{}, 0},
+                        {{-10}, 71},         {{71, -10}, 71},         {{-1}, 80}};
   ShopGame g;
   for (const Case& c : cases) {
     g.save().m_arriveFloorList = c.reached;

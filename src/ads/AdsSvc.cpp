@@ -83,8 +83,11 @@ AdsSettings AdsSettings::Load() {
     return s;
   }
   const std::pair<const char*, std::string*> fields[] = {
-      {"appId", &s.appId},             {"adUnitId_01", &s.adUnitId_01}, {"adUnitId_02", &s.adUnitId_02},
-      {"adUnitId_03", &s.adUnitId_03}, {"adUnitId_04", &s.adUnitId_04},
+      {"appId", &s.appId},
+      {"adUnitId_01", &s.adUnitId_01},
+      {"adUnitId_02", &s.adUnitId_02},
+      {"adUnitId_03", &s.adUnitId_03},
+      {"adUnitId_04", &s.adUnitId_04},
   };
   for (const auto& [name, value] : fields) {
     const pugi::xml_node node = root.child(name);
@@ -142,15 +145,18 @@ std::shared_ptr<ads::RewardedAd> AdsSvc::loadAds(const std::string& adUnitId) {
   using ads::AdEvent;
   std::shared_ptr<ads::RewardedAd> ad = network_->CreateRewardedAd(adUnitId);
   // The service outlives its network and so every advert and handler.
-  ad->Subscribe(AdEvent::Loaded, [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdLoaded(s, a); });
+  ad->Subscribe(AdEvent::Loaded,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdLoaded(s, a); });
   ad->Subscribe(AdEvent::FailedToLoad,
                 [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdFailedToLoad(s, a); });
-  ad->Subscribe(AdEvent::Opening, [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdOpening(s, a); });
+  ad->Subscribe(AdEvent::Opening,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdOpening(s, a); });
   ad->Subscribe(AdEvent::FailedToShow,
                 [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdFailedToShow(s, a); });
   ad->Subscribe(AdEvent::EarnedReward,
                 [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleUserEarnedReward(s, a); });
-  ad->Subscribe(AdEvent::Closed, [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdClosed(s, a); });
+  ad->Subscribe(AdEvent::Closed,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdClosed(s, a); });
   ad->LoadAd(ads::AdRequest{});
   return ad;
 }
@@ -254,7 +260,6 @@ void AdsSvc::getReward() {
       s->setGoldNum(shop::AddClamped(s->i_gold, maxFloor / 10 + 1));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

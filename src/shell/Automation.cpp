@@ -364,7 +364,9 @@ void ScriptRunner::AdCommand(const std::vector<std::string>& w) {
   ads::AdEvent kindOfEvent;
   if (event == "loaded" || event == "opening" || event == "closed") {
     Expect(w, 3, 3, ("ad KIND " + event).c_str());
-    kindOfEvent = event == "loaded" ? ads::AdEvent::Loaded : event == "opening" ? ads::AdEvent::Opening : ads::AdEvent::Closed;
+    kindOfEvent = event == "loaded"    ? ads::AdEvent::Loaded
+                  : event == "opening" ? ads::AdEvent::Opening
+                                       : ads::AdEvent::Closed;
   } else if (event == "failed") {
     kindOfEvent = ads::AdEvent::FailedToLoad;
     args.message = rest.empty() ? "no fill" : rest;

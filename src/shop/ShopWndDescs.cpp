@@ -41,8 +41,8 @@ std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout rect, 
       card,
       wd::Through(wd::Image(path + "/icon", ui::At({0.5f, 0.0f}, {0, 95}, {120, 120}), good.icon)),
       wd::Text(path + "/text_Name", ui::At({0.5f, 0.0f}, {0, 195}, {w - 20, 56}), good.name, 38, ui::kCream),
-      wd::Through(wd::Image(path + "/icon_gold", ui::At({0.5f, 0.0f}, {-w / 2 + 70, 270}, {46, 46}),
-                            "Img/UI/icon_gold")),
+      wd::Through(
+          wd::Image(path + "/icon_gold", ui::At({0.5f, 0.0f}, {-w / 2 + 70, 270}, {46, 46}), "Img/UI/icon_gold")),
       wd::Text(path + "/text_price", ui::At({0.5f, 0.0f}, {24, 270}, {w - 110, 56}), price, 40, ui::kGold),
       wd::Hidden(wd::Through(wd::Image(path + "/img_select", ui::Fill(-12, -12, -12, -12), "Img/UI/select_frame"))),
   };
@@ -84,11 +84,12 @@ WindowDesc MapStoreWndDesc() {
   d.widgets = Box({1240, 760}, "商店");
   d.widgets.push_back(
       wd::Text("bg/text_Hint", ui::At({0.5f, 0.0f}, {0, 140}, {1000, 50}), "每买一次，本层价格加一", 32, ui::kDark));
-  static const Good goods[] = {{"Img/UI/icon_at", "攻击 +3"}, {"Img/UI/icon_df", "防御 +3"}, {"Img/UI/icon_hp", "生命 +500"}};
+  static const Good goods[] = {
+      {"Img/UI/icon_at", "攻击 +3"}, {"Img/UI/icon_df", "防御 +3"}, {"Img/UI/icon_hp", "生命 +500"}};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {300, 330}), goods[i],
-                            "0", "onItem0" + n + "Clicked"));
+    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {300, 330}), goods[i], "0",
+                            "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());
   return d;
@@ -185,7 +186,8 @@ void RegisterFlyTemplates() {
     item->img_Lock = row.Find("img_Open/img_Lock");
     item->img_Feng = row.Find("img_Open/img_Feng");
     // The row dies with its component, so the handler cannot outlive it.
-    BindButtons(FlyWnd::kRowTemplate, "ItemFly", widgets, row, {{"onBtnFloorClicked", [item] { item->onBtnFloorClicked(); }}});
+    BindButtons(FlyWnd::kRowTemplate, "ItemFly", widgets, row,
+                {{"onBtnFloorClicked", [item] { item->onBtnFloorClicked(); }}});
     return row;
   });
 }

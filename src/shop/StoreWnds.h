@@ -10,7 +10,6 @@ struct WindowDesc;
 
 class MapStoreWnd : public WindowRoot {
  public:
-
   int getZeroPrice() const;
   // The price of each good right now, with the leader of this moment.
   int currentPrice() const;
@@ -37,7 +36,6 @@ class MapStoreWnd : public WindowRoot {
 
 class PropStoreWnd : public WindowRoot {
  public:
-
   void setSelectIndex(int selectIndex);
   void onItem01Clicked() { setSelectIndex(0); }
   void onItem02Clicked() { setSelectIndex(1); }

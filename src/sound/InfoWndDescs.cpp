@@ -70,7 +70,7 @@ WindowDesc OtherWndDesc() {
   d.modal = true;
   d.widgets = Box({760, 860}, "更多");
   static const std::pair<const char*, const char*> buttons[] = {
-      {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},       {"关于", "onBtn03Clicked"},
+      {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},        {"关于", "onBtn03Clicked"},
       {"返回首页", "onBtn04Clicked"}, {"继续游戏", "onBtnCloseClicked"},
   };
   float y = 200;
@@ -85,7 +85,9 @@ WindowDesc OtherWndDesc() {
 
 // --- HelpWnd ----------------------------------------------------------------
 
-void HelpWnd::Bind(WindowBinder& b) { b.Handler("onTapped", [this] { onTapped(); }); }
+void HelpWnd::Bind(WindowBinder& b) {
+  b.Handler("onTapped", [this] { onTapped(); });
+}
 
 WindowDesc HelpWndDesc() {
   WindowDesc d = WindowDesc::Of<HelpWnd>("MapSys.helpWnd", "HelpWnd", &GameRoot::mapSys, &MapSys::helpWnd);
@@ -124,14 +126,12 @@ WindowDesc HelpWndDesc() {
   for (int i = 0; i < 5; ++i) {
     const float row = 250 + 112.0f * i;
     const std::string n = std::to_string(i);
-    d.widgets.push_back(
-        wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {970, row}, {80, 80}), items[i].picture));
+    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {970, row}, {80, 80}), items[i].picture));
     d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {1125, row}, {210, 100}), items[i].text, 26,
                                  ui::kDark, eng::TextAlign::Left));
-    d.widgets.push_back(
-        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {1280, row}, {80, 80}), skills[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {1440, row}, {220, 100}), skills[i].text,
-                                 26, ui::kDark, eng::TextAlign::Left));
+    d.widgets.push_back(wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {1280, row}, {80, 80}), skills[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {1440, row}, {220, 100}), skills[i].text, 26,
+                                 ui::kDark, eng::TextAlign::Left));
   }
   d.widgets.push_back(
       wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -50}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
@@ -140,7 +140,9 @@ WindowDesc HelpWndDesc() {
 
 // --- AboutWnd ---------------------------------------------------------------
 
-void AboutWnd::Bind(WindowBinder& b) { b.Handler("onTapped", [this] { onTapped(); }); }
+void AboutWnd::Bind(WindowBinder& b) {
+  b.Handler("onTapped", [this] { onTapped(); });
+}
 
 WindowDesc AboutWndDesc() {
   WindowDesc d = WindowDesc::Of<AboutWnd>("MapSys.aboutWnd", "AboutWnd", &GameRoot::mapSys, &MapSys::aboutWnd);
