@@ -218,7 +218,7 @@ TEST(PropStore, PriceLabelsShowTheTable) {
   MapSys::Instance->showPropStore(true);
   std::vector<std::string> labels;
   for (int i = 1; i <= 5; ++i) {
-    labels.push_back(g.propStore().go.Find("bg/item0" + std::to_string(i) + "/text_price").GetText());
+    labels.push_back(g.propStore().go.Find("bg/item0" + std::to_string(i) + "/btn/text_price").GetText());
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"39", "49", "139", "666", "599"}));
 }

@@ -29,22 +29,26 @@ struct Good {
   const char* name;
 };
 
-// One good: a framed button with its picture, name and price, and the
-// selection frame laid over it.
-std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout rect, const Good& good,
+// One good in its slot: a framed button with its picture, name and price,
+// and under it the selection frame, which shows around the button.
+std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout slot, const Good& good,
                                  const std::string& price, const std::string& handler) {
-  WidgetDesc card = wd::Button(path, rect, "", handler);
+  constexpr float kMargin = 12;
+  const std::string btn = path + "/btn";
+  WidgetDesc card = wd::Button(btn, ui::Fill(kMargin, kMargin, kMargin, kMargin), "", handler);
   card.look.normal = "Img/UI/frame_item";
   card.look.pressed = "Img/UI/frame_item_pressed";
-  const float w = rect.offsetMax.x - rect.offsetMin.x;
+  const float w = slot.offsetMax.x - slot.offsetMin.x - 2 * kMargin;
   return {
+      wd::Panel(path, slot),
+      wd::Hidden(wd::Through(wd::Panel(path + "/img_select", ui::Fill(), "Img/UI/select_frame"))),
       card,
-      wd::Through(wd::Image(path + "/icon", ui::At({0.5f, 0.0f}, {0, 95}, {120, 120}), good.icon)),
-      wd::Text(path + "/text_Name", ui::At({0.5f, 0.0f}, {0, 195}, {w - 20, 56}), good.name, 38, ui::kCream),
-      wd::Through(
-          wd::Image(path + "/icon_gold", ui::At({0.5f, 0.0f}, {-w / 2 + 70, 270}, {46, 46}), "Img/UI/icon_gold")),
-      wd::Text(path + "/text_price", ui::At({0.5f, 0.0f}, {24, 270}, {w - 110, 56}), price, 40, ui::kGold),
-      wd::Hidden(wd::Through(wd::Image(path + "/img_select", ui::Fill(-12, -12, -12, -12), "Img/UI/select_frame"))),
+      wd::Through(wd::Image(btn + "/icon", ui::At({0.5f, 0.0f}, {0, 95}, {110, 110}), good.icon)),
+      wd::Text(btn + "/text_Name", ui::At({0.5f, 0.0f}, {0, 190}, {w - 24, 56}), good.name, 38, ui::kCream),
+      // The coin and the price read as one, a little left of the middle.
+      wd::Through(wd::Image(btn + "/icon_gold", ui::At({0.5f, 0.0f}, {-40, 266}, {44, 44}), "Img/UI/icon_gold")),
+      wd::Text(btn + "/text_price", ui::At({0.5f, 0.0f}, {(w / 2 - 24) / 2, 266}, {w / 2 - 8, 56}), price,
+               40, ui::kGold, eng::TextAlign::Left),
   };
 }
 
@@ -66,7 +70,7 @@ void MapStoreWnd::Bind(WindowBinder& b) {
   for (int i = 1; i <= 3; ++i) {
     const std::string item = "bg/item0" + std::to_string(i);
     img_selectVec.push_back(b.Widget(item + "/img_select"));
-    text_priceVec.push_back(b.Widget(item + "/text_price"));
+    text_priceVec.push_back(b.Widget(item + "/btn/text_price"));
   }
   b.Field("bg/text_gold", text_gold);
   b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
@@ -88,7 +92,7 @@ WindowDesc MapStoreWndDesc() {
       {"Img/UI/icon_at", "攻击 +3"}, {"Img/UI/icon_df", "防御 +3"}, {"Img/UI/icon_hp", "生命 +500"}};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {300, 330}), goods[i], "0",
+    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {324, 354}), goods[i], "0",
                             "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());
@@ -123,7 +127,7 @@ WindowDesc PropStoreWndDesc() {
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
     // The labels are part of the layout; they show the table's prices.
-    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {240, 330}), goods[i],
+    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {264, 354}), goods[i],
                             std::to_string(shop::kPropPrices[static_cast<size_t>(i)]), "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());

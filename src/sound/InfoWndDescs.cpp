@@ -15,8 +15,8 @@ std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
   };
 }
 
-// A volume slider: the groove, the filled part and the knob, which follow
-// the value (SetWnd places them). The slider itself is taller than its
+// A volume slider: the groove with its filled part, and the knob, which
+// follow the value (SetWnd places them). The slider is taller than its
 // groove, so a finger on the knob's edge still drags it.
 void AddSlider(std::vector<WidgetDesc>& w, const std::string& path, float y) {
   WidgetDesc slider;
@@ -24,9 +24,9 @@ void AddSlider(std::vector<WidgetDesc>& w, const std::string& path, float y) {
   slider.path = path;
   slider.rect = ui::At({0.5f, 0.0f}, {110, y}, {560, 80});
   w.push_back(slider);
-  w.push_back(wd::Through(wd::Image(path + "/track", ui::Fill(0, 22, 0, 22), "Img/UI/slider_track")));
-  w.push_back(wd::Through(wd::Image(path + "/fill", ui::Fill(4, 26, 4, 26), "Img/UI/slider_fill")));
-  w.push_back(wd::Through(wd::Image(path + "/knob", ui::At({0.0f, 0.5f}, {0, 0}, {64, 64}), "Img/UI/slider_knob")));
+  w.push_back(wd::Through(wd::Panel(path + "/track", ui::Fill(0, 22, 0, 22), "Img/UI/slider_track")));
+  w.push_back(wd::Through(wd::Panel(path + "/track/fill", ui::Fill(4, 4, 4, 4), "Img/UI/slider_fill")));
+  w.push_back(wd::Through(wd::Image(path + "/knob", SetWnd::KnobRect(0), "Img/UI/slider_knob")));
 }
 
 }  // namespace

@@ -24,18 +24,27 @@ void SetWnd::onsoundSliderChange() {
 
 void SetWnd::onSureBtnClicked() { Hide(); }
 
-// The knob and the filled part of the track follow the value.
+eng::RectLayout SetWnd::KnobRect(float value) {
+  constexpr float kKnob = 64;
+  eng::RectLayout l;
+  l.anchorMin = l.anchorMax = {value, 0.5f};
+  const float centre = kKnob / 2 - kKnob * value;
+  l.offsetMin = {centre - kKnob / 2, -kKnob / 2};
+  l.offsetMax = {centre + kKnob / 2, kKnob / 2};
+  return l;
+}
+
+// The knob and the filled part of the groove follow the value.
 void SetWnd::placeKnobs() {
   for (eng::SceneObject slider : {musicSlider, soundSlider}) {
     const float v = slider.GetSliderValue();
-    eng::SceneObject fill = slider.Find("fill");
+    eng::SceneObject fill = slider.Find("track/fill");
     eng::RectLayout l = fill.GetLayout();
     l.anchorMax.x = v;
     fill.SetLayout(l);
-    eng::SceneObject knob = slider.Find("knob");
-    eng::RectLayout k = knob.GetLayout();
-    k.anchorMin.x = k.anchorMax.x = v;
-    knob.SetLayout(k);
+    // Too short to draw its rounded ends near 0.
+    fill.SetActive(v > 0.02f);
+    slider.Find("knob").SetLayout(KnobRect(v));
   }
 }
 

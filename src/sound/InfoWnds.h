@@ -8,6 +8,9 @@ struct WindowDesc;
 
 class SetWnd : public WindowRoot {
  public:
+  // Where the knob sits for a value: its centre runs from one end of the
+  // slider to the other, the whole knob inside.
+  static eng::RectLayout KnobRect(float value);
   void onMusicSliderChange();
   void onsoundSliderChange();
   void onSureBtnClicked();
