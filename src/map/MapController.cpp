@@ -16,6 +16,7 @@
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
+#include "story/StoryWnd.h"
 
 MapController* MapController::Instance = nullptr;
 

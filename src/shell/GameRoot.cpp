@@ -15,6 +15,7 @@
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
+#include "story/StoryWnd.h"
 
 GameRoot* GameRoot::Instance = nullptr;
 
@@ -71,6 +72,12 @@ void GameRoot::BuildWindows() {
   mapWnd = std::make_unique<MapWnd>();
   mapWnd->Build(canvas);
   Register(mapWnd.get(), "MapSys.mapWnd");
+  storyWnd = std::make_unique<StoryWnd>();
+  storyWnd->Build(canvas, "StoryWnd");
+  Register(storyWnd.get(), "StorySys.storyWnd");
+  storyWndRight = std::make_unique<StoryWnd>();
+  storyWndRight->Build(canvas, "StoryWndRight");
+  Register(storyWndRight.get(), "StorySys.storyWndRight");
   startWnd = std::make_unique<StartWnd>();
   startWnd->Build(canvas);
   Register(startWnd.get(), "StorySys.startWnd");
@@ -91,6 +98,8 @@ void GameRoot::BuildWindows() {
   mapSys->tishiWnd = tishiWnd.get();
   mapSys->importantTiShiWnd = importantTiShiWnd.get();
   mapSys->confirmWnd = confirmWnd.get();
+  storySys->storyWnd = storyWnd.get();
+  storySys->storyWndRight = storyWndRight.get();
   storySys->startWnd = startWnd.get();
   storySys->endWnd = endWnd.get();
 }

@@ -23,6 +23,7 @@ class ImportantTiShiWnd;
 class ConfirmWnd;
 class StartWnd;
 class EndWnd;
+class StoryWnd;
 
 class GameRoot {
  public:
@@ -59,6 +60,8 @@ class GameRoot {
   std::unique_ptr<SoundSys> soundSys;
 
   std::unique_ptr<MapWnd> mapWnd;
+  std::unique_ptr<StoryWnd> storyWnd;
+  std::unique_ptr<StoryWnd> storyWndRight;
   std::unique_ptr<StartWnd> startWnd;
   std::unique_ptr<EndWnd> endWnd;
   std::unique_ptr<ConfirmWnd> confirmWnd;

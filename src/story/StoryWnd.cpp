@@ -1,0 +1,257 @@
+#include "story/StoryWnd.h"
+
+#include <string>
+
+#include "battle/BattleSys.h"
+#include "config/ResSvc.h"
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "map/MapSys.h"
+#include "shell/Ui.h"
+#include "state/SaveSys.h"
+#include "story/PromptWnds.h"
+#include "story/StorySys.h"
+
+namespace {
+
+constexpr int kAntidoteSelect = 7;
+constexpr int kComputedFollowUpPage = 62;
+
+void Log(const std::string& line) { eng::E().Log(line); }
+
+void BattleAt(int floor, int x, int y) {
+  MapController* mc = MapController::Instance;
+  std::shared_ptr<MapObjDate> d = mc != nullptr ? mc->getObjDateFormPos(floor, x, y) : nullptr;
+  if (!d) {
+    Log("story battle: no object at floor " + std::to_string(floor) + " cell (" + std::to_string(x) + ", " +
+        std::to_string(y) + "), no battle");
+    return;
+  }
+  BattleSys::Instance->showBattle(d);
+}
+
+const char* const kZhuBaJieJoins =
+    "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！";
+
+}  // namespace
+
+void StoryWnd::Build(eng::SceneObject canvas, const std::string& name) {
+  const bool left = name == "StoryWnd";
+  go = ui::Panel(canvas, name, ui::Fill(), "Img/UI/white");
+  go.SetColor({0, 0, 0, 90});
+  go.SetActive(false);
+  go.SetOnClick([this] { onTapped(); }, "StoryWnd.onTapped");
+
+  eng::SceneObject box = ui::Panel(go, "bg", ui::Fill(), "Img/UI/panel_dark");
+  eng::RectLayout boxRect;
+  boxRect.anchorMin = {0, 1};
+  boxRect.anchorMax = {1, 1};
+  boxRect.offsetMin = {60, -380};
+  boxRect.offsetMax = {-60, -40};
+  box.SetLayout(boxRect);
+  box.SetRaycastTarget(false);
+
+  const float side = left ? 1.0f : -1.0f;
+  const eng::Vec2 anchor{left ? 0.0f : 1.0f, 0.5f};
+  eng::SceneObject frame = ui::Panel(box, "headFrame", ui::At(anchor, {side * 180, -20}, {280, 280}), "Img/UI/frame_item");
+  frame.SetRaycastTarget(false);
+  img_headIcon = ui::Image(frame, "img_headIcon", ui::Fill(20, 20, 20, 20), "Img/UI/white");
+  img_headIcon.SetRaycastTarget(false);
+  text_Name = ui::Label(box, "text_Name", ui::At({left ? 0.0f : 1.0f, 0.0f}, {side * 180, 150}, {280, 56}), "", 36,
+                        ui::kGold);
+
+  eng::RectLayout textRect = ui::Fill(left ? 360 : 60, 40, left ? 60 : 360, 70);
+  text_Story = ui::Label(box, "text_Story", textRect, "", 40, ui::kCream, eng::TextAlign::Left);
+  img_tapMark = ui::Label(box, "img_tapMark", ui::At({left ? 1.0f : 0.0f, 1.0f}, {-side * 140, -40}, {240, 44}),
+                          "点击继续 ▼", 28, ui::kGold);
+
+  selectLayer = ui::Panel(go, "selectLayer", ui::At({0.5f, 1.0f}, {0, -560}, {720, 280}));
+  eng::SceneObject b1 = ui::Button(selectLayer, "btn01", ui::At({0.5f, 0.0f}, {0, 65}, {700, 120}), "",
+                                   [this] { onBtn01Clicked(); }, "StoryWnd.onBtn01Clicked");
+  eng::SceneObject b2 = ui::Button(selectLayer, "btn02", ui::At({0.5f, 1.0f}, {0, -65}, {700, 120}), "",
+                                   [this] { onBtn02Clicked(); }, "StoryWnd.onBtn02Clicked");
+  btnText01 = ui::Label(b1, "btnText01", ui::Fill(20, 0, 20, 0), "", 38, ui::kDark);
+  btnText02 = ui::Label(b2, "btnText02", ui::Fill(20, 0, 20, 0), "", 38, ui::kDark);
+  selectLayer.SetActive(false);
+}
+
+void StoryWnd::setStoryId(int storyId) {
+  m_cfgStory = ResSvc::Instance->GetStoryCfg(storyId);
+  if (!m_cfgStory) {
+    Log("ResCfgs/story: no row " + std::to_string(storyId) + ", nothing shown");
+    Hide();
+    return;
+  }
+  text_Story.SetText(m_cfgStory->words);
+  const auto speaker = ResSvc::Instance->GetMapObjCfg(m_cfgStory->speakerId);
+  if (speaker) {
+    img_headIcon.SetPicture("Img/MapObj/" + speaker->prefab);
+    img_headIcon.SetActive(true);
+    text_Name.SetText(speaker->name);
+  } else {
+    Log("ResCfgs/story: page " + std::to_string(storyId) + " names speaker " +
+        std::to_string(m_cfgStory->speakerId) + ", which is no map object; no portrait");
+    img_headIcon.SetActive(false);
+    text_Name.SetText("");
+  }
+  const bool asks = m_cfgStory->selectId != 0 && CurrentSelect() != nullptr;
+  selectLayer.SetActive(asks);
+  img_tapMark.SetActive(!asks);
+  if (asks) setSelectId(m_cfgStory->selectId);
+}
+
+std::shared_ptr<const CfgSelect> StoryWnd::CurrentSelect() const {
+  if (!m_cfgStory || m_cfgStory->selectId == 0) return nullptr;
+  auto row = ResSvc::Instance->GetSelectCfg(m_cfgStory->selectId);
+  if (!row) {
+    // Buttons without a choice behind them would leave the page stuck, so
+    // the page is passed like one that asks nothing.
+    Log("ResCfgs/select: no row " + std::to_string(m_cfgStory->selectId) + " for page " +
+        std::to_string(m_cfgStory->Id) + ", it asks nothing");
+  }
+  return row;
+}
+
+void StoryWnd::setSelectId(int selectId) {
+  const auto row = ResSvc::Instance->GetSelectCfg(selectId);
+  btnText01.SetText(row ? row->select01_Text : std::string());
+  btnText02.SetText(row ? row->select02_Text : std::string());
+}
+
+void StoryWnd::onTapped() {
+  if (!m_cfgStory || IsSelectShown()) return;
+  const std::shared_ptr<const CfgStory> page = m_cfgStory;
+  SaveSys* s = SaveSys::Instance;
+  StorySys* story = StorySys::Instance;
+  s->setStoryDate(page->Id, 1);
+  if (page->numChangeId != 0) story->checkNumChange(page->numChangeId);
+  if (page->mapChangeId != 0) story->checkMapChange(page->mapChangeId);
+
+  int next = page->nextStoryId;
+  if (page->Id == kComputedFollowUpPage) next = s->getStoryDate(55) == 1 ? 63 : 0;
+  if (next != 0) {
+    const auto nextPage = ResSvc::Instance->GetStoryCfg(next);
+    if (!nextPage) {
+      Log("ResCfgs/story: no row " + std::to_string(next) + " after page " + std::to_string(page->Id) +
+          ", the conversation ends");
+      Hide();
+      return;
+    }
+    if (nextPage->speakerId == page->speakerId) {
+      setStoryId(next);
+    } else {
+      Hide();
+      if (IsLeft()) {
+        story->showStoryRight(next);
+      } else {
+        story->showStory(next);
+      }
+    }
+    return;
+  }
+  EndConversation(page->Id);
+  Hide();
+}
+
+void StoryWnd::EndConversation(int lastPageId) {
+  SaveSys* s = SaveSys::Instance;
+  MapSys* map = MapSys::Instance;
+  switch (lastPageId) {
+    case 3:
+      s->setHpNum(SaturatingAdd(s->i_hp, 1000));
+      map->reflushLeaderState(0);
+      map->showImportantTishi("唐僧入队，生命+1000", true);
+      break;
+    case 18:
+    case 19:
+      map->reflushLeaderState(1);
+      map->showImportantTishi(
+          "孙悟空加入队伍，可滑动左上角角色头像切换领队，切换孙悟空领队可获得攻击+25效果，快去试试吧！", true);
+      break;
+    case 49:
+      BattleAt(23, 1, 2);
+      break;
+    case 78:
+      s->setStoryDate(326, 1);
+      map->reflushProp();
+      map->showImportantTishi("获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", true);
+      break;
+    case 80:
+    case 123:
+      map->reflushLeaderState(2);
+      map->showImportantTishi(kZhuBaJieJoins, true);
+      break;
+    case 110:
+      map->reflushLeaderState(0);
+      map->showTiShi("获得白龙马，唐僧领队时额外获得移动速度提升效果！");
+      break;
+    case 113:
+      s->setAtNum(SaturatingAdd(s->i_at, 20));
+      map->showTiShi("获得小白龙的祝福，攻击+20！");
+      break;
+    case 136:
+    case 138:
+      map->reflushLeaderState(3);
+      map->showImportantTishi(
+          "沙僧加入队伍，可滑动左上角角色头像切换领队，切换沙僧领队可获得地图商店八折购买属性效果，快去试试吧！", true);
+      break;
+    case 176:
+      BattleAt(62, 4, 5);
+      break;
+    case 250:
+      StorySys::Instance->showEndWnd(true, 0);
+      break;
+    case 280:
+      StorySys::Instance->showEndWnd(true, 1);
+      break;
+    case 283:
+      map->teleportMap(ResSvc::Instance->GetTeleporterCfg(193));
+      break;
+    case 329:
+      map->showConfirmWnd(Confirm_04, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void StoryWnd::onBtn01Clicked() { OnChoice(1); }
+void StoryWnd::onBtn02Clicked() { OnChoice(2); }
+
+void StoryWnd::OnChoice(int answer) {
+  if (!m_cfgStory || !IsSelectShown()) return;
+  const auto choice = CurrentSelect();
+  if (!choice) return;
+  SaveSys* s = SaveSys::Instance;
+  StorySys* story = StorySys::Instance;
+  const int selectId = m_cfgStory->selectId;
+  if (answer == 1 && selectId == kAntidoteSelect) {
+    if (s->i_jieDuNum <= 0) {
+      MapSys::Instance->showTiShi("解毒剂数量不足");
+      return;
+    }
+    s->setJieDuNum(s->i_jieDuNum - 1);
+  }
+  s->setSelectDate(selectId, answer);
+  const int numChangeId = answer == 1 ? choice->select01_numChangeId : choice->select02_numChangeId;
+  if (numChangeId != 0) {
+    const int enough = story->checkNumChangeEnough(numChangeId);
+    if (enough != 0) {
+      story->checkNumChangeEnoughTiShi(enough);
+      return;
+    }
+    story->checkNumChange(numChangeId);
+  }
+  const int next = answer == 1 ? choice->select01_nextStoryId : choice->select02_nextStoryId;
+  if (next != 0 && ResSvc::Instance->GetStoryCfg(next)) {
+    setStoryId(next);
+    return;
+  }
+  if (next != 0) {
+    Log("ResCfgs/story: no row " + std::to_string(next) + " after choice " + std::to_string(selectId) +
+        ", the conversation ends");
+  }
+  // The window that asked is the one to close: hiding the left one while the
+  // right one asked would leave its buttons up with nothing behind them.
+  SetWndState(false);
+}

@@ -1,0 +1,41 @@
+// The dialogue window. Two of them exist, the left one (scene object
+// "StoryWnd") and the right one, so that when the speaker changes the next
+// page appears on the other side and the two speakers face each other.
+#pragma once
+
+#include <memory>
+
+#include "config/Cfg.h"
+#include "shell/WindowRoot.h"
+
+class StoryWnd : public WindowRoot {
+ public:
+  // The left window is named "StoryWnd"; any other name makes a right one.
+  void Build(eng::SceneObject canvas, const std::string& name);
+
+  void setStoryId(int storyId);
+  void setSelectId(int selectId);
+  void onTapped();
+  void onBtn01Clicked();
+  void onBtn02Clicked();
+
+  bool IsLeft() const { return go.GetName() == "StoryWnd"; }
+  // Whether the shown page waits for one of the two buttons.
+  bool IsSelectShown() const { return selectLayer.IsActiveSelf(); }
+
+  eng::SceneObject text_Story;
+  eng::SceneObject img_headIcon;
+  eng::SceneObject selectLayer;
+  eng::SceneObject btnText01, btnText02;
+  eng::SceneObject text_Name;    // the speaker's name on the plate above the text
+  eng::SceneObject img_tapMark;  // "tap to continue", on pages without a choice
+
+  std::shared_ptr<const CfgStory> m_cfgStory;
+
+ private:
+  void OnChoice(int answer);
+  void EndConversation(int lastPageId);
+  // The choice of the shown page, or nullptr (with a log line) when the
+  // page's selectId names no row.
+  std::shared_ptr<const CfgSelect> CurrentSelect() const;
+};
