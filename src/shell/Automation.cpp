@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "config/ResSvc.h"
@@ -17,6 +18,7 @@
 #include "map/RoleController.h"
 #include "shell/GameRoot.h"
 #include "shell/WindowRoot.h"
+#include "state/SaveFields.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 #include "story/StoryWnd.h"
@@ -73,46 +75,6 @@ int IntArg(const std::string& text, const char* what) {
   return static_cast<int>(v);
 }
 
-// SaveSys fields by name, each written through its setter where it has one
-// so that whatever shows it follows.
-void SetSaveField(const std::string& field, const std::string& value) {
-  SaveSys& s = *SaveSys::Instance;
-  using Setter = void (SaveSys::*)(int);
-  static const std::pair<const char*, Setter> kCounters[] = {
-      {"i_yellowKeyNum", &SaveSys::setYellowKeyNum}, {"i_blueKeyNum", &SaveSys::setBlueKeyNum},
-      {"i_redKeyNum", &SaveSys::setRedKeyNum},       {"i_fanZhuanNum", &SaveSys::setFanZhuanNum},
-      {"i_jieDuNum", &SaveSys::setJieDuNum},         {"i_hp", &SaveSys::setHpNum},
-      {"i_at", &SaveSys::setAtNum},                  {"i_df", &SaveSys::setDfNum},
-      {"i_gold", &SaveSys::setGoldNum},              {"i_curFloor", &SaveSys::setCurFloor},
-      {"i_duNum", &SaveSys::setDuNum},               {"i_leaderIndex", &SaveSys::setLeaderIndex},
-      {"i_xinRenNum", &SaveSys::setXinRenNum},       {"i_ZYJNum", &SaveSys::setZYJNum},
-      {"i_JDYNum", &SaveSys::setJDYNum},
-  };
-  for (const auto& [name, setter] : kCounters) {
-    if (field == name) {
-      (s.*setter)(IntArg(value, "value"));
-      return;
-    }
-  }
-  if (field == "i_heroPosX") {
-    s.setHeroPos({IntArg(value, "value"), s.i_heroPosY});
-  } else if (field == "i_heroPosY") {
-    s.setHeroPos({s.i_heroPosX, IntArg(value, "value")});
-  } else if (field == "m_heroDir") {
-    const int dir = IntArg(value, "direction");
-    if (dir < Dir_Up || dir > Dir_Right) throw std::runtime_error("direction must be 0 to 3");
-    if (RoleController::Instance != nullptr) {
-      RoleController::Instance->setHeroDir(dir);
-    } else {
-      s.m_heroDir = static_cast<HeroDir>(dir);
-    }
-  } else if (field == "f_guangGaoTime") {
-    s.setGuangGaoTime(static_cast<float>(Number(value, "seconds")));
-  } else {
-    throw std::runtime_error("unknown SaveSys field '" + field + "'");
-  }
-}
-
 void SetSaveDict(const std::string& dict, const std::string& key, const std::string& value) {
   SaveSys& s = *SaveSys::Instance;
   const int k = IntArg(key, "key");
@@ -157,7 +119,10 @@ bool DesignerCommand(GameRoot& root, const std::vector<std::string>& w) {
   if (cmd == "set") {
     Expect(w, 3, 4, "set FIELD VALUE | set DICT KEY VALUE");
     if (w.size() == 3) {
-      SetSaveField(w[1], w[2]);
+      // Through the field's setter where it has one, so its displays follow.
+      if (const std::string fault = AssignField(*SaveSys::Instance, w[1], w[2]); !fault.empty()) {
+        throw std::runtime_error("set: " + fault);
+      }
     } else {
       SetSaveDict(w[1], w[2], w[3]);
     }
@@ -343,35 +308,20 @@ ordered_json ScriptRunner::State() const {
 
   const SaveSys& s = *SaveSys::Instance;
   ordered_json st;
-  st["m_arriveFloorList"] = s.m_arriveFloorList;
-  const auto dict = [](const OrderedIntDict& d) {
-    ordered_json o = ordered_json::object();
-    for (const auto& [k, v] : d) o[std::to_string(k)] = v;
-    return o;
-  };
-  st["m_storyDic"] = dict(s.m_storyDic);
-  st["m_selectDic"] = dict(s.m_selectDic);
-  st["m_fanceTriggerDic"] = dict(s.m_fanceTriggerDic);
-  st["m_buyNumDic"] = dict(s.m_buyNumDic);
-  st["i_yellowKeyNum"] = s.i_yellowKeyNum;
-  st["i_blueKeyNum"] = s.i_blueKeyNum;
-  st["i_redKeyNum"] = s.i_redKeyNum;
-  st["i_fanZhuanNum"] = s.i_fanZhuanNum;
-  st["i_jieDuNum"] = s.i_jieDuNum;
-  st["i_hp"] = s.i_hp;
-  st["i_at"] = s.i_at;
-  st["i_df"] = s.i_df;
-  st["i_gold"] = s.i_gold;
-  st["i_curFloor"] = s.i_curFloor;
-  st["i_heroPosX"] = s.i_heroPosX;
-  st["i_heroPosY"] = s.i_heroPosY;
-  st["m_heroDir"] = static_cast<int>(s.m_heroDir);
-  st["i_duNum"] = s.i_duNum;
-  st["i_leaderIndex"] = s.i_leaderIndex;
-  st["i_xinRenNum"] = s.i_xinRenNum;
-  st["i_ZYJNum"] = s.i_ZYJNum;
-  st["i_JDYNum"] = s.i_JDYNum;
-  st["f_guangGaoTime"] = s.f_guangGaoTime;
+  for (const SaveField& f : SaveFields()) {
+    VisitField(s, f, [&](const auto& v) {
+      using T = std::decay_t<decltype(v)>;
+      ordered_json& out = st[std::string(f.name)];
+      if constexpr (std::is_same_v<T, OrderedIntDict>) {
+        out = ordered_json::object();
+        for (const auto& [k, value] : v) out[std::to_string(k)] = value;
+      } else if constexpr (std::is_same_v<T, HeroDir>) {
+        out = static_cast<int>(v);
+      } else {
+        out = v;
+      }
+    });
+  }
   j["SaveSys"] = st;
 
   ordered_json windows = ordered_json::array();
