@@ -37,41 +37,43 @@ const char* const kZhuBaJieJoins =
 
 void StoryWnd::Build(eng::SceneObject canvas, const std::string& name) {
   const bool left = name == "StoryWnd";
+  // The whole screen takes the tap that moves the conversation on.
   go = ui::Panel(canvas, name, ui::Fill(), "Img/UI/white");
   go.SetColor({0, 0, 0, 90});
   go.SetActive(false);
   go.SetOnClick([this] { onTapped(); }, "StoryWnd.onTapped");
 
-  eng::SceneObject box = ui::Panel(go, "bg", ui::Fill(), "Img/UI/panel_dark");
   eng::RectLayout boxRect;
   boxRect.anchorMin = {0, 1};
   boxRect.anchorMax = {1, 1};
-  boxRect.offsetMin = {60, -380};
-  boxRect.offsetMax = {-60, -40};
-  box.SetLayout(boxRect);
+  boxRect.offsetMin = {60, -370};
+  boxRect.offsetMax = {-60, -30};
+  eng::SceneObject box = ui::Panel(go, "bg", boxRect, "Img/UI/dialog");
   box.SetRaycastTarget(false);
 
+  // The portrait stands at the speaker's side and rises above the box.
   const float side = left ? 1.0f : -1.0f;
-  const eng::Vec2 anchor{left ? 0.0f : 1.0f, 0.5f};
-  eng::SceneObject frame = ui::Panel(box, "headFrame", ui::At(anchor, {side * 180, -20}, {280, 280}), "Img/UI/frame_item");
+  eng::SceneObject frame =
+      ui::Panel(box, "headFrame", ui::At({left ? 0.0f : 1.0f, 0.5f}, {side * 190, -50}, {290, 290}), "Img/UI/dialog_portrait");
   frame.SetRaycastTarget(false);
-  img_headIcon = ui::Image(frame, "img_headIcon", ui::Fill(20, 20, 20, 20), "Img/UI/white");
+  img_headIcon = ui::Image(frame, "img_headIcon", ui::Fill(26, 26, 26, 26), "Img/UI/white");
   img_headIcon.SetRaycastTarget(false);
-  text_Name = ui::Label(box, "text_Name", ui::At({left ? 0.0f : 1.0f, 0.0f}, {side * 180, 150}, {280, 56}), "", 36,
-                        ui::kGold);
 
-  eng::RectLayout textRect = ui::Fill(left ? 360 : 60, 40, left ? 60 : 360, 70);
-  text_Story = ui::Label(box, "text_Story", textRect, "", 40, ui::kCream, eng::TextAlign::Left);
-  img_tapMark = ui::Label(box, "img_tapMark", ui::At({left ? 1.0f : 0.0f, 1.0f}, {-side * 140, -40}, {240, 44}),
-                          "点击继续 ▼", 28, ui::kGold);
+  eng::SceneObject words = ui::Panel(box, "words", ui::Fill(left ? 380 : 70, 36, left ? 70 : 380, 70));
+  const eng::TextAlign align = left ? eng::TextAlign::Left : eng::TextAlign::Right;
+  text_Name = ui::Label(words, "text_Name", ui::At({left ? 0.0f : 1.0f, 0.0f}, {side * 200, 30}, {400, 60}), "", 40,
+                        ui::kGold, align);
+  text_Story = ui::Label(words, "text_Story", ui::Fill(0, 72, 0, 0), "", 42, ui::kCream, eng::TextAlign::Left);
+  img_tapMark = ui::Label(box, "img_tapMark", ui::At({left ? 1.0f : 0.0f, 1.0f}, {-side * 150, -42}, {240, 44}),
+                          "点击继续 ▼", 28, ui::kGold, left ? eng::TextAlign::Right : eng::TextAlign::Left);
 
-  selectLayer = ui::Panel(go, "selectLayer", ui::At({0.5f, 1.0f}, {0, -560}, {720, 280}));
+  selectLayer = ui::Panel(go, "selectLayer", ui::At({0.5f, 1.0f}, {0, -560}, {720, 290}));
   eng::SceneObject b1 = ui::Button(selectLayer, "btn01", ui::At({0.5f, 0.0f}, {0, 65}, {700, 120}), "",
                                    [this] { onBtn01Clicked(); }, "StoryWnd.onBtn01Clicked");
   eng::SceneObject b2 = ui::Button(selectLayer, "btn02", ui::At({0.5f, 1.0f}, {0, -65}, {700, 120}), "",
                                    [this] { onBtn02Clicked(); }, "StoryWnd.onBtn02Clicked");
-  btnText01 = ui::Label(b1, "btnText01", ui::Fill(20, 0, 20, 0), "", 38, ui::kDark);
-  btnText02 = ui::Label(b2, "btnText02", ui::Fill(20, 0, 20, 0), "", 38, ui::kDark);
+  btnText01 = ui::Label(b1, "btnText01", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
+  btnText02 = ui::Label(b2, "btnText02", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
   selectLayer.SetActive(false);
 }
 
