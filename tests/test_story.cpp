@@ -559,14 +559,14 @@ TEST(Automation, SetWarpStoryShowAndHide) {
   s.Run("warp 2 3 4");
   st = s.State();
   EXPECT_EQ(st["map"]["floor"], 2);
-  EXPECT_EQ(st["map"]["hero"], nlohmann::json::array({3, 4}));
+  EXPECT_EQ(st["map"]["hero"], nlohmann::ordered_json::array({3, 4}));
 
   s.Run("story 1040");
   st = s.State();
-  EXPECT_EQ(st["story"], nlohmann::json::parse(R"({"StorySys.storyWnd": {"page": 1040, "select": true}})"));
+  EXPECT_EQ(st["story"], nlohmann::ordered_json::parse(R"({"StorySys.storyWnd": {"page": 1040, "select": true}})"));
   EXPECT_EQ(st["texts"]["StorySys.storyWnd.btnText01"], "第一项8");
   s.Run("press StorySys.storyWnd.onBtn02Clicked");
-  EXPECT_EQ(s.State()["story"], nlohmann::json::object());
+  EXPECT_EQ(s.State()["story"], nlohmann::ordered_json::object());
 
   s.Run("show MapSys.confirmWnd");
   st = s.State();

@@ -35,6 +35,23 @@ const char* const kZhuBaJieJoins =
 
 }  // namespace
 
+namespace {
+
+// Refits the window when the screen changes shape while it is shown.
+class StoryWndFitter : public eng::Component {
+ public:
+  explicit StoryWndFitter(StoryWnd* wnd) : wnd_(wnd) {}
+  void Update(float) override { wnd_->FitToScreen(); }
+
+ private:
+  StoryWnd* wnd_;  // the window owns the object this sits on
+};
+
+// Below this canvas width (in canvas units) the portrait goes above the box.
+constexpr float kUprightWidth = 1100;
+
+}  // namespace
+
 void StoryWnd::Build(eng::SceneObject canvas, const std::string& name) {
   const bool left = name == "StoryWnd";
   // The whole screen takes the tap that moves the conversation on.
@@ -42,39 +59,68 @@ void StoryWnd::Build(eng::SceneObject canvas, const std::string& name) {
   go.SetColor({0, 0, 0, 90});
   go.SetActive(false);
   go.SetOnClick([this] { onTapped(); }, "StoryWnd.onTapped");
+  go.AddComponent<StoryWndFitter>(this);
 
-  eng::RectLayout boxRect;
-  boxRect.anchorMin = {0, 1};
-  boxRect.anchorMax = {1, 1};
-  boxRect.offsetMin = {60, -370};
-  boxRect.offsetMax = {-60, -30};
-  eng::SceneObject box = ui::Panel(go, "bg", boxRect, "Img/UI/dialog");
-  box.SetRaycastTarget(false);
-
-  // The portrait stands at the speaker's side and rises above the box.
-  const float side = left ? 1.0f : -1.0f;
-  eng::SceneObject frame =
-      ui::Panel(box, "headFrame", ui::At({left ? 0.0f : 1.0f, 0.5f}, {side * 190, -50}, {290, 290}), "Img/UI/dialog_portrait");
-  frame.SetRaycastTarget(false);
-  img_headIcon = ui::Image(frame, "img_headIcon", ui::Fill(26, 26, 26, 26), "Img/UI/white");
+  box_ = ui::Panel(go, "bg", ui::Fill(), "Img/UI/dialog");
+  box_.SetRaycastTarget(false);
+  headFrame_ = ui::Panel(box_, "headFrame", ui::Fill(), "Img/UI/dialog_portrait");
+  headFrame_.SetRaycastTarget(false);
+  img_headIcon = ui::Image(headFrame_, "img_headIcon", ui::Fill(), "Img/UI/white");
   img_headIcon.SetRaycastTarget(false);
+  words_ = ui::Panel(box_, "words", ui::Fill());
+  text_Name = ui::Label(words_, "text_Name", ui::Fill(), "", 40, ui::kGold,
+                        left ? eng::TextAlign::Left : eng::TextAlign::Right);
+  text_Story = ui::Label(words_, "text_Story", ui::Fill(), "", 42, ui::kCream, eng::TextAlign::Left);
+  img_tapMark = ui::Label(box_, "img_tapMark", ui::Fill(), "点击继续 ▼", 28, ui::kGold,
+                          left ? eng::TextAlign::Right : eng::TextAlign::Left);
 
-  eng::SceneObject words = ui::Panel(box, "words", ui::Fill(left ? 380 : 70, 36, left ? 70 : 380, 70));
-  const eng::TextAlign align = left ? eng::TextAlign::Left : eng::TextAlign::Right;
-  text_Name = ui::Label(words, "text_Name", ui::At({left ? 0.0f : 1.0f, 0.0f}, {side * 200, 30}, {400, 60}), "", 40,
-                        ui::kGold, align);
-  text_Story = ui::Label(words, "text_Story", ui::Fill(0, 72, 0, 0), "", 42, ui::kCream, eng::TextAlign::Left);
-  img_tapMark = ui::Label(box, "img_tapMark", ui::At({left ? 1.0f : 0.0f, 1.0f}, {-side * 150, -42}, {240, 44}),
-                          "点击继续 ▼", 28, ui::kGold, left ? eng::TextAlign::Right : eng::TextAlign::Left);
-
-  selectLayer = ui::Panel(go, "selectLayer", ui::At({0.5f, 1.0f}, {0, -560}, {720, 290}));
-  eng::SceneObject b1 = ui::Button(selectLayer, "btn01", ui::At({0.5f, 0.0f}, {0, 65}, {700, 120}), "",
-                                   [this] { onBtn01Clicked(); }, "StoryWnd.onBtn01Clicked");
-  eng::SceneObject b2 = ui::Button(selectLayer, "btn02", ui::At({0.5f, 1.0f}, {0, -65}, {700, 120}), "",
-                                   [this] { onBtn02Clicked(); }, "StoryWnd.onBtn02Clicked");
-  btnText01 = ui::Label(b1, "btnText01", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
-  btnText02 = ui::Label(b2, "btnText02", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
+  selectLayer = ui::Panel(go, "selectLayer", ui::Fill());
+  btn01_ = ui::Button(selectLayer, "btn01", ui::Fill(), "", [this] { onBtn01Clicked(); }, "StoryWnd.onBtn01Clicked");
+  btn02_ = ui::Button(selectLayer, "btn02", ui::Fill(), "", [this] { onBtn02Clicked(); }, "StoryWnd.onBtn02Clicked");
+  btnText01 = ui::Label(btn01_, "btnText01", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
+  btnText02 = ui::Label(btn02_, "btnText02", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
   selectLayer.SetActive(false);
+  FitToScreen();
+}
+
+void StoryWnd::FitToScreen() {
+  const eng::Vec2 canvas = eng::E().CanvasSize();
+  if (canvas == fittedCanvas_) return;
+  fittedCanvas_ = canvas;
+  const bool left = IsLeft();
+  const float side = left ? 1.0f : -1.0f;
+  const float edge = left ? 0.0f : 1.0f;
+  eng::RectLayout box;
+  box.anchorMin = {0, 1};
+  box.anchorMax = {1, 1};
+  if (canvas.x >= kUprightWidth) {
+    box.offsetMin = {60, -370};
+    box.offsetMax = {-60, -30};
+    // The portrait stands at the speaker's side and rises above the box.
+    headFrame_.SetLayout(ui::At({edge, 0.5f}, {side * 190, -50}, {290, 290}));
+    img_headIcon.SetLayout(ui::Fill(26, 26, 26, 26));
+    words_.SetLayout(ui::Fill(left ? 380 : 70, 36, left ? 70 : 380, 70));
+    text_Story.SetTextStyle(42, ui::kCream, eng::TextAlign::Left);
+    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -560}, {720, 290}));
+    btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 65}, {700, 120}));
+    btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -65}, {700, 120}));
+  } else {
+    // Upright: the box takes the width and the portrait sits on its top edge.
+    box.offsetMin = {14, -420};
+    box.offsetMax = {-14, -24};
+    headFrame_.SetLayout(ui::At({edge, 0.0f}, {side * 100, -62}, {170, 170}));
+    img_headIcon.SetLayout(ui::Fill(16, 16, 16, 16));
+    words_.SetLayout(ui::Fill(left ? 30 : 30, 40, 30, 66));
+    text_Story.SetTextStyle(36, ui::kCream, eng::TextAlign::Left);
+    const float w = canvas.x - 40;
+    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -660}, {w, 260}));
+    btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 60}, {w, 110}));
+    btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -60}, {w, 110}));
+  }
+  box_.SetLayout(box);
+  text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));
+  text_Story.SetLayout(ui::Fill(0, 72, 0, 0));
+  img_tapMark.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 150, -40}, {240, 44}));
 }
 
 void StoryWnd::setStoryId(int storyId) {

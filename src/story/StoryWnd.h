@@ -32,7 +32,14 @@ class StoryWnd : public WindowRoot {
 
   std::shared_ptr<const CfgStory> m_cfgStory;
 
+  // Lays the box, the portrait and the buttons out for the screen's shape:
+  // beside each other on a wide screen, the portrait above the box on an
+  // upright one.
+  void FitToScreen();
+
  private:
+  eng::SceneObject box_, headFrame_, words_, btn01_, btn02_;
+  eng::Vec2 fittedCanvas_;
   void OnChoice(int answer);
   void EndConversation(int lastPageId);
   // The choice of the shown page, or nullptr (with a log line) when the
