@@ -131,8 +131,8 @@ struct StoryGame {
   }
   SaveSys& save() { return *SaveSys::Instance; }
   StorySys& story() { return *StorySys::Instance; }
-  StoryWnd& left() { return *game.root().storyWnd; }
-  StoryWnd& right() { return *game.root().storyWndRight; }
+  StoryWnd& left() { return *story().storyWnd; }
+  StoryWnd& right() { return *story().storyWndRight; }
   // The page on show: (window, page), window 'L', 'R' or '-' for none.
   std::pair<char, int> Shown() {
     if (left().IsShown()) return {'L', left().m_cfgStory ? left().m_cfgStory->Id : 0};

@@ -7,7 +7,9 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "shell/GameRoot.h"
 #include "shell/Ui.h"
+#include "shell/WindowDesc.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
@@ -49,37 +51,69 @@ class StoryWndFitter : public eng::Component {
 
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
+constexpr float kWidestBox = 1800;
 
 }  // namespace
 
-void StoryWnd::Build(eng::SceneObject canvas, const std::string& name) {
-  const bool left = name == "StoryWnd";
+namespace {
+
+WindowDesc DialogueDesc(bool left) {
+  WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &GameRoot::storySys,
+                                                 &StorySys::storyWnd)
+                      : WindowDesc::Of<StoryWnd>("StorySys.storyWndRight", "StoryWnd", &GameRoot::storySys,
+                                                 &StorySys::storyWndRight);
+  d.blocksMap = true;
   // The whole screen takes the tap that moves the conversation on.
-  go = ui::Panel(canvas, name, ui::Fill(), "Img/UI/white");
-  go.SetColor({0, 0, 0, 90});
-  go.SetActive(false);
-  go.SetOnClick([this] { onTapped(); }, "StoryWnd.onTapped");
-  go.AddComponent<StoryWndFitter>(this);
+  d.modal = true;
+  d.tapHandler = "onTapped";
+  const eng::TextAlign nameAlign = left ? eng::TextAlign::Left : eng::TextAlign::Right;
+  // Laid out for a wide screen here; FitToScreen rearranges them for others.
+  d.widgets = {
+      wd::Through(wd::Panel("bg", ui::Fill(), "Img/UI/dialog")),
+      wd::Through(wd::Panel("bg/headFrame", ui::Fill(), "Img/UI/dialog_portrait")),
+      wd::Through(wd::Image("bg/headFrame/img_headIcon", ui::Fill(), "Img/MapObj/tangsheng_01")),
+      wd::Panel("bg/words", ui::Fill()),
+      wd::Text("bg/words/text_Name", ui::Fill(), "", 40, ui::kGold, nameAlign),
+      wd::Text("bg/words/text_Story", ui::Fill(), "", 42, ui::kCream, eng::TextAlign::Left),
+      wd::Text("bg/img_tapMark", ui::Fill(), "点击继续 ▼", 28, ui::kGold,
+               left ? eng::TextAlign::Right : eng::TextAlign::Left),
+      wd::Hidden(wd::Panel("selectLayer", ui::Fill())),
+      wd::Button("selectLayer/btn01", ui::Fill(), "", "onBtn01Clicked"),
+      wd::Text("selectLayer/btn01/btnText01", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark),
+      wd::Button("selectLayer/btn02", ui::Fill(), "", "onBtn02Clicked"),
+      wd::Text("selectLayer/btn02/btnText02", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark),
+  };
+  return d;
+}
 
-  box_ = ui::Panel(go, "bg", ui::Fill(), "Img/UI/dialog");
-  box_.SetRaycastTarget(false);
-  headFrame_ = ui::Panel(box_, "headFrame", ui::Fill(), "Img/UI/dialog_portrait");
-  headFrame_.SetRaycastTarget(false);
-  img_headIcon = ui::Image(headFrame_, "img_headIcon", ui::Fill(), "Img/UI/white");
-  img_headIcon.SetRaycastTarget(false);
-  words_ = ui::Panel(box_, "words", ui::Fill());
-  text_Name = ui::Label(words_, "text_Name", ui::Fill(), "", 40, ui::kGold,
-                        left ? eng::TextAlign::Left : eng::TextAlign::Right);
-  text_Story = ui::Label(words_, "text_Story", ui::Fill(), "", 42, ui::kCream, eng::TextAlign::Left);
-  img_tapMark = ui::Label(box_, "img_tapMark", ui::Fill(), "点击继续 ▼", 28, ui::kGold,
-                          left ? eng::TextAlign::Right : eng::TextAlign::Left);
+}  // namespace
 
-  selectLayer = ui::Panel(go, "selectLayer", ui::Fill());
-  btn01_ = ui::Button(selectLayer, "btn01", ui::Fill(), "", [this] { onBtn01Clicked(); }, "StoryWnd.onBtn01Clicked");
-  btn02_ = ui::Button(selectLayer, "btn02", ui::Fill(), "", [this] { onBtn02Clicked(); }, "StoryWnd.onBtn02Clicked");
-  btnText01 = ui::Label(btn01_, "btnText01", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
-  btnText02 = ui::Label(btn02_, "btnText02", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark);
-  selectLayer.SetActive(false);
+WindowDesc StoryWndDesc() { return DialogueDesc(true); }
+WindowDesc StoryWndRightDesc() { return DialogueDesc(false); }
+
+void StoryWnd::Bind(WindowBinder& b) {
+  // Both windows are of one class; the left one's object is "StoryWnd",
+  // which is how a page knows to which side the conversation moves.
+  if (b.Desc().owner != "StorySys.storyWnd") b.Root().SetName("StoryWndRight");
+  // A lighter dim than other modal windows: the floor stays in sight while
+  // its people talk.
+  b.Root().SetColor({0, 0, 0, 90});
+  b.Field("bg", box_);
+  b.Field("bg/headFrame", headFrame_);
+  b.Field("bg/headFrame/img_headIcon", img_headIcon);
+  b.Field("bg/words", words_);
+  b.Field("bg/words/text_Name", text_Name);
+  b.Field("bg/words/text_Story", text_Story);
+  b.Field("bg/img_tapMark", img_tapMark);
+  b.Field("selectLayer", selectLayer);
+  b.Field("selectLayer/btn01", btn01_);
+  b.Field("selectLayer/btn02", btn02_);
+  b.Field("selectLayer/btn01/btnText01", btnText01);
+  b.Field("selectLayer/btn02/btnText02", btnText02);
+  b.Handler("onTapped", [this] { onTapped(); });
+  b.Handler("onBtn01Clicked", [this] { onBtn01Clicked(); });
+  b.Handler("onBtn02Clicked", [this] { onBtn02Clicked(); });
+  b.Root().AddComponent<StoryWndFitter>(this);
   FitToScreen();
 }
 
@@ -96,6 +130,12 @@ void StoryWnd::FitToScreen() {
   if (canvas.x >= kUprightWidth) {
     box.offsetMin = {60, -370};
     box.offsetMax = {-60, -30};
+    if (canvas.x > kWidestBox + 120) {
+      // Lines as long as a very wide screen would be hard to read.
+      box.anchorMin = box.anchorMax = {0.5f, 1};
+      box.offsetMin = {-kWidestBox / 2, -370};
+      box.offsetMax = {kWidestBox / 2, -30};
+    }
     // The portrait stands at the speaker's side and rises above the box.
     headFrame_.SetLayout(ui::At({edge, 0.5f}, {side * 190, -50}, {290, 290}));
     img_headIcon.SetLayout(ui::Fill(26, 26, 26, 26));
@@ -120,7 +160,7 @@ void StoryWnd::FitToScreen() {
   box_.SetLayout(box);
   text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));
   text_Story.SetLayout(ui::Fill(0, 72, 0, 0));
-  img_tapMark.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 150, -40}, {240, 44}));
+  img_tapMark.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -42}, {240, 44}));
 }
 
 void StoryWnd::setStoryId(int storyId) {

@@ -8,11 +8,10 @@
 #include "config/Cfg.h"
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 class StoryWnd : public WindowRoot {
  public:
-  // The left window is named "StoryWnd"; any other name makes a right one.
-  void Build(eng::SceneObject canvas, const std::string& name);
-
   void setStoryId(int storyId);
   void setSelectId(int selectId);
   void onTapped();
@@ -37,6 +36,9 @@ class StoryWnd : public WindowRoot {
   // upright one.
   void FitToScreen();
 
+ protected:
+  void Bind(WindowBinder& b) override;
+
  private:
   eng::SceneObject box_, headFrame_, words_, btn01_, btn02_;
   eng::Vec2 fittedCanvas_;
@@ -46,3 +48,7 @@ class StoryWnd : public WindowRoot {
   // page's selectId names no row.
   std::shared_ptr<const CfgSelect> CurrentSelect() const;
 };
+
+// The left window (portrait on the left) and the right one.
+WindowDesc StoryWndDesc();
+WindowDesc StoryWndRightDesc();
