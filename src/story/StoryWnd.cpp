@@ -35,10 +35,6 @@ void BattleAt(int floor, int x, int y) {
 const char* const kZhuBaJieJoins =
     "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！";
 
-}  // namespace
-
-namespace {
-
 // Refits the window when the screen changes shape while it is shown.
 class StoryWndFitter : public eng::Component {
  public:
@@ -52,10 +48,6 @@ class StoryWndFitter : public eng::Component {
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
 constexpr float kWidestBox = 1800;
-
-}  // namespace
-
-namespace {
 
 WindowDesc DialogueDesc(bool left) {
   WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &GameRoot::storySys,
