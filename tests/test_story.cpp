@@ -213,7 +213,7 @@ TEST(StoryWindow, ASpeakerChangeMovesThePageToTheOtherSide) {
   g.story().showStory(1003);
   EXPECT_EQ(g.left().text_Story.GetText(), "第1003页");
   EXPECT_EQ(g.left().img_headIcon.GetPicture(), "Img/MapObj/tangsheng_01");
-  EXPECT_TRUE(g.left().img_tapMark.IsActiveSelf());
+  EXPECT_TRUE(g.left().text_Continue.IsActiveSelf());
   EXPECT_FALSE(g.left().selectLayer.IsActiveSelf());
 }
 
@@ -310,7 +310,7 @@ TEST(Choice, ButtonsAnswerChargeAndBranch) {
   // A tap on a choice page does nothing at all.
   g.story().showStory(1040);
   EXPECT_TRUE(g.left().IsSelectShown());
-  EXPECT_FALSE(g.left().img_tapMark.IsActiveSelf());
+  EXPECT_FALSE(g.left().text_Continue.IsActiveSelf());
   EXPECT_EQ(g.left().btnText01.GetText(), "第一项8");
   EXPECT_EQ(g.left().btnText02.GetText(), "第二项8");
   g.TapPage();
@@ -510,11 +510,11 @@ TEST(BrokenData, PagesThatCannotBeShownAsTheTableSays) {
   // A speaker that is no map object: the page, without a portrait.
   g.story().showStory(1063);
   EXPECT_EQ(g.Shown(), (Page{'L', 1063}));
-  EXPECT_FALSE(g.left().img_headIcon.IsActiveSelf());
+  EXPECT_FALSE(g.left().img_headIcon.IsActiveInHierarchy());
   EXPECT_EQ(g.Log().size(), 1u);
   g.TapPage();
   g.story().showStory(1001);
-  EXPECT_TRUE(g.left().img_headIcon.IsActiveSelf());
+  EXPECT_TRUE(g.left().img_headIcon.IsActiveInHierarchy());
   g.TapPage();
   g.TapPage();
   g.TapPage();

@@ -67,7 +67,7 @@ WindowDesc DialogueDesc(bool left) {
       wd::Panel("bg/words", ui::Fill()),
       wd::Text("bg/words/text_Name", ui::Fill(), "", 40, ui::kGold, nameAlign),
       wd::Text("bg/words/text_Story", ui::Fill(), "", 42, ui::kCream, eng::TextAlign::Left),
-      wd::Text("bg/img_tapMark", ui::Fill(), "点击继续 ▼", 28, ui::kGold,
+      wd::Text("bg/text_Continue", ui::Fill(), "点击继续 ▼", 28, ui::kGold,
                left ? eng::TextAlign::Right : eng::TextAlign::Left),
       wd::Hidden(wd::Panel("selectLayer", ui::Fill())),
       wd::Button("selectLayer/btn01", ui::Fill(), "", "onBtn01Clicked"),
@@ -96,7 +96,7 @@ void StoryWnd::Bind(WindowBinder& b) {
   b.Field("bg/words", words_);
   b.Field("bg/words/text_Name", text_Name);
   b.Field("bg/words/text_Story", text_Story);
-  b.Field("bg/img_tapMark", img_tapMark);
+  b.Field("bg/text_Continue", text_Continue);
   b.Field("selectLayer", selectLayer);
   b.Field("selectLayer/btn01", btn01_);
   b.Field("selectLayer/btn02", btn02_);
@@ -152,7 +152,7 @@ void StoryWnd::FitToScreen() {
   box_.SetLayout(box);
   text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));
   text_Story.SetLayout(ui::Fill(0, 72, 0, 0));
-  img_tapMark.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -42}, {240, 44}));
+  text_Continue.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -42}, {240, 44}));
 }
 
 void StoryWnd::setStoryId(int storyId) {
@@ -166,17 +166,17 @@ void StoryWnd::setStoryId(int storyId) {
   const auto speaker = ResSvc::Instance->GetMapObjCfg(m_cfgStory->speakerId);
   if (speaker) {
     img_headIcon.SetPicture("Img/MapObj/" + speaker->prefab);
-    img_headIcon.SetActive(true);
+    headFrame_.SetActive(true);
     text_Name.SetText(speaker->name);
   } else {
     Log("ResCfgs/story: page " + std::to_string(storyId) + " names speaker " +
         std::to_string(m_cfgStory->speakerId) + ", which is no map object; no portrait");
-    img_headIcon.SetActive(false);
+    headFrame_.SetActive(false);
     text_Name.SetText("");
   }
   const bool asks = m_cfgStory->selectId != 0 && CurrentSelect() != nullptr;
   selectLayer.SetActive(asks);
-  img_tapMark.SetActive(!asks);
+  text_Continue.SetActive(!asks);
   if (asks) setSelectId(m_cfgStory->selectId);
 }
 

@@ -27,7 +27,7 @@ class StoryWnd : public WindowRoot {
   eng::SceneObject selectLayer;
   eng::SceneObject btnText01, btnText02;
   eng::SceneObject text_Name;    // the speaker's name on the plate above the text
-  eng::SceneObject img_tapMark;  // "tap to continue", on pages without a choice
+  eng::SceneObject text_Continue;  // "tap to continue", on pages without a choice
 
   std::shared_ptr<const CfgStory> m_cfgStory;
 
