@@ -8,6 +8,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "shell/GameRoot.h"
+#include "shell/StoryFlags.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
 #include "state/SaveSys.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kAntidoteSelect = 7;
 constexpr int kComputedFollowUpPage = 62;
+// Page 62 goes on to page 63 only once this story has been read.
+constexpr int kFollowUpCondition = 55;
 
 void Log(const std::string& line) { eng::E().Log(line); }
 
@@ -208,7 +211,7 @@ void StoryWnd::onTapped() {
   if (page->mapChangeId != 0) story->checkMapChange(page->mapChangeId);
 
   int next = page->nextStoryId;
-  if (page->Id == kComputedFollowUpPage) next = s->getStoryDate(55) == 1 ? 63 : 0;
+  if (page->Id == kComputedFollowUpPage) next = s->getStoryDate(kFollowUpCondition) == 1 ? 63 : 0;
   if (next != 0) {
     const auto nextPage = ResSvc::Instance->GetStoryCfg(next);
     if (!nextPage) {
@@ -252,7 +255,7 @@ void StoryWnd::EndConversation(int lastPageId) {
       BattleAt(23, 1, 2);
       break;
     case 78:
-      s->setStoryDate(326, 1);
+      s->setStoryDate(StoryFlag::DemonMirror, 1);
       map->reflushProp();
       map->showImportantTishi("获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", true);
       break;
