@@ -155,7 +155,7 @@ void StoryWnd::FitToScreen() {
   box_.SetLayout(box);
   text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));
   text_Story.SetLayout(ui::Fill(0, 72, 0, 0));
-  text_Continue.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -42}, {240, 44}));
+  text_Continue.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -58}, {240, 44}));
 }
 
 void StoryWnd::setStoryId(int storyId) {
