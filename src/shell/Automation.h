@@ -32,7 +32,6 @@ class ScriptRunner {
   void Tap(float x, float y);
   void Press(const std::string& target, const std::string& arg);
   // Stores, flight, adverts and sound.
-  void ShowCommand(const std::string& owner);
   void AdCommand(const std::vector<std::string>& w);
   void SliderCommand(const std::vector<std::string>& w);
   void AddShopState(nlohmann::ordered_json& j) const;

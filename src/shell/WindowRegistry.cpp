@@ -8,10 +8,13 @@
 #include "shop/StoreWnds.h"
 #include "sound/InfoWnds.h"
 #include "story/PromptWnds.h"
+#include "story/StoryWnd.h"
 
 const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
       MapWndDesc(),
+      StoryWndDesc(),
+      StoryWndRightDesc(),
       StartWndDesc(),
       EndWndDesc(),
       MapStoreWndDesc(),
