@@ -399,27 +399,26 @@ TEST(OtherWnd, HelpAndAboutCloseOnATapAnywhere) {
 
 TEST(ShopScript, BuysInBothStoresAndFlies) {
   ShopGame g;
-  g.save().setCurFloor(2);
-  g.save().setCurFloor(1);
-  g.save().setGoldNum(200);
   const nlohmann::json s = g.Run(
+      "set i_gold 200\n"
+      "warp 2 5 9\n"
+      "warp 1 4 9\n"
       "show MapSys.mapStoreWnd\n"
       "press MapStoreWnd.onItem03Clicked\n"
       "press MapStoreWnd.onBtnSureClicked\n"
       "press MapStoreWnd.onBtnCloseClicked\n"
       "show MapSys.propStoreWnd\n"
       "press PropStoreWnd.onItem03Clicked\n"
-      "state\n"
       "press PropStoreWnd.onBtnSureClicked\n"
       "press PropStoreWnd.onBtnCloseClicked\n"
       "show FlySys.flyWnd\n"
-      "state\n"
       "press ItemFly.onBtnFloorClicked 2\n"
       "frames 1\n"
       "state\n");
   EXPECT_EQ(s["SaveSys"]["i_gold"], 200 - 20 - 139);
   EXPECT_EQ(s["SaveSys"]["i_hp"], 1000);
   EXPECT_EQ(s["SaveSys"]["i_blueKeyNum"], 1);
+  EXPECT_EQ(s["SaveSys"]["m_buyNumDic"], nlohmann::json({{"1", 1}}));
   EXPECT_EQ(s["SaveSys"]["i_JDYNum"], 19);
   EXPECT_EQ(s["map"]["floor"], 2);
   EXPECT_EQ(s["map"]["hero"], nlohmann::json::array({5, 9}));

@@ -16,11 +16,12 @@ def select_frame():
         for x in range(w):
             d = rounded_rect_distance(x + 0.5, y + 0.5, 6, 6, w - 6, h - 6, 26)
             # a crisp band on the edge with a soft glow on both sides
-            band = max(0.0, 1 - abs(d + 4) / 4)
-            glow = max(0.0, 1 - abs(d + 4) / 14) * 0.45
+            band = max(0.0, 1 - abs(d + 5) / 5)
+            glow = max(0.0, 1 - abs(d + 5) / 16) * 0.7
             a = max(band, glow)
             if a > 0:
-                col = mix((255, 200, 80), (255, 248, 200), band)
+                # red against the parchment, its core gold
+                col = mix((200, 40, 28), (255, 214, 96), band * band)
                 c.blend(x, y, col, a)
     return c
 
