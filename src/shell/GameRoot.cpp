@@ -2,6 +2,7 @@
 
 #include "ads/AdsSvc.h"
 #include "battle/BattleSys.h"
+#include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
@@ -52,6 +53,7 @@ GameRoot::GameRoot()
   e.RegisterScene(Constants::SceneLobby, [] { BuildLobbyScene(); });
   e.RegisterScene(Constants::SceneMap, [] { BuildMapScene(); });
   RegisterMapTemplates();
+  RegisterMonsterInfoTemplates();
 }
 
 GameRoot::~GameRoot() {
@@ -77,6 +79,15 @@ void GameRoot::BuildWindows() {
   endWnd = std::make_unique<EndWnd>();
   endWnd->Build(canvas);
   Register(endWnd.get(), "StorySys.endWnd");
+  monsterInfoWnd = std::make_unique<MonsterInfoWnd>();
+  monsterInfoWnd->Build(canvas);
+  Register(monsterInfoWnd.get(), "MonsterSys.monsterInfoWnd");
+  battleWnd = std::make_unique<BattleWnd>();
+  battleWnd->Build(canvas);
+  Register(battleWnd.get(), "BattleSys.battleWnd");
+  failedWnd = std::make_unique<FailedWnd>();
+  failedWnd->Build(canvas);
+  Register(failedWnd.get(), "BattleSys.failedWnd");
   confirmWnd = std::make_unique<ConfirmWnd>();
   confirmWnd->Build(canvas);
   Register(confirmWnd.get(), "MapSys.confirmWnd");
@@ -93,6 +104,9 @@ void GameRoot::BuildWindows() {
   mapSys->confirmWnd = confirmWnd.get();
   storySys->startWnd = startWnd.get();
   storySys->endWnd = endWnd.get();
+  battleSys->battleWnd = battleWnd.get();
+  battleSys->failedWnd = failedWnd.get();
+  monsterSys->monsterInfoWnd = monsterInfoWnd.get();
 }
 
 void GameRoot::Init() {

@@ -23,6 +23,9 @@ class ImportantTiShiWnd;
 class ConfirmWnd;
 class StartWnd;
 class EndWnd;
+class BattleWnd;
+class FailedWnd;
+class MonsterInfoWnd;
 
 class GameRoot {
  public:
@@ -64,6 +67,9 @@ class GameRoot {
   std::unique_ptr<ConfirmWnd> confirmWnd;
   std::unique_ptr<ImportantTiShiWnd> importantTiShiWnd;
   std::unique_ptr<TiShiWnd> tishiWnd;
+  std::unique_ptr<BattleWnd> battleWnd;
+  std::unique_ptr<FailedWnd> failedWnd;
+  std::unique_ptr<MonsterInfoWnd> monsterInfoWnd;
 
  private:
   void BuildWindows();
