@@ -63,6 +63,13 @@ MonsterSys::~MonsterSys() {
   if (Instance == this) Instance = nullptr;
 }
 
+void MonsterSys::InitSys() {
+  Instance = this;
+  zyjConnection_ = SaveSys::Instance != nullptr
+                       ? SaveSys::Instance->changed.ZYJNum.Connect([this](int num) { setZYJNum(num); })
+                       : eng::Connection();
+}
+
 void MonsterSys::setZYJNum(int num) {
   if (monsterInfoWnd != nullptr) monsterInfoWnd->setZYJNum(num);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/Cfg.h"
+#include "engine/Signal.h"
 
 class MonsterInfoWnd;
 
@@ -34,7 +35,8 @@ class MonsterSys {
   static MonsterSys* Instance;
   ~MonsterSys();
 
-  void InitSys() { Instance = this; }
+  // Also starts listening to the mirror's uses.
+  void InitSys();
   // Relays the mirror's uses to the monster information window.
   void setZYJNum(int num);
   void showMonsterInfo(bool isShow);
@@ -54,6 +56,9 @@ class MonsterSys {
   std::string getMonsterSkillIconUrl(int skillId) const;
 
   MonsterInfoWnd* monsterInfoWnd = nullptr;
+
+ private:
+  eng::Connection zyjConnection_;
 };
 
 // The loss estimate on plain numbers: the hero (attack at, defence df) against

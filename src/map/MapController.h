@@ -8,6 +8,7 @@
 
 #include "config/Cfg.h"
 #include "engine/Engine.h"
+#include "engine/Signal.h"
 #include "map/MapObjDate.h"
 #include "map/OpenSet.h"
 #include "shell/Types.h"
@@ -73,6 +74,8 @@ class MapController : public eng::Component {
   GridPos searchStart;
 
  private:
+  // The registered hero cell is where the next search starts.
+  eng::Connection heroPosConnection_;
   void RemoveObstacle(GridPos pos);
   // Destroys the object's visual, drops it from the list and frees its cells.
   void RemoveFromFloor(const std::shared_ptr<MapObjDate>& d);

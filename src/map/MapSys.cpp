@@ -20,6 +20,26 @@ MapSys::~MapSys() {
 void MapSys::InitSys() {
   Instance = this;
   mapScale = 1;
+  stateConnections_.clear();
+  SaveSys* s = SaveSys::Instance;
+  if (s == nullptr) return;
+  SaveSys::Changes& c = s->changed;
+  const auto relay = [this](eng::Signal<int>& signal, void (MapSys::*to)(int)) {
+    stateConnections_.push_back(signal.Connect([this, to](int num) { (this->*to)(num); }));
+  };
+  relay(c.hpNum, &MapSys::setHpNum);
+  relay(c.atNum, &MapSys::setAtNum);
+  relay(c.dfNum, &MapSys::setDfNum);
+  relay(c.goldNum, &MapSys::setGoldNum);
+  relay(c.yellowKeyNum, &MapSys::setYellowKeyNum);
+  relay(c.blueKeyNum, &MapSys::setBlueKeyNum);
+  relay(c.redKeyNum, &MapSys::setRedKeyNum);
+  relay(c.fanZhuanNum, &MapSys::setFanZhuanNum);
+  relay(c.jieDuNum, &MapSys::setJieDuNum);
+  relay(c.xinRenNum, &MapSys::setXinRenNum);
+  relay(c.duNum, &MapSys::reflushZhongDuState);
+  stateConnections_.push_back(c.leaderIndex.Connect([this](int) { reflushLeaderIndex(); }));
+  stateConnections_.push_back(c.curFloor.Connect([this](int) { initCurFloorCfgDic(); }));
 }
 
 void MapSys::EnterMap() {

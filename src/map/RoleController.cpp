@@ -27,7 +27,11 @@ RoleController::~RoleController() {
 void RoleController::Awake() {
   Instance = this;
   isHeroMoving = false;
+  leaderConnection_ = SaveSys::Instance->changed.leaderIndex.Connect(
+      [this](int) { setHeroDir(SaveSys::Instance->m_heroDir); });
 }
+
+void RoleController::OnDestroy() { leaderConnection_.Disconnect(); }
 
 void RoleController::Start() {
   setHeroDir(SaveSys::Instance->m_heroDir);

@@ -15,6 +15,7 @@ class RoleController : public eng::Component {
   ~RoleController() override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void MovePath(std::vector<GridPos>& roleWalkPath);
   void MoveOneStep(GridPos pos);
@@ -35,6 +36,8 @@ class RoleController : public eng::Component {
   bool stepIsLast = false;      // ... and whether it ends the walk
 
  private:
+  // A new leader redraws the hero, facing the same way.
+  eng::Connection leaderConnection_;
   void delayMoveNext();
   std::vector<GridPos> emptyPath_;
 };

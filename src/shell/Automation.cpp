@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "battle/BattleSys.h"
@@ -20,6 +21,7 @@
 #include "shell/GameRoot.h"
 #include "shell/WindowRoot.h"
 #include "sound/SoundSys.h"
+#include "state/SaveFields.h"
 #include "state/SaveSys.h"
 
 using nlohmann::ordered_json;
@@ -255,35 +257,20 @@ ordered_json ScriptRunner::State() const {
 
   const SaveSys& s = *SaveSys::Instance;
   ordered_json st;
-  st["m_arriveFloorList"] = s.m_arriveFloorList;
-  const auto dict = [](const OrderedIntDict& d) {
-    ordered_json o = ordered_json::object();
-    for (const auto& [k, v] : d) o[std::to_string(k)] = v;
-    return o;
-  };
-  st["m_storyDic"] = dict(s.m_storyDic);
-  st["m_selectDic"] = dict(s.m_selectDic);
-  st["m_fanceTriggerDic"] = dict(s.m_fanceTriggerDic);
-  st["m_buyNumDic"] = dict(s.m_buyNumDic);
-  st["i_yellowKeyNum"] = s.i_yellowKeyNum;
-  st["i_blueKeyNum"] = s.i_blueKeyNum;
-  st["i_redKeyNum"] = s.i_redKeyNum;
-  st["i_fanZhuanNum"] = s.i_fanZhuanNum;
-  st["i_jieDuNum"] = s.i_jieDuNum;
-  st["i_hp"] = s.i_hp;
-  st["i_at"] = s.i_at;
-  st["i_df"] = s.i_df;
-  st["i_gold"] = s.i_gold;
-  st["i_curFloor"] = s.i_curFloor;
-  st["i_heroPosX"] = s.i_heroPosX;
-  st["i_heroPosY"] = s.i_heroPosY;
-  st["m_heroDir"] = static_cast<int>(s.m_heroDir);
-  st["i_duNum"] = s.i_duNum;
-  st["i_leaderIndex"] = s.i_leaderIndex;
-  st["i_xinRenNum"] = s.i_xinRenNum;
-  st["i_ZYJNum"] = s.i_ZYJNum;
-  st["i_JDYNum"] = s.i_JDYNum;
-  st["f_guangGaoTime"] = s.f_guangGaoTime;
+  for (const SaveField& f : SaveFields()) {
+    VisitField(s, f, [&](const auto& v) {
+      using T = std::decay_t<decltype(v)>;
+      ordered_json& out = st[std::string(f.name)];
+      if constexpr (std::is_same_v<T, OrderedIntDict>) {
+        out = ordered_json::object();
+        for (const auto& [k, value] : v) out[std::to_string(k)] = value;
+      } else if constexpr (std::is_same_v<T, HeroDir>) {
+        out = static_cast<int>(v);
+      } else {
+        out = v;
+      }
+    });
+  }
   j["SaveSys"] = st;
 
   ordered_json windows = ordered_json::array();
