@@ -503,6 +503,7 @@ TEST(MonsterInfo, ListsEachMonsterOnceWithHiddenOnesAndColours) {
     return out;
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"monster : 1", "monster : 6", "monster : 8", "monster : 77"}));
+  EXPECT_EQ(w.text_leftNum.GetText(), "20");  // a new game's uses, though no setter announced them
   const auto slime = rows()[0];
   EXPECT_EQ(slime["texts"]["text_monsterName"], "青泥怪");
   EXPECT_EQ(slime["texts"]["text_hp"], "100");

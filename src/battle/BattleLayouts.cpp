@@ -1,12 +1,44 @@
-// The layouts of the battle, failed and monster information windows, and the
-// monster row template.
+// The layouts of the battle, failed and monster information windows and of
+// the monster row, for a landscape screen and for a phone held upright.
+#include "battle/BattleLayouts.h"
+
+#include <algorithm>
 #include <string>
 
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
 #include "shell/Ui.h"
 
+namespace battle_ui {
+
+bool Narrow() { return eng::E().CanvasSize().x < kNarrowBelow; }
+
+float NarrowBoxWidth() { return std::max(300.0f, eng::E().CanvasSize().x - 30.0f); }
+
+eng::RectLayout Columns(float x0, float x1, float top, float height) {
+  eng::RectLayout l;
+  l.anchorMin = {x0, 0};
+  l.anchorMax = {x1, 0};
+  l.offsetMin = {0, top};
+  l.offsetMax = {0, top + height};
+  return l;
+}
+
+void CanvasWatch::Update(float) {
+  const eng::Vec2 c = eng::E().CanvasSize();
+  if (c == seen_) return;
+  seen_ = c;
+  if (onChange) onChange();
+}
+
+}  // namespace battle_ui
+
 namespace {
+
+using battle_ui::Columns;
+
+constexpr float kSideHeight = 370;
+constexpr float kWideBox = 1200;
 
 eng::SceneObject WindowObject(eng::SceneObject canvas, const std::string& name, bool modal) {
   eng::SceneObject go = ui::Panel(canvas, name, ui::Fill());
@@ -19,93 +51,178 @@ eng::SceneObject WindowObject(eng::SceneObject canvas, const std::string& name, 
   return go;
 }
 
-eng::RectLayout Span(float x0, float x1, float top, float bottom) {
-  eng::RectLayout l;
-  l.anchorMin = {x0, 0};
-  l.anchorMax = {x1, 1};
-  l.offsetMin = {0, top};
-  l.offsetMax = {0, -bottom};
-  return l;
-}
-
 // One side of the fight: portrait over name over life.
-eng::SceneObject Side(eng::SceneObject box, const std::string& name, float x0, float x1, eng::SceneObject& img,
-                      eng::SceneObject& nameText, eng::SceneObject& lifeText, const std::string& imgField,
-                      const std::string& nameField, const std::string& lifeField) {
-  eng::SceneObject side = ui::Panel(box, name, Span(x0, x1, 120, 50), "Img/UI/panel_dark");
-  img = ui::Image(side, imgField, ui::At({0.5f, 0.0f}, {0, 150}, {200, 200}), "Img/MapObj/tangsheng_01");
-  nameText = ui::Label(side, nameField, ui::At({0.5f, 0.0f}, {0, 300}, {360, 60}), "", 44, ui::kGold);
-  ui::Image(side, lifeField + "_icon", ui::At({0.5f, 0.0f}, {-120, 380}, {56, 56}), "Img/UI/icon_hp");
-  lifeText = ui::Label(side, lifeField, ui::At({0.5f, 0.0f}, {40, 380}, {240, 60}), "0", 44, ui::kCream);
+eng::SceneObject Side(eng::SceneObject box, const std::string& name, eng::SceneObject& img, eng::SceneObject& nameText,
+                      eng::SceneObject& lifeText, const std::string& imgField, const std::string& nameField,
+                      const std::string& lifeField) {
+  eng::SceneObject side = ui::Panel(box, name, ui::Fill(), "Img/UI/panel_dark");
+  img = ui::Image(side, imgField, ui::At({0.5f, 0.0f}, {0, 120}, {170, 170}), "Img/MapObj/tangsheng_01");
+  nameText = ui::Label(side, nameField, ui::At({0.5f, 0.0f}, {0, 250}, {360, 56}), "", 42, ui::kGold);
+  ui::Image(side, lifeField + "_icon", ui::At({0.5f, 0.0f}, {-85, 322}, {52, 52}), "Img/UI/icon_hp");
+  lifeText = ui::Label(side, lifeField, ui::At({0.5f, 0.0f}, {45, 322}, {190, 56}), "0", 42, ui::kCream);
   return side;
 }
 
 }  // namespace
 
+// --- BattleWnd --------------------------------------------------------------------
+
 void BattleWnd::Build(eng::SceneObject canvas) {
   go = WindowObject(canvas, "BattleWnd", true);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1200, 620}), "Img/UI/panel");
-  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 62}, {400, 70}), "战 斗", 54, ui::kDark);
-  go_selfLayer = Side(box, "go_selfLayer", 0.04f, 0.44f, img_self, text_selfName, text_selfLife, "img_self",
-                      "text_selfName", "text_selfLife");
-  go_enemyLayer = Side(box, "go_enemyLayer", 0.56f, 0.96f, img_enemyHead, text_enemyName, text_enemyLife,
-                       "img_enemyHead", "text_enemyName", "text_enemyLife");
-  ui::Label(box, "text_vs", ui::At({0.5f, 0.5f}, {0, 30}, {100, 90}), "VS", 64, {150, 40, 30, 255});
-  selfRest_ = go_selfLayer.GetLayout();
-  enemyRest_ = go_enemyLayer.GetLayout();
+  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}), "Img/UI/panel");
+  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 55}, {400, 66}), "战 斗", 50, ui::kDark);
+  go_selfLayer = Side(box, "go_selfLayer", img_self, text_selfName, text_selfLife, "img_self", "text_selfName",
+                      "text_selfLife");
+  go_enemyLayer = Side(box, "go_enemyLayer", img_enemyHead, text_enemyName, text_enemyLife, "img_enemyHead",
+                       "text_enemyName", "text_enemyLife");
+  ui::Label(box, "text_vs", ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}), "VS", 60, {150, 40, 30, 255});
+  go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
+  Arrange();
 }
+
+// Side by side on a wide screen; upright, the monster above and the hero
+// below, each as wide as the screen allows.
+void BattleWnd::Arrange() {
+  eng::SceneObject box = go.Find("bg");
+  eng::SceneObject vs = box.Find("text_vs");
+  if (battle_ui::Narrow()) {
+    box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {battle_ui::NarrowBoxWidth(), 960}));
+    enemyRest_ = Columns(0.05f, 0.95f, 100, kSideHeight);
+    selfRest_ = Columns(0.05f, 0.95f, 560, kSideHeight);
+    vs.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 70}));
+  } else {
+    box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}));
+    selfRest_ = Columns(0.04f, 0.44f, 100, kSideHeight);
+    enemyRest_ = Columns(0.56f, 0.96f, 100, kSideHeight);
+    vs.SetLayout(ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}));
+  }
+  go_selfLayer.SetLayout(selfRest_);
+  go_enemyLayer.SetLayout(enemyRest_);
+}
+
+// --- FailedWnd --------------------------------------------------------------------
 
 void FailedWnd::Build(eng::SceneObject canvas) {
   go = WindowObject(canvas, "FailedWnd", true);
   eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel");
-  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 80}, {600, 80}), "战斗失败", 60, {150, 40, 30, 255});
-  ui::Label(box, "text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {860, 120}),
-            "师父被妖怪捉走了……\n重新开始，或观看视频复活再战", 38, ui::kDark);
+  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, {150, 40, 30, 255});
+  ui::Label(box, "text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
+            ui::kDark);
   ui::Button(box, "btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始",
              [this] { onBtnRestarClicked(); }, "FailedWnd.onBtnRestarClicked");
   ui::Button(box, "btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "复活", [this] { onBtnReliveClicked(); },
              "FailedWnd.onBtnReliveClicked");
+  go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
+  Arrange();
 }
+
+void FailedWnd::Arrange() {
+  eng::SceneObject box = go.Find("bg");
+  const bool narrow = battle_ui::Narrow();
+  box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 640.0f : 520.0f}));
+  box.Find("btnRestar").SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100})
+                                         : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
+  box.Find("btnRelive").SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
+                                         : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
+}
+
+// --- MonsterInfoWnd -----------------------------------------------------------------
 
 void MonsterInfoWnd::Build(eng::SceneObject canvas) {
   // Does not dim or block: the floor stays in view beside it.
   go = WindowObject(canvas, "MonsterInfoWnd", false);
   eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1400, 940}), "Img/UI/panel");
-  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 60}, {500, 70}), "怪物信息", 52, ui::kDark);
-  ui::Label(box, "text_leftCaption", ui::At({0.0f, 0.0f}, {230, 60}, {300, 50}), "照妖镜剩余", 34, ui::kDark,
+  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 60}, {300, 70}), "怪物信息", 52, ui::kDark);
+  ui::Label(box, "text_leftCaption", ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}), "照妖镜剩余", 34, ui::kDark,
             eng::TextAlign::Right);
-  text_leftNum = ui::Label(box, "text_leftNum", ui::At({0.0f, 0.0f}, {440, 60}, {100, 50}), "0", 36, {150, 40, 30, 255},
-                           eng::TextAlign::Left);
+  text_leftNum = ui::Label(box, "text_leftNum", ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}), "0", 36,
+                           {150, 40, 30, 255}, eng::TextAlign::Left);
   go_scrollLayer = ui::Panel(box, "go_scrollLayer", ui::Fill(40, 110, 40, 150));
   go_scrollLayer.MakeScrollContainer();
-  eng::LayoutGroup list;
-  list.kind = eng::LayoutGroup::Kind::Vertical;
-  list.cellSize = {1320, 130};
-  list.spacing = {0, 10};
-  go_scrollLayer.SetLayoutGroup(list);
   ui::Button(box, "btnClose", ui::At({0.5f, 1.0f}, {0, -75}, {300, 100}), "关闭", [this] { onCloseBtnClicked(); },
              "MonsterInfoWnd.onCloseBtnClicked");
+  go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] {
+    Arrange();
+    if (IsShown()) InitWnd();  // the rows are laid out for the screen they were made on
+  };
+  Arrange();
 }
+
+void MonsterInfoWnd::Arrange() {
+  eng::SceneObject box = go.Find("bg");
+  const bool narrow = battle_ui::Narrow();
+  const float width = narrow ? battle_ui::NarrowBoxWidth() : 1400.0f;
+  box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {width, narrow ? 1040.0f : 940.0f}));
+  // Upright, the uses left go under the title instead of beside it.
+  box.Find("text_leftCaption").SetLayout(narrow ? ui::At({0.5f, 0.0f}, {-50, 120}, {190, 46})
+                                                : ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}));
+  text_leftNum.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {100, 120}, {100, 46})
+                                : ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}));
+  go_scrollLayer.SetLayout(narrow ? ui::Fill(30, 160, 30, 150) : ui::Fill(40, 110, 40, 150));
+  eng::LayoutGroup list;
+  list.kind = eng::LayoutGroup::Kind::Vertical;
+  list.cellSize = {width - (narrow ? 60.0f : 80.0f), narrow ? battle_ui::kNarrowRowHeight : battle_ui::kWideRowHeight};
+  list.spacing = {0, 10};
+  go_scrollLayer.SetLayoutGroup(list);
+}
+
+// --- The monster row ------------------------------------------------------------------
+
+namespace {
+
+struct Stat {
+  const char* icon;
+  const char* field;
+};
+constexpr Stat kStats[] = {{"Img/UI/icon_hp", "text_hp"},
+                           {"Img/UI/icon_at", "text_at"},
+                           {"Img/UI/icon_df", "text_df"},
+                           {"Img/UI/icon_gold", "text_gold"}};
+
+// One line across: picture, name, the four numbers, skill, loss.
+void WideRow(eng::SceneObject row) {
+  ui::Image(row, "img_icon", ui::At({0.0f, 0.5f}, {70, 0}, {100, 100}), "Img/MapObj/m_slime");
+  ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {230, 0}, {200, 56}), "", 38, ui::kGold);
+  float x = 380;
+  for (const Stat& s : kStats) {
+    ui::Image(row, std::string(s.field) + "_icon", ui::At({0.0f, 0.5f}, {x, 0}, {48, 48}), s.icon);
+    ui::Label(row, s.field, ui::At({0.0f, 0.5f}, {x + 90, 0}, {120, 50}), "0", 34, ui::kCream, eng::TextAlign::Left);
+    x += 180;
+  }
+  ui::Image(row, "img_skill", ui::At({0.0f, 0.5f}, {1080, 0}, {64, 64}), "Img/UI/icon_wu");
+  ui::Label(row, "text_skill", ui::At({0.0f, 0.5f}, {1190, -25}, {160, 44}), "", 30, ui::kCream);
+  ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {1190, 25}, {160, 44}), "", 32, {255, 150, 130, 255});
+}
+
+// Upright: the picture on the left, name and loss on top, the numbers in
+// two columns, the skill underneath.
+void NarrowRow(eng::SceneObject row) {
+  const float h = battle_ui::kNarrowRowHeight;
+  const auto line = [h](float y) { return y - h / 2; };
+  ui::Image(row, "img_icon", ui::At({0.0f, 0.5f}, {55, line(60)}, {86, 86}), "Img/MapObj/m_slime");
+  ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {55, line(135)}, {100, 40}), "", 28, ui::kGold);
+  ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {55, line(180)}, {100, 40}), "", 28, {255, 150, 130, 255});
+  for (int i = 0; i < 4; ++i) {
+    const eng::Vec2 anchor{i % 2 == 0 ? 0.34f : 0.67f, 0.5f};
+    const float y = line(i < 2 ? 40 : 95);
+    ui::Image(row, std::string(kStats[i].field) + "_icon", ui::At(anchor, {22, y}, {40, 40}), kStats[i].icon);
+    ui::Label(row, kStats[i].field, ui::At(anchor, {82, y}, {76, 42}), "0", 28, ui::kCream, eng::TextAlign::Left);
+  }
+  ui::Image(row, "img_skill", ui::At({0.34f, 0.5f}, {22, line(155)}, {44, 44}), "Img/UI/icon_wu");
+  ui::Label(row, "text_skill", ui::At({0.34f, 0.5f}, {122, line(155)}, {160, 42}), "", 28, ui::kCream,
+            eng::TextAlign::Left);
+}
+
+}  // namespace
 
 void RegisterMonsterInfoTemplates() {
   eng::E().RegisterTemplate("Prefab/Item_MonsterInfo", [](eng::SceneObject parent) {
     eng::SceneObject row = ui::Panel(parent, "Item_MonsterInfo", ui::Fill(), "Img/UI/panel_dark");
-    ui::Image(row, "img_icon", ui::At({0.0f, 0.5f}, {70, 0}, {100, 100}), "Img/MapObj/m_slime");
-    ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {230, 0}, {200, 56}), "", 38, ui::kGold);
-    struct Col {
-      const char* icon;
-      const char* field;
-      float x;
-    };
-    for (const Col& c : {Col{"Img/UI/icon_hp", "text_hp", 380}, Col{"Img/UI/icon_at", "text_at", 560},
-                         Col{"Img/UI/icon_df", "text_df", 740}, Col{"Img/UI/icon_gold", "text_gold", 920}}) {
-      ui::Image(row, std::string(c.field) + "_icon", ui::At({0.0f, 0.5f}, {c.x, 0}, {48, 48}), c.icon);
-      ui::Label(row, c.field, ui::At({0.0f, 0.5f}, {c.x + 90, 0}, {120, 50}), "0", 34, ui::kCream,
-                eng::TextAlign::Left);
+    if (battle_ui::Narrow()) {
+      NarrowRow(row);
+    } else {
+      WideRow(row);
     }
-    ui::Image(row, "img_skill", ui::At({0.0f, 0.5f}, {1080, 0}, {64, 64}), "Img/UI/icon_wu");
-    ui::Label(row, "text_skill", ui::At({0.0f, 0.5f}, {1180, -25}, {150, 44}), "", 30, ui::kCream);
-    ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {1180, 25}, {150, 44}), "", 32, {255, 150, 130, 255});
     row.AddComponent<ItemMonsterInfo>();
     return row;
   });

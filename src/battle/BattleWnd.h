@@ -10,6 +10,8 @@
 class BattleWnd : public WindowRoot {
  public:
   void Build(eng::SceneObject canvas);
+  // Lays the window out for the screen's shape.
+  void Arrange();
 
   void setMonsterDate(std::shared_ptr<MapObjDate> monsterDate);
   void setMonsterId(int monsterId);
@@ -54,6 +56,7 @@ class BattleWnd : public WindowRoot {
 class FailedWnd : public WindowRoot {
  public:
   void Build(eng::SceneObject canvas);
+  void Arrange();
   void onBtnRestarClicked();
   void onBtnReliveClicked();
 };

@@ -87,6 +87,9 @@ void MonsterInfoWnd::AddMonster(int monsterId) {
 }
 
 void MonsterInfoWnd::InitWnd() {
+  // The count is otherwise written only when it changes, and a new game sets
+  // it without a word: the window would open on a stale number.
+  setZYJNum(SaveSys::Instance->i_ZYJNum);
   go_scrollLayer.DestroyChildren();
   go_scrollLayer.SetScrollOffset(0);
   m_curFloorMonsterDic.clear();

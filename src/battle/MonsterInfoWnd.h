@@ -31,6 +31,7 @@ class ItemMonsterInfo : public eng::Component {
 class MonsterInfoWnd : public WindowRoot {
  public:
   void Build(eng::SceneObject canvas);
+  void Arrange();
   void setZYJNum(int num);
   void onCloseBtnClicked();
 
