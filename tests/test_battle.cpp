@@ -151,7 +151,7 @@ struct BattleGame {
   }
   SaveSys& save() { return *SaveSys::Instance; }
   MapController& mc() { return *MapController::Instance; }
-  BattleWnd& battle() { return *game.root().battleWnd; }
+  BattleWnd& battle() { return *BattleSys::Instance->battleWnd; }
   std::shared_ptr<MapObjDate> At(int x, int y) { return mc().getObjDateFormPos(save().i_curFloor, x, y); }
   void Fight(int x, int y) {
     auto obj = At(x, y);
@@ -380,11 +380,11 @@ TEST(Battle, Outcomes) {
     g.Fight(c.x, 1);
     if (c.outcome == Stalemate) {
       EXPECT_FALSE(g.battle().IsShown());
-      EXPECT_TRUE(g.game.root().failedWnd->IsShown());
+      EXPECT_TRUE(BattleSys::Instance->failedWnd->IsShown());
     }
     g.game.Wait(3);
     EXPECT_FALSE(g.battle().IsShown());
-    EXPECT_EQ(g.game.root().failedWnd->IsShown(), c.outcome == Lost || c.outcome == Stalemate);
+    EXPECT_EQ(BattleSys::Instance->failedWnd->IsShown(), c.outcome == Lost || c.outcome == Stalemate);
     EXPECT_EQ(g.Logged("*************** battleFail ********************"),
               c.outcome == Lost || c.outcome == Stalemate);
     EXPECT_EQ(g.save().i_hp, c.hpAfter);
@@ -474,7 +474,7 @@ TEST(Battle, TheFailedWindowRestartsFromTheLobbyAndAsksForTheRevive) {
   g.Hero(25, 10, 10);
   g.Fight(7, 1);
   g.game.Wait(1);
-  FailedWnd& failed = *g.game.root().failedWnd;
+  FailedWnd& failed = *BattleSys::Instance->failedWnd;
   ASSERT_TRUE(failed.IsShown());
   failed.onBtnReliveClicked();
   EXPECT_EQ(AdsSvc::Instance->m_addsType, AddsType_01);
@@ -495,7 +495,7 @@ TEST(MonsterInfo, ListsEachMonsterOnceWithHiddenOnesAndColours) {
   BattleGame g(12);
   g.Hero(500, 9, 10);
   MonsterSys::Instance->showMonsterInfo(true);
-  MonsterInfoWnd& w = *g.game.root().monsterInfoWnd;
+  MonsterInfoWnd& w = *MonsterSys::Instance->monsterInfoWnd;
   auto rows = [&] { return nlohmann::json(g.State()["rows"]["MonsterSys.monsterInfoWnd.go_scrollLayer"]); };
   auto names = [&] {
     std::vector<std::string> out;

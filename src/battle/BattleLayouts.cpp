@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/BattleSys.h"
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
+#include "battle/MonsterSys.h"
+#include "shell/GameRoot.h"
 #include "shell/Ui.h"
+#include "shell/WindowDesc.h"
 
 namespace battle_ui {
 
@@ -39,43 +43,55 @@ using battle_ui::Columns;
 
 constexpr float kSideHeight = 370;
 constexpr float kWideBox = 1200;
-
-eng::SceneObject WindowObject(eng::SceneObject canvas, const std::string& name, bool modal) {
-  eng::SceneObject go = ui::Panel(canvas, name, ui::Fill());
-  if (modal) {
-    go.SetPicture("Img/UI/white");
-    go.SetColor({0, 0, 0, 150});
-    go.SetRaycastTarget(true);
-  }
-  go.SetActive(false);
-  return go;
-}
+constexpr eng::Color kRedInk{150, 40, 30, 255};
 
 // One side of the fight: portrait over name over life.
-eng::SceneObject Side(eng::SceneObject box, const std::string& name, eng::SceneObject& img, eng::SceneObject& nameText,
-                      eng::SceneObject& lifeText, const std::string& imgField, const std::string& nameField,
-                      const std::string& lifeField) {
-  eng::SceneObject side = ui::Panel(box, name, ui::Fill(), "Img/UI/panel_dark");
-  img = ui::Image(side, imgField, ui::At({0.5f, 0.0f}, {0, 120}, {170, 170}), "Img/MapObj/tangsheng_01");
-  nameText = ui::Label(side, nameField, ui::At({0.5f, 0.0f}, {0, 250}, {360, 56}), "", 42, ui::kGold);
-  ui::Image(side, lifeField + "_icon", ui::At({0.5f, 0.0f}, {-85, 322}, {52, 52}), "Img/UI/icon_hp");
-  lifeText = ui::Label(side, lifeField, ui::At({0.5f, 0.0f}, {45, 322}, {190, 56}), "0", 42, ui::kCream);
-  return side;
+void Side(std::vector<WidgetDesc>& w, const std::string& side, const std::string& img, const std::string& name,
+          const std::string& life) {
+  const std::string p = "bg/" + side + "/";
+  w.push_back(wd::Panel("bg/" + side, Columns(0.04f, 0.44f, 100, kSideHeight), "Img/UI/panel_dark"));
+  w.push_back(wd::Image(p + img, ui::At({0.5f, 0.0f}, {0, 120}, {170, 170}), "Img/MapObj/tangsheng_01"));
+  w.push_back(wd::Text(p + name, ui::At({0.5f, 0.0f}, {0, 250}, {360, 56}), "", 42, ui::kGold));
+  w.push_back(wd::Image(p + life + "_icon", ui::At({0.5f, 0.0f}, {-85, 322}, {52, 52}), "Img/UI/icon_hp"));
+  w.push_back(wd::Text(p + life, ui::At({0.5f, 0.0f}, {45, 322}, {190, 56}), "0", 42, ui::kCream));
+}
+
+WidgetDesc Scroll(std::string path, eng::RectLayout rect) {
+  WidgetDesc w = wd::Panel(std::move(path), rect);
+  w.kind = WidgetKind::Scroll;
+  return w;
 }
 
 }  // namespace
 
 // --- BattleWnd --------------------------------------------------------------------
 
-void BattleWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "BattleWnd", true);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}), "Img/UI/panel");
-  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 55}, {400, 66}), "战 斗", 50, ui::kDark);
-  go_selfLayer = Side(box, "go_selfLayer", img_self, text_selfName, text_selfLife, "img_self", "text_selfName",
-                      "text_selfLife");
-  go_enemyLayer = Side(box, "go_enemyLayer", img_enemyHead, text_enemyName, text_enemyLife, "img_enemyHead",
-                       "text_enemyName", "text_enemyLife");
-  ui::Label(box, "text_vs", ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}), "VS", 60, {150, 40, 30, 255});
+WindowDesc BattleWndDesc() {
+  WindowDesc d = WindowDesc::Of<BattleWnd>("BattleSys.battleWnd", "BattleWnd", &GameRoot::battleSys,
+                                           &BattleSys::battleWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.widgets = {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}), "Img/UI/panel"),
+      wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 55}, {400, 66}), "战 斗", 50, ui::kDark),
+      wd::Text("bg/text_vs", ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}), "VS", 60, kRedInk),
+  };
+  Side(d.widgets, "go_selfLayer", "img_self", "text_selfName", "text_selfLife");
+  Side(d.widgets, "go_enemyLayer", "img_enemyHead", "text_enemyName", "text_enemyLife");
+  return d;
+}
+
+void BattleWnd::Bind(WindowBinder& b) {
+  b.Field("bg/go_selfLayer", go_selfLayer);
+  b.Field("bg/go_selfLayer/text_selfName", text_selfName);
+  b.Field("bg/go_selfLayer/text_selfLife", text_selfLife);
+  b.Field("bg/go_selfLayer/img_self", img_self);
+  b.Field("bg/go_enemyLayer", go_enemyLayer);
+  b.Field("bg/go_enemyLayer/text_enemyName", text_enemyName);
+  b.Field("bg/go_enemyLayer/text_enemyLife", text_enemyLife);
+  b.Field("bg/go_enemyLayer/img_enemyHead", img_enemyHead);
+  b.Field("bg", box_);
+  b.Field("bg/text_vs", vs_);
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
   Arrange();
 }
@@ -83,18 +99,16 @@ void BattleWnd::Build(eng::SceneObject canvas) {
 // Side by side on a wide screen; upright, the monster above and the hero
 // below, each as wide as the screen allows.
 void BattleWnd::Arrange() {
-  eng::SceneObject box = go.Find("bg");
-  eng::SceneObject vs = box.Find("text_vs");
   if (battle_ui::Narrow()) {
-    box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {battle_ui::NarrowBoxWidth(), 960}));
+    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {battle_ui::NarrowBoxWidth(), 960}));
     enemyRest_ = Columns(0.05f, 0.95f, 100, kSideHeight);
     selfRest_ = Columns(0.05f, 0.95f, 560, kSideHeight);
-    vs.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 70}));
+    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 70}));
   } else {
-    box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}));
+    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}));
     selfRest_ = Columns(0.04f, 0.44f, 100, kSideHeight);
     enemyRest_ = Columns(0.56f, 0.96f, 100, kSideHeight);
-    vs.SetLayout(ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}));
+    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}));
   }
   go_selfLayer.SetLayout(selfRest_);
   go_enemyLayer.SetLayout(enemyRest_);
@@ -102,45 +116,67 @@ void BattleWnd::Arrange() {
 
 // --- FailedWnd --------------------------------------------------------------------
 
-void FailedWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "FailedWnd", true);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel");
-  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, {150, 40, 30, 255});
-  ui::Label(box, "text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
-            ui::kDark);
-  ui::Button(box, "btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始",
-             [this] { onBtnRestarClicked(); }, "FailedWnd.onBtnRestarClicked");
-  ui::Button(box, "btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "复活", [this] { onBtnReliveClicked(); },
-             "FailedWnd.onBtnReliveClicked");
+WindowDesc FailedWndDesc() {
+  WindowDesc d = WindowDesc::Of<FailedWnd>("BattleSys.failedWnd", "FailedWnd", &GameRoot::battleSys,
+                                           &BattleSys::failedWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.widgets = {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel"),
+      wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, kRedInk),
+      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
+               ui::kDark),
+      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始", "onBtnRestarClicked"),
+      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "复活", "onBtnReliveClicked"),
+  };
+  return d;
+}
+
+void FailedWnd::Bind(WindowBinder& b) {
+  b.Field("bg", box_);
+  b.Field("bg/btnRestar", btnRestar_);
+  b.Field("bg/btnRelive", btnRelive_);
+  b.Handler("onBtnRestarClicked", [this] { onBtnRestarClicked(); });
+  b.Handler("onBtnReliveClicked", [this] { onBtnReliveClicked(); });
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
   Arrange();
 }
 
+// Upright, the two buttons stand one above the other.
 void FailedWnd::Arrange() {
-  eng::SceneObject box = go.Find("bg");
   const bool narrow = battle_ui::Narrow();
-  box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 640.0f : 520.0f}));
-  box.Find("btnRestar").SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100})
-                                         : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
-  box.Find("btnRelive").SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
-                                         : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
+  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 640.0f : 520.0f}));
+  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
+  btnRelive_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
 }
 
 // --- MonsterInfoWnd -----------------------------------------------------------------
 
-void MonsterInfoWnd::Build(eng::SceneObject canvas) {
-  // Does not dim or block: the floor stays in view beside it.
-  go = WindowObject(canvas, "MonsterInfoWnd", false);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1400, 940}), "Img/UI/panel");
-  ui::Label(box, "text_title", ui::At({0.5f, 0.0f}, {0, 60}, {300, 70}), "怪物信息", 52, ui::kDark);
-  ui::Label(box, "text_leftCaption", ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}), "照妖镜剩余", 34, ui::kDark,
-            eng::TextAlign::Right);
-  text_leftNum = ui::Label(box, "text_leftNum", ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}), "0", 36,
-                           {150, 40, 30, 255}, eng::TextAlign::Left);
-  go_scrollLayer = ui::Panel(box, "go_scrollLayer", ui::Fill(40, 110, 40, 150));
-  go_scrollLayer.MakeScrollContainer();
-  ui::Button(box, "btnClose", ui::At({0.5f, 1.0f}, {0, -75}, {300, 100}), "关闭", [this] { onCloseBtnClicked(); },
-             "MonsterInfoWnd.onCloseBtnClicked");
+WindowDesc MonsterInfoWndDesc() {
+  WindowDesc d = WindowDesc::Of<MonsterInfoWnd>("MonsterSys.monsterInfoWnd", "MonsterInfoWnd", &GameRoot::monsterSys,
+                                                &MonsterSys::monsterInfoWnd);
+  // Neither dims nor blocks: the floor stays in view and in play beside it.
+  d.widgets = {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1400, 940}), "Img/UI/panel"),
+      wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 60}, {300, 70}), "怪物信息", 52, ui::kDark),
+      wd::Text("bg/text_leftCaption", ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}), "照妖镜剩余", 34, ui::kDark,
+               eng::TextAlign::Right),
+      wd::Text("bg/text_leftNum", ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}), "0", 36, kRedInk, eng::TextAlign::Left),
+      Scroll("bg/go_scrollLayer", ui::Fill(40, 110, 40, 150)),
+      wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -75}, {300, 100}), "关闭", "onCloseBtnClicked"),
+  };
+  return d;
+}
+
+void MonsterInfoWnd::Bind(WindowBinder& b) {
+  b.Field("bg", box_);
+  b.Field("bg/text_leftCaption", leftCaption_);
+  b.Field("bg/text_leftNum", text_leftNum);
+  b.Field("bg/go_scrollLayer", go_scrollLayer);
+  b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
+  RegisterMonsterInfoTemplates();
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] {
     Arrange();
     if (IsShown()) InitWnd();  // the rows are laid out for the screen they were made on
@@ -149,13 +185,12 @@ void MonsterInfoWnd::Build(eng::SceneObject canvas) {
 }
 
 void MonsterInfoWnd::Arrange() {
-  eng::SceneObject box = go.Find("bg");
   const bool narrow = battle_ui::Narrow();
   const float width = narrow ? battle_ui::NarrowBoxWidth() : 1400.0f;
-  box.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {width, narrow ? 1040.0f : 940.0f}));
+  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {width, narrow ? 1040.0f : 940.0f}));
   // Upright, the uses left go under the title instead of beside it.
-  box.Find("text_leftCaption").SetLayout(narrow ? ui::At({0.5f, 0.0f}, {-50, 120}, {190, 46})
-                                                : ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}));
+  leftCaption_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {-50, 120}, {190, 46})
+                                : ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}));
   text_leftNum.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {100, 120}, {100, 46})
                                 : ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}));
   go_scrollLayer.SetLayout(narrow ? ui::Fill(30, 160, 30, 150) : ui::Fill(40, 110, 40, 150));

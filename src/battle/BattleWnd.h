@@ -7,9 +7,10 @@
 #include "map/MapObjDate.h"
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 class BattleWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   // Lays the window out for the screen's shape.
   void Arrange();
 
@@ -44,6 +45,7 @@ class BattleWnd : public WindowRoot {
 
  protected:
   void InitWnd() override {}
+  void Bind(WindowBinder& b) override;
 
  private:
   // A short flash and shake of the side that lost life, so every exchange
@@ -51,12 +53,21 @@ class BattleWnd : public WindowRoot {
   void Struck(eng::SceneObject side);
   eng::TimerId round_;
   eng::RectLayout selfRest_, enemyRest_;  // where the two sides stand between hits
+  eng::SceneObject box_, vs_;
 };
 
 class FailedWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void Arrange();
   void onBtnRestarClicked();
   void onBtnReliveClicked();
+
+ protected:
+  void Bind(WindowBinder& b) override;
+
+ private:
+  eng::SceneObject box_, btnRestar_, btnRelive_;
 };
+
+WindowDesc BattleWndDesc();
+WindowDesc FailedWndDesc();

@@ -30,7 +30,6 @@ class ItemMonsterInfo : public eng::Component {
 
 class MonsterInfoWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void Arrange();
   void setZYJNum(int num);
   void onCloseBtnClicked();
@@ -42,10 +41,15 @@ class MonsterInfoWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
+  void Bind(WindowBinder& b) override;
 
  private:
   void AddMonster(int monsterId);
+  eng::SceneObject box_, leftCaption_;
 };
+
+struct WindowDesc;
+WindowDesc MonsterInfoWndDesc();
 
 // Registers "Prefab/Item_MonsterInfo".
 void RegisterMonsterInfoTemplates();

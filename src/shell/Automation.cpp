@@ -19,6 +19,7 @@
 #include "map/RoleController.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
 #include "sound/SoundSys.h"
 #include "state/SaveFields.h"
@@ -242,6 +243,7 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
     if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
+    if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
     o.Click();
     eng::E().Frame(eng::InputFrame{});
     return;
