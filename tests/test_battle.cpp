@@ -579,6 +579,7 @@ TEST(BattleBinary, AFightThroughTheAutomation) {
   EXPECT_EQ(opened["BattleSys"]["m_beforeBattleHp"], 500);
   EXPECT_EQ(opened["images"]["BattleSys.battleWnd.img_enemyHead"]["picture"], "Img/MapObj/m_slime");
   EXPECT_EQ(opened["images"]["BattleSys.battleWnd.img_self"]["grey"], false);
+  EXPECT_EQ(opened["images"]["MapSys.mapWnd.headIcon[2]"]["picture"], "Img/UI/jue_zhu_hui");
   EXPECT_EQ(opened["sounds"].back()["path"], "Sound/effect_battle");
   EXPECT_NE(std::find(opened["windows"].begin(), opened["windows"].end(), "BattleSys.battleWnd"),
             opened["windows"].end());

@@ -47,13 +47,15 @@ constexpr eng::Color kRedInk{150, 40, 30, 255};
 
 // One side of the fight: portrait over name over life.
 void Side(std::vector<WidgetDesc>& w, const std::string& side, const std::string& img, const std::string& name,
-          const std::string& life) {
+          const std::string& life, const std::string& hurt) {
   const std::string p = "bg/" + side + "/";
   w.push_back(wd::Panel("bg/" + side, Columns(0.04f, 0.44f, 100, kSideHeight), "Img/UI/panel_dark"));
   w.push_back(wd::Image(p + img, ui::At({0.5f, 0.0f}, {0, 120}, {170, 170}), "Img/MapObj/tangsheng_01"));
   w.push_back(wd::Text(p + name, ui::At({0.5f, 0.0f}, {0, 250}, {360, 56}), "", 42, ui::kGold));
   w.push_back(wd::Image(p + life + "_icon", ui::At({0.5f, 0.0f}, {-85, 322}, {52, 52}), "Img/UI/icon_hp"));
   w.push_back(wd::Text(p + life, ui::At({0.5f, 0.0f}, {45, 322}, {190, 56}), "0", 42, ui::kCream));
+  // The life a blow took, shown for a moment beside the portrait.
+  w.push_back(wd::Hidden(wd::Text(p + hurt, ui::At({0.5f, 0.0f}, {150, 60}, {120, 50}), "", 40, {255, 90, 70, 255})));
 }
 
 WidgetDesc Scroll(std::string path, eng::RectLayout rect) {
@@ -76,8 +78,8 @@ WindowDesc BattleWndDesc() {
       wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 55}, {400, 66}), "战 斗", 50, ui::kDark),
       wd::Text("bg/text_vs", ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}), "VS", 60, kRedInk),
   };
-  Side(d.widgets, "go_selfLayer", "img_self", "text_selfName", "text_selfLife");
-  Side(d.widgets, "go_enemyLayer", "img_enemyHead", "text_enemyName", "text_enemyLife");
+  Side(d.widgets, "go_selfLayer", "img_self", "text_selfName", "text_selfLife", "text_selfHurt");
+  Side(d.widgets, "go_enemyLayer", "img_enemyHead", "text_enemyName", "text_enemyLife", "text_enemyHurt");
   return d;
 }
 
@@ -92,6 +94,8 @@ void BattleWnd::Bind(WindowBinder& b) {
   b.Field("bg/go_enemyLayer/img_enemyHead", img_enemyHead);
   b.Field("bg", box_);
   b.Field("bg/text_vs", vs_);
+  b.Field("bg/go_selfLayer/text_selfHurt", selfHurt_);
+  b.Field("bg/go_enemyLayer/text_enemyHurt", enemyHurt_);
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
   Arrange();
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kRoundSeconds = 0.1f;
 constexpr float kHitSeconds = 0.06f;
+constexpr float kHurtSeconds = 0.085f;
 constexpr eng::Color kPlain{255, 255, 255, 255};
 constexpr eng::Color kHit{255, 110, 100, 255};
 
@@ -70,6 +71,7 @@ void BattleWnd::setMonsterId(int monsterId) {
   // portraits start from their resting look.
   eng::E().Cancel(round_);
   for (eng::SceneObject img : {img_self, img_enemyHead}) img.SetColor(kPlain);
+  for (eng::SceneObject hurt : {selfHurt_, enemyHurt_}) hurt.SetActive(false);
   go_selfLayer.SetLayout(selfRest_);
   go_enemyLayer.SetLayout(enemyRest_);
 
@@ -126,8 +128,8 @@ void BattleWnd::onceAttack() {
   }
   text_enemyLife.SetText(std::to_string(monsterCurHp));
   text_selfLife.SetText(std::to_string(selfCurHp));
-  if (monsterCurHp != monsterBefore) Struck(go_enemyLayer);
-  if (selfCurHp != selfBefore) Struck(go_selfLayer);
+  if (monsterCurHp != monsterBefore) Struck(go_enemyLayer, int64_t{monsterBefore} - monsterCurHp);
+  if (selfCurHp != selfBefore) Struck(go_selfLayer, int64_t{selfBefore} - selfCurHp);
   if (checkEscape()) {
     BattleSys::Instance->closeBattle();
     return;
@@ -184,8 +186,12 @@ void BattleWnd::battleFail() {
   BattleSys::Instance->closeBattle();
 }
 
-void BattleWnd::Struck(eng::SceneObject side) {
-  eng::SceneObject img = side == go_selfLayer ? img_self : img_enemyHead;
+void BattleWnd::Struck(eng::SceneObject side, int64_t lifeLost) {
+  const bool self = side == go_selfLayer;
+  eng::SceneObject img = self ? img_self : img_enemyHead;
+  eng::SceneObject hurt = self ? selfHurt_ : enemyHurt_;
+  hurt.SetText("-" + std::to_string(lifeLost));
+  hurt.SetActive(true);
   const eng::RectLayout rest = side == go_selfLayer ? selfRest_ : enemyRest_;
   eng::RectLayout shaken = rest;
   const float dx = side == go_selfLayer ? -14.0f : 14.0f;
@@ -197,6 +203,8 @@ void BattleWnd::Struck(eng::SceneObject side) {
     side.SetLayout(rest);
     img.SetColor(kPlain);
   });
+  // Up a little longer than the shake, gone before the next blow.
+  eng::E().After(hurt, kHurtSeconds, [hurt]() mutable { hurt.SetActive(false); });
 }
 
 // --- FailedWnd ----------------------------------------------------------------

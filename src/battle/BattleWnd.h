@@ -2,6 +2,7 @@
 // and the window shown after a lost fight.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "map/MapObjDate.h"
@@ -50,10 +51,10 @@ class BattleWnd : public WindowRoot {
  private:
   // A short flash and shake of the side that lost life, so every exchange
   // can be followed by eye.
-  void Struck(eng::SceneObject side);
+  void Struck(eng::SceneObject side, int64_t lifeLost);
   eng::TimerId round_;
   eng::RectLayout selfRest_, enemyRest_;  // where the two sides stand between hits
-  eng::SceneObject box_, vs_;
+  eng::SceneObject box_, vs_, selfHurt_, enemyHurt_;
 };
 
 class FailedWnd : public WindowRoot {
