@@ -11,6 +11,7 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
+#include "shell/StoryFlags.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 
@@ -78,7 +79,8 @@ void BattleWnd::setMonsterId(int monsterId) {
   SaveSys* s = SaveSys::Instance;
   const CfgMonster m = MonsterSys::Instance->getMonsterDate(monsterId);
   monsterCurHp = m.hp;
-  if ((m.Id == 19 && s->getStoryDate(46) == 1) || (m.Id == 50 && s->getStoryDate(167) == 1)) {
+  if ((m.Id == 19 && s->getStoryDate(StoryFlag::Monster19Fled) == 1) ||
+      (m.Id == 50 && s->getStoryDate(StoryFlag::Monster50Fled) == 1)) {
     // Having fled once, these two come back with half their life.
     monsterCurHp = m.hp / 2;
   }
@@ -89,7 +91,7 @@ void BattleWnd::setMonsterId(int monsterId) {
   const std::string picture = MapPicture(m.mapObjId);
   if (!picture.empty()) img_enemyHead.SetPicture(picture);
 
-  if (const Portrait* p = LeaderPortrait(s->i_leaderIndex, s->getStoryDate(110) == 1)) {
+  if (const Portrait* p = LeaderPortrait(s->i_leaderIndex, s->getStoryDate(StoryFlag::WhiteHorse) == 1)) {
     text_selfName.SetText(p->name);
     img_self.SetPicture(p->picture);
   }
@@ -141,17 +143,17 @@ bool BattleWnd::checkEscape() {
   SaveSys* s = SaveSys::Instance;
   const CfgMonster m = MonsterSys::Instance->getMonsterDate(m_monsterId);
   bool escaped = false;
-  if (m.skillId == 11 && s->getStoryDate(316) != 1 && monsterCurHp <= m.hp / 5) {
+  if (m.skillId == 11 && s->getStoryDate(StoryFlag::NineToothRake) != 1 && monsterCurHp <= m.hp / 5) {
     StorySys::Instance->showStory(315);
     if (MapController::Instance != nullptr) MapController::Instance->deleteMapObj(m_monsetDate);
     escaped = true;
   }
-  if (m.Id == 19 && monsterCurHp <= m.hp / 2 && s->getStoryDate(46) == 0) {
-    StorySys::Instance->showStory(46);
+  if (m.Id == 19 && monsterCurHp <= m.hp / 2 && s->getStoryDate(StoryFlag::Monster19Fled) == 0) {
+    StorySys::Instance->showStory(StoryFlag::Monster19Fled);
     escaped = true;
   }
-  if (m.Id == 50 && monsterCurHp <= m.hp / 2 && s->getStoryDate(167) == 0) {
-    StorySys::Instance->showStory(167);
+  if (m.Id == 50 && monsterCurHp <= m.hp / 2 && s->getStoryDate(StoryFlag::Monster50Fled) == 0) {
+    StorySys::Instance->showStory(StoryFlag::Monster50Fled);
     return true;
   }
   return escaped;
