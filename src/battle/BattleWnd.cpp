@@ -88,8 +88,10 @@ void BattleWnd::setMonsterId(int monsterId) {
   monsterDf = m.df;
   text_enemyLife.SetText(std::to_string(monsterCurHp));
   text_enemyName.SetText(m.name);
+  // Without a map object there is no picture: better none than the last foe's.
   const std::string picture = MapPicture(m.mapObjId);
   if (!picture.empty()) img_enemyHead.SetPicture(picture);
+  img_enemyHead.SetActive(!picture.empty());
 
   if (const Portrait* p = LeaderPortrait(s->i_leaderIndex, s->getStoryDate(StoryFlag::WhiteHorse) == 1)) {
     text_selfName.SetText(p->name);

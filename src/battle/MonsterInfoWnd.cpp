@@ -55,7 +55,10 @@ void ItemMonsterInfo::reflushMonsterInfo() {
   MonsterSys* ms = MonsterSys::Instance;
   const CfgMonster m = ms->getMonsterDate(m_monsterId);
   text_monsterName.SetText(m.name);
-  if (auto obj = ResSvc::Instance->GetMapObjCfg(m.mapObjId)) img_icon.SetPicture("Img/MapObj/" + obj->prefab);
+  // A row without a map object has no picture of its own to show.
+  auto obj = ResSvc::Instance->GetMapObjCfg(m.mapObjId);
+  if (obj) img_icon.SetPicture("Img/MapObj/" + obj->prefab);
+  img_icon.SetActive(obj != nullptr);
   text_hp.SetText(std::to_string(m.hp));
   text_at.SetText(std::to_string(m.at));
   text_df.SetText(std::to_string(m.df));
