@@ -116,6 +116,14 @@ test::Tower& Tower() {
                        MonsterRow(8, "石卫", kGuard, 100, 20, 10, 0, 3) +
                        MonsterRow(40, "守将", kScripted, 10, 1, 0, 0, 0, 0, 300) +
                        MonsterRow(77, "隐妖", kHiddenOne, 10, 10, 10, 2, 1));
+    // The pages a fleeing monster opens.
+    tower->AddRows("story",
+                   "<s id=\"315\"><speakerId>55</speakerId><words>狐狸精逃走了</words><numChangeId>0</numChangeId>"
+                   "<mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId><selectId>0</selectId></s>\n"
+                   "<s id=\"46\"><speakerId>57</speakerId><words>黑熊逃走了</words><numChangeId>0</numChangeId>"
+                   "<mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId><selectId>0</selectId></s>\n"
+                   "<s id=\"167\"><speakerId>58</speakerId><words>黄袍逃走了</words><numChangeId>0</numChangeId>"
+                   "<mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId><selectId>0</selectId></s>\n");
     tower->AddRows("mapchange",
                    "<c id=\"300\"><floor>9</floor><posX>0</posX><posY>0</posY><old_ObjId>0</old_ObjId>"
                    "<new_ObjId>22</new_ObjId><nextMapChangId>0</nextMapChangId></c>\n"
@@ -167,6 +175,8 @@ struct BattleGame {
     const auto& log = game.engine().AllLog();
     return std::find(log.begin(), log.end(), line) != log.end();
   }
+  // Whether a story page was opened during the game.
+  bool StoryOpened(int storyId) { return Logged("showStory " + std::to_string(storyId)); }
   nlohmann::ordered_json State() {
     std::ostringstream out, err;
     ScriptRunner runner(game.root(), out, err);
@@ -394,7 +404,7 @@ TEST(Battle, Outcomes) {
     // The prompt has hidden itself by now; its text tells whether it came.
     EXPECT_EQ(g.game.root().tishiWnd->text_TiShi.GetText().empty(), c.goldAfter == 0);
     for (int story : {315, 46, 167}) {
-      EXPECT_EQ(g.Logged("showStory " + std::to_string(story)), story == c.storyShown) << story;
+      EXPECT_EQ(g.StoryOpened(story), story == c.storyShown) << story;
     }
     EXPECT_EQ(BattleSys::Instance->m_beforeBattleHp, c.hp);
   }

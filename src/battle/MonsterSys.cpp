@@ -55,9 +55,15 @@ int Weakened(int value, int trust) {
 
 }  // namespace
 
+namespace battle_num {
+
 int ClampToInt(int64_t v) { return static_cast<int>(std::clamp(v, kIntMin, kIntMax)); }
 
 int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<int64_t>(a) + b); }
+
+}  // namespace battle_num
+
+using battle_num::ClampToInt;
 
 MonsterSys::~MonsterSys() {
   if (Instance == this) Instance = nullptr;

@@ -27,8 +27,10 @@ enum MonsterSkillType : int {
 
 // Table numbers are signed 32-bit and uncapped, so every product or sum of
 // them is formed in 64 bits and brought back into range where it is stored.
+namespace battle_num {
 int ClampToInt(int64_t v);
 int SaturatingAdd(int a, int b);
+}  // namespace battle_num
 
 class MonsterSys {
  public:
