@@ -25,6 +25,8 @@
 #include "shell/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
+#include "story/StorySys.h"
+#include "story/StoryWnd.h"
 #include "TestSupport.h"
 
 namespace {
@@ -175,8 +177,11 @@ struct BattleGame {
     const auto& log = game.engine().AllLog();
     return std::find(log.begin(), log.end(), line) != log.end();
   }
-  // Whether a story page was opened during the game.
-  bool StoryOpened(int storyId) { return Logged("showStory " + std::to_string(storyId)); }
+  // Whether the dialogue window shows the page.
+  bool StoryOpened(int storyId) {
+    const StoryWnd* w = StorySys::Instance->storyWnd;
+    return w->IsShown() && w->m_cfgStory && w->m_cfgStory->Id == storyId;
+  }
   nlohmann::ordered_json State() {
     std::ostringstream out, err;
     ScriptRunner runner(game.root(), out, err);

@@ -1,5 +1,10 @@
 #include "battle/BattleSys.h"
 
+#include <string>
+
+#include "engine/Engine.h"
+#include "map/MapObjDate.h"
+
 BattleSys* BattleSys::Instance = nullptr;
 
 BattleSys::~BattleSys() {

@@ -18,5 +18,7 @@ inline constexpr int NineToothRake = 316;
 // with half their life and flee no more.
 inline constexpr int Monster19Fled = 46;
 inline constexpr int Monster50Fled = 167;
+// The demon-revealing mirror has been given: the item bar offers it.
+inline constexpr int DemonMirror = 326;
 
 }  // namespace StoryFlag

@@ -6,6 +6,7 @@
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
 #include "story/PromptWnds.h"
+#include "story/StoryWnd.h"
 
 const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
@@ -13,6 +14,8 @@ const std::vector<WindowDesc>& WindowRegistry() {
       MonsterInfoWndDesc(),
       BattleWndDesc(),
       FailedWndDesc(),
+      StoryWndDesc(),
+      StoryWndRightDesc(),
       StartWndDesc(),
       EndWndDesc(),
       ConfirmWndDesc(),
