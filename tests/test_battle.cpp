@@ -562,6 +562,67 @@ TEST(MonsterInfo, ListsEachMonsterOnceWithHiddenOnesAndColours) {
   EXPECT_TRUE(rows().empty());
 }
 
+// --- Layouts ------------------------------------------------------------------------
+
+// Every visible widget below o lies on the screen; what a list scrolls lies
+// within the list's width (its height is the list's to clip).
+void ExpectOnScreen(eng::SceneObject o, const eng::Rect& screen, bool inList = false) {
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (!c.IsActiveInHierarchy()) continue;
+    const eng::Rect r = c.ScreenRect();
+    EXPECT_GE(r.x, screen.x - 0.5f) << c.GetName();
+    EXPECT_LE(r.x + r.w, screen.x + screen.w + 0.5f) << c.GetName();
+    if (!inList) {
+      EXPECT_GE(r.y, screen.y - 0.5f) << c.GetName();
+      EXPECT_LE(r.y + r.h, screen.y + screen.h + 0.5f) << c.GetName();
+    }
+    ExpectOnScreen(c, c.IsScrollContainer() ? r : screen, inList || c.IsScrollContainer());
+  }
+}
+
+bool Overlap(eng::SceneObject a, eng::SceneObject b) {
+  const eng::Rect p = a.ScreenRect(), q = b.ScreenRect();
+  return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+}
+
+TEST(BattleLayouts, EveryShapeOfScreenAndATurnOfThePhone) {
+  for (eng::Vec2 size : {eng::Vec2{1920, 1080}, eng::Vec2{1024, 768}, eng::Vec2{2340, 1080}, eng::Vec2{1080, 2340}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    BattleGame g(12, size);
+    const eng::Rect screen{0, 0, size.x, size.y};
+    BattleWnd& b = g.battle();
+    g.Fight(0, 0);
+    g.game.Frames(1);
+    ExpectOnScreen(b.go, screen);
+    EXPECT_FALSE(Overlap(b.go_selfLayer, b.go_enemyLayer));
+    g.game.Wait(2);
+
+    FailedWnd& f = *BattleSys::Instance->failedWnd;
+    f.SetWndState(true);
+    g.game.Frames(1);
+    ExpectOnScreen(f.go, screen);
+    EXPECT_FALSE(Overlap(f.go.Find("bg/btnRestar"), f.go.Find("bg/btnRelive")));
+    f.SetWndState(false);
+
+    MonsterInfoWnd& w = *MonsterSys::Instance->monsterInfoWnd;
+    w.SetWndState(true);
+    g.game.Frames(1);
+    ExpectOnScreen(w.go, screen);
+    w.SetWndState(false);
+  }
+  // Turned upright while fighting, the sides stack, the monster on top.
+  BattleGame g(1);
+  g.Hero(5000, 16, 10);
+  g.Fight(1, 1);
+  eng::InputFrame turn;
+  turn.resized = eng::Vec2{1080, 2340};
+  g.game.engine().Frame(turn);
+  g.game.Frames(1);
+  BattleWnd& b = g.battle();
+  EXPECT_LT(b.go_enemyLayer.ScreenRect().y + b.go_enemyLayer.ScreenRect().h, b.go_selfLayer.ScreenRect().y);
+  ExpectOnScreen(b.go, {0, 0, 1080, 2340});
+}
+
 // --- Through the binary ------------------------------------------------------------
 
 TEST(BattleBinary, AFightThroughTheAutomation) {
