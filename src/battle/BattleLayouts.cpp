@@ -239,7 +239,7 @@ void NarrowRow(eng::SceneObject row) {
   const float h = battle_ui::kNarrowRowHeight;
   const auto line = [h](float y) { return y - h / 2; };
   ui::Image(row, "img_icon", ui::At({0.0f, 0.5f}, {55, line(60)}, {86, 86}), "Img/MapObj/m_slime");
-  ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {55, line(135)}, {100, 40}), "", 28, ui::kGold);
+  ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {58, line(135)}, {112, 40}), "", 26, ui::kGold);
   ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {55, line(180)}, {100, 40}), "", 28, {255, 150, 130, 255});
   for (int i = 0; i < 4; ++i) {
     const eng::Vec2 anchor{i % 2 == 0 ? 0.34f : 0.67f, 0.5f};
