@@ -16,6 +16,9 @@
 #include "ads/AdsSvc.h"
 #include "ads/DemoAdWnd.h"
 #include "battle/BattleSys.h"
+#include "battle/BattleWnd.h"
+#include "battle/MonsterInfoWnd.h"
+#include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "shop/FlySys.h"
 #include "state/SaveSys.h"
@@ -100,8 +103,14 @@ TEST(Adverts, EachWatchedAdvertGrantsItsReward) {
     void (*check)(SaveSys&);
   };
   const Case cases[] = {
-      {AddsType_01, {}, [](SaveSys& s) { EXPECT_EQ(s.i_hp, 300); }},
-      {AddsType_02, {}, [](SaveSys& s) { EXPECT_EQ(s.i_ZYJNum, 40); }},
+      {AddsType_01, {}, [](SaveSys& s) {
+         EXPECT_EQ(s.i_hp, 300);
+         EXPECT_FALSE(BattleSys::Instance->failedWnd->IsShown());
+       }},
+      {AddsType_02, {}, [](SaveSys& s) {
+         EXPECT_EQ(s.i_ZYJNum, 40);
+         EXPECT_TRUE(MonsterSys::Instance->monsterInfoWnd->IsShown());
+       }},
       {AddsType_03,
        {},
        [](SaveSys& s) {
@@ -122,6 +131,7 @@ TEST(Adverts, EachWatchedAdvertGrantsItsReward) {
     AdGame g;
     BattleSys::Instance->m_beforeBattleHp = 300;
     g.save().setHpNum(0);
+    BattleSys::Instance->showFailed(true);
     g.save().m_arriveFloorList = c.reached;
     const auto before = g.slot(c.kind);
     g.Watch(c.kind);

@@ -239,16 +239,12 @@ void AdsSvc::getReward() {
   switch (m_addsType) {
     case AddsType_01: {
       s->setHpNum(BattleSys::Instance != nullptr ? BattleSys::Instance->m_beforeBattleHp : s->i_hp);
-      if (BattleSys::Instance != nullptr && BattleSys::Instance->failedWnd != nullptr) {
-        BattleSys::Instance->failedWnd->SetWndState(false);
-      }
+      if (BattleSys::Instance != nullptr) BattleSys::Instance->showFailed(false);
       break;
     }
     case AddsType_02:
       s->setZYJNum(shop::AddClamped(s->i_ZYJNum, 20));
-      if (MonsterSys::Instance != nullptr && MonsterSys::Instance->monsterInfoWnd != nullptr) {
-        MonsterSys::Instance->monsterInfoWnd->SetWndState(true);
-      }
+      if (MonsterSys::Instance != nullptr) MonsterSys::Instance->showMonsterInfo(true);
       break;
     case AddsType_03:
       s->setJDYNum(shop::AddClamped(s->i_JDYNum, 20));

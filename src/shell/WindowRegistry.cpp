@@ -2,6 +2,8 @@
 // order, so a later window is drawn over (and catches taps before) an earlier
 // one. Adding a window is one line here.
 #include "ads/DemoAdWnd.h"
+#include "battle/BattleWnd.h"
+#include "battle/MonsterInfoWnd.h"
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
 #include "shop/FlyWnd.h"
@@ -13,6 +15,9 @@
 const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
       MapWndDesc(),
+      MonsterInfoWndDesc(),
+      BattleWndDesc(),
+      FailedWndDesc(),
       StoryWndDesc(),
       StoryWndRightDesc(),
       StartWndDesc(),
