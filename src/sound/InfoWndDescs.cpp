@@ -94,17 +94,18 @@ WindowDesc HelpWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
-  d.widgets = Box({1640, 960}, "游戏帮助");
+  // One column of text over two of icons, so an upright phone shrinks it
+  // less than a wide layout.
+  d.widgets = Box({1100, 1040}, "游戏帮助");
   static const char* paragraphs[] = {
       "点击地图上的格子，英雄会沿最短的路走过去。钥匙打开同色的门，药水加生命，红蓝宝石加攻击与防御。",
       "走向妖怪便开始战斗：双方轮流出手，每次伤害为攻击减去对方防御。打不动的妖怪先绕开，变强再来。",
       "收服的同伴可以轮流带队，各有本领；沙僧带队时，楼层商店打八折。金币可在商店购买属性和道具。",
   };
-  float y = 240;
   for (int i = 0; i < 3; ++i) {
-    d.widgets.push_back(wd::Text("bg/text_Help" + std::to_string(i), ui::At({0.0f, 0.0f}, {500, y}, {880, 150}),
-                                 paragraphs[i], 34, ui::kDark, eng::TextAlign::Left));
-    y += 180;
+    d.widgets.push_back(wd::Text("bg/text_Help" + std::to_string(i),
+                                 ui::At({0.5f, 0.0f}, {0, 170 + 100.0f * i}, {980, 90}), paragraphs[i], 30, ui::kDark,
+                                 eng::TextAlign::Left));
   }
   struct Icon {
     const char* picture;
@@ -115,26 +116,27 @@ WindowDesc HelpWndDesc() {
                                {"Img/UI/prop_cloud", "筋斗云：飞往去过的楼层"},
                                {"Img/UI/prop_mirror", "照妖镜：查看本层妖怪"},
                                {"Img/UI/prop_fan", "芭蕉扇：扇灭本层烫脚石"}};
-  static const Icon skills[] = {{"Img/UI/icon_du", "中毒：每走一步掉血"},
+  static const Icon skills[] = {{"Img/UI/icon_du", "中毒：每走一步都掉血"},
                                 {"Img/UI/icon_yuan", "远程：隔两格也能伤人"},
                                 {"Img/UI/icon_men", "门神：两侧夹击伤人"},
                                 {"Img/UI/icon_yin", "引领者：让同伴变强"},
                                 {"Img/UI/icon_jiao", "狡猾：残血时会逃走"}};
-  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {1080, 170}, {300, 50}), "道具", 38, ui::kDark));
+  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 480}, {400, 50}), "道具", 36, ui::kDark));
   d.widgets.push_back(
-      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {1380, 170}, {300, 50}), "妖怪技能", 38, ui::kDark));
+      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 480}, {400, 50}), "妖怪技能", 36, ui::kDark));
   for (int i = 0; i < 5; ++i) {
-    const float row = 250 + 112.0f * i;
+    const float row = 545 + 82.0f * i;
     const std::string n = std::to_string(i);
-    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {970, row}, {80, 80}), items[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {1125, row}, {210, 100}), items[i].text, 26,
+    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {72, 72}), items[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 72}), items[i].text, 28,
                                  ui::kDark, eng::TextAlign::Left));
-    d.widgets.push_back(wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {1280, row}, {80, 80}), skills[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {1440, row}, {220, 100}), skills[i].text, 26,
-                                 ui::kDark, eng::TextAlign::Left));
+    d.widgets.push_back(
+        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {610, row}, {72, 72}), skills[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {846, row}, {380, 72}), skills[i].text,
+                                 28, ui::kDark, eng::TextAlign::Left));
   }
   d.widgets.push_back(
-      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -50}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
+      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -62}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
   return d;
 }
 
