@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,25 @@ TEST(Adverts, EachWatchedAdvertGrantsItsReward) {
   }
 }
 
+TEST(Adverts, NotificationsFromAnyThreadWaitForTheFrameOnTheMainThread) {
+  AdGame g;
+  const auto ad = g.slot(AddsType_02);
+  std::thread::id handledOn;
+  int handled = 0;
+  ad->Subscribe(AdEvent::Loaded, [&](ads::RewardedAd&, const ads::AdEventArgs&) {
+    handledOn = std::this_thread::get_id();
+    ++handled;
+  });
+  std::thread network([&] { g.svc().Network().Post(ad, AdEvent::Loaded); });
+  network.join();
+  EXPECT_EQ(handled, 0);
+  EXPECT_FALSE(ad->IsLoaded());
+  g.game.Frames(1);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(handledOn, std::this_thread::get_id());
+  EXPECT_TRUE(ad->IsLoaded());
+}
+
 TEST(Adverts, AnAdvertNotLoadedIsReloadedInsteadOfShown) {
   AdGame g;
   const auto first = g.slot(AddsType_02);
@@ -268,6 +288,7 @@ TEST(Adverts, DemoLoadsPlaysFiveSecondsAndCanBeSkipped) {
 }
 
 TEST(Adverts, TheSettingsFileNamesTheIdsAndABadOneKeepsTheDefaults) {
+  const std::string huge = "<ads><appId>x</appId>" + std::string(70 * 1024, ' ') + "</ads>";
   struct Case {
     const char* contents;  // nullptr: no file
     const char* appId;
@@ -281,6 +302,7 @@ TEST(Adverts, TheSettingsFileNamesTheIdsAndABadOneKeepsTheDefaults) {
        "Settings/ads.xml:1: <appId> holds a character other than printable ASCII"},
       {"<ads>\n<appId>x</appId", "pilgrim-demo-app", "pilgrim-mirror-uses", "Settings/ads.xml:2: "},
       {"<settings/>", "pilgrim-demo-app", "pilgrim-mirror-uses", "the root element is not <ads>"},
+      {huge.c_str(), "pilgrim-demo-app", "pilgrim-mirror-uses", "is larger than 64 KiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.contents ? c.contents : "(no file)");
