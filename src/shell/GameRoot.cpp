@@ -112,10 +112,10 @@ void GameRoot::Init() {
 }
 
 void GameRoot::Tick(float lastFrameSeconds) {
-  // Not clamped: the last subtraction usually leaves a small negative number,
-  // and the one test of the cool-down treats anything up to 0.01 as over.
   // Advert notifications are handled first thing in the frame.
   if (AdsSvc::Instance != nullptr) AdsSvc::Instance->Update(lastFrameSeconds);
+  // Not clamped: the last subtraction usually leaves a small negative number,
+  // and the one test of the cool-down treats anything up to 0.01 as over.
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= lastFrameSeconds;
   if (eng::E().CurrentInput().back) OnBack();
