@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "config/ResSvc.h"
+#include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "shell/Constants.h"
@@ -26,15 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The loader's options.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
 
-const std::array<const char*, 11> kPaths = {
-    PathDefine::CfgMapObjUrl,      PathDefine::CfgMapUrl,          PathDefine::CfgTeleporterUrl,
-    PathDefine::CfgStoryUrl,       PathDefine::CfgMapChangeUrl,    PathDefine::CfgNumChangeUrl,
-    PathDefine::CfgSelectUrl,      PathDefine::CfgMonsterUrl,      PathDefine::CfgStoryTriggerUrl,
-    PathDefine::CfgWallTriggerUrl, PathDefine::CfgFenceTriggerUrl,
-};
 
 constexpr int kFloors = 82;
 constexpr int kCells = 121;
@@ -269,9 +263,9 @@ class Tower {
       GenerateTower(tmp_ / "ResCfgs");
       resRoot_ = tmp_.string();
     }
-    for (const char* path : kPaths) {
+    for (const TableInfo& t : kTables) {
       std::error_code ec;
-      const auto n = fs::file_size(fs::path(resRoot_) / (std::string(path) + ".xml"), ec);
+      const auto n = fs::file_size(fs::path(resRoot_) / (std::string(t.path) + ".xml"), ec);
       if (!ec) bytes_ += n;
     }
   }
@@ -331,8 +325,8 @@ BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond);
 // loader does with them.
 void BM_ParseTablesPugixmlOnly(benchmark::State& state) {
   const Tower& tower = Tower::Get();
-  std::array<std::string, kPaths.size()> files;
-  for (size_t i = 0; i < kPaths.size(); ++i) files[i] = tower.ResRoot() + "/" + kPaths[i] + ".xml";
+  std::array<std::string, kTables.size()> files;
+  for (size_t i = 0; i < kTables.size(); ++i) files[i] = tower.ResRoot() + "/" + kTables[i].path + ".xml";
   for (auto _ : state) {
     for (const std::string& file : files) {
       std::string text = ReadFile(file);
