@@ -249,6 +249,13 @@ std::vector<Case> Cases() {
   bad("EmptyFile", kMonster, "", "not well-formed XML", 1, 0);
   bad("NotXml", kMonster, "hp=1\n", "not well-formed XML", 1, 0);
   bad("TextAfterRoot", kMonster, Doc(good) + "junk\n", "text after the document element", 4, 0);
+  // Text outside the document element, even beside a comment or an
+  // instruction, which the parser would otherwise drop without a word.
+  bad("TextBesideCommentBeforeRoot", kMonster, "<!--c-->junk" + Doc(good), "text before the document element", 1, 0);
+  bad("TextBesideCommentAfterRoot", kMonster, Doc(good) + "junk<!--c-->\n", "text after the document element", 4, 0);
+  bad("TextBesideInstructionAfterRoot", kMonster, Doc(good) + "<?pi x?>\n  junk\n", "text after the document element",
+      5, 0);
+  bad("TextWithBracketAfterRoot", kMonster, Doc(good) + "junk>\n", "text after the document element", 4, 0);
   bad("SecondTopLevelElement", kMonster, Doc(good) + "<root/>\n", "second top-level element", 4, 0);
   bad("NoRoot", kMonster, "<table>\n" + good + "</table>\n", "no <root> element", 1, 0);
   bad("CommentBetweenRows", kMonster, Doc(good + "<!-- boss -->\n"), "a comment is not allowed", 3, 1);
@@ -269,6 +276,14 @@ std::vector<Case> Cases() {
       3, 1);
   bad("DuplicateId", kMonster, Doc(good + "<r id=\"2\"/>\n<r id=\"01\"/>\n"), "duplicate id 1 (first on line 2)", 4,
       2);
+  // Ids out of order are only compared once sorted: the fault still names
+  // the first row that repeats an id, and a later fault does not hide it.
+  bad("DuplicateIdOutOfOrder", kMonster, Doc("<r id=\"9\"/>\n<r id=\"3\"/>\n<r id=\"7\"/>\n<r id=\"3\"/>\n"
+                                             "<r id=\"9\"/>\n"),
+      "duplicate id 3 (first on line 3)", 5, 3);
+  bad("DuplicateIdBeforeLaterFault", kMonster,
+      Doc("<r id=\"5\"/>\n<r id=\"2\"/>\n<r id=\"5\"/>\n<r id=\"6\"><hp>x</hp></r>\n"),
+      "duplicate id 5 (first on line 2)", 4, 2);
   bad("Decimal", kMonster, Doc(good + "<r id=\"12\">\n<hp>7.0</hp></r>\n"),
       "row 12: element <hp>: '7.0' is not an integer", 4, 1);
   bad("EmptyInt", kMonster, Doc(good + "<r id=\"12\"><hp/></r>\n"), "row 12: element <hp> is empty", 3, 1);
