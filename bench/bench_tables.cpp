@@ -345,4 +345,40 @@ void BM_ParseTablesPugixmlOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTablesPugixmlOnly)->Unit(benchmark::kMillisecond);
 
+// 200 000 rows, their ids in file order (0) or chosen the way that piles
+// them into few slots of a hash index (1: multiples of 8192, both signs,
+// alternating). The two should cost the same: the index sorts, it does not
+// hash.
+void BM_LoadChosenIds(benchmark::State& state) {
+  constexpr int kRows = 200000;
+  const fs::path dir = fs::temp_directory_path() / ("pilgrim-bench-ids-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "ResCfgs");
+  {
+    std::ofstream out(dir / "ResCfgs" / "monster.xml", std::ios::binary);
+    out << "<root>\n";
+    for (int i = 0; i < kRows; ++i) {
+      const int id = state.range(0) == 0 ? i + 1 : (i % 2 ? -(i / 2 + 1) * 8192 : i / 2 * 8192);
+      out << "  <m id=\"" << id << "\"><hp>" << i << "</hp></m>\n";
+    }
+    out << "</root>\n";
+  }
+  eng::EngineOptions options;
+  options.resRoot = dir.string();
+  options.dataDir = (dir / "data").string();
+  eng::Engine engine(eng::MakeHeadlessPlatform({1920, 1080}), options);
+  for (auto _ : state) {
+    auto svc = std::make_unique<ResSvc>();
+    svc->InitMonsterCfg(PathDefine::CfgMonsterUrl);
+    benchmark::DoNotOptimize(svc->monsterCfgDic.Rows().data());
+    state.PauseTiming();
+    svc.reset();
+    ColdHeap();
+    state.ResumeTiming();
+  }
+  state.SetLabel(state.range(0) == 0 ? "ascending ids" : "chosen ids");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_LoadChosenIds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -197,19 +197,30 @@ inline void IdIndex::Truncate(uint32_t n) {
 }  // namespace cfg_detail
 
 // What every table knows beside its records: the file its rows came from and
-// the line each row starts on, for messages that point at the row.
+// where in it each row starts, for messages that point at the row.
 class CfgTableBase {
  public:
   const std::string& File() const { return file_; }
-  // 1-based; 0 for a row added without one.
-  int LineAt(size_t pos) const { return pos < lines_.size() ? lines_[pos] : 0; }
-  size_t size() const { return lines_.size(); }
-  bool empty() const { return lines_.empty(); }
+  // The 1-based line of the row at pos; 0 when unknown. Lines are counted
+  // only when first asked for (from the file, read again), so that loading
+  // does not pay for messages it almost never writes.
+  int LineAt(size_t pos) const;
+  size_t size() const { return offsets_.size(); }
+  bool empty() const { return offsets_.empty(); }
 
  protected:
+  void ForgetLines() {
+    lineEnds_.clear();
+    linesCounted_ = false;
+  }
+
   std::string file_;
-  std::vector<int> lines_;  // parallel to the rows
-  cfg_detail::IdIndex index_;  // id -> position of the row
+  std::vector<uint32_t> offsets_;  // parallel to the rows: byte offset in file_
+  cfg_detail::IdIndex index_;      // id -> position of the row
+
+ private:
+  mutable std::vector<uint32_t> lineEnds_;  // offset of every line break of file_
+  mutable bool linesCounted_ = false;
 };
 
 // Records are shared read-only once loaded; whoever wants to change numbers
@@ -234,13 +245,14 @@ class CfgTable : public CfgTableBase {
 
   void clear() {
     rows_.clear();
-    lines_.clear();
+    offsets_.clear();
     index_.Clear();
     file_.clear();
+    ForgetLines();
   }
   void reserve(size_t n) {
     rows_.reserve(n);
-    lines_.reserve(n);
+    offsets_.reserve(n);
     index_.Reserve(n);
   }
   const_iterator begin() const { return rows_.begin(); }
@@ -249,8 +261,12 @@ class CfgTable : public CfgTableBase {
   // Building a table: rows are added in file order, then Seal makes the
   // lookups work and finds a repeated id (the loader refuses the table from
   // that row on). An empty pointer is not added.
-  void SetFile(std::string file) { file_ = std::move(file); }
-  void Add(std::shared_ptr<T> row, int line = 0) {
+  void SetFile(std::string file) {
+    file_ = std::move(file);
+    ForgetLines();
+  }
+  // offset: where the row starts in the file (UINT32_MAX: unknown).
+  void Add(std::shared_ptr<T> row, uint32_t offset = UINT32_MAX) {
     if (!row) return;
     // Room first, so that the three lists never disagree after a failed
     // allocation.
@@ -258,7 +274,7 @@ class CfgTable : public CfgTableBase {
     if (n > rows_.capacity()) reserve(std::max<size_t>(16, 2 * rows_.capacity()));
     index_.Append(row->Id, static_cast<uint32_t>(rows_.size()));
     rows_.push_back(std::move(row));
-    lines_.push_back(line);
+    offsets_.push_back(offset);
   }
   // The position of the first row whose id an earlier row (*earlier) already
   // has, or npos.
@@ -273,7 +289,7 @@ class CfgTable : public CfgTableBase {
   void Truncate(size_t n) {
     if (n >= rows_.size()) return;
     rows_.resize(n);
-    lines_.resize(n);
+    offsets_.resize(n);
     index_.Truncate(static_cast<uint32_t>(n));
   }
   static constexpr size_t npos = static_cast<size_t>(-1);

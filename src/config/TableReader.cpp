@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -182,10 +184,9 @@ class TableReader {
   // file as it stands; only the way to an error pays for reading it again.
   std::string Pristine() const;
   static int LineOf(const std::string& pristine, ptrdiff_t offset);
-  // Where each line starts, taken before the parse writes over the text, so
-  // that every row can keep its line.
-  void IndexLines();
-  int LineAt(ptrdiff_t offset);  // offsets must not decrease from call to call
+  // The line of an offset, counted in the file as it stands (read again on
+  // the first call only: it is needed for notes, which are rare).
+  int LineAt(ptrdiff_t offset);
   // Text is placed at its first visible character, not at the line break
   // that usually leads it.
   [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault, bool atText = false) const;
@@ -209,7 +210,7 @@ class TableReader {
   pugi::xml_document doc_;
   std::string scratch_;
   std::vector<uint32_t> lineEnds_;  // offset of every '\n'
-  size_t lineCursor_ = 0;
+  bool linesCounted_ = false;
 };
 
 std::string TableReader::Pristine() const {
@@ -226,21 +227,27 @@ int TableReader::LineOf(const std::string& pristine, ptrdiff_t offset) {
   return static_cast<int>(std::min<size_t>(breaks, INT_MAX - 1) + 1);
 }
 
-void TableReader::IndexLines() {
-  lineEnds_.clear();
-  lineCursor_ = 0;
-  const char* const begin = text_.data();
-  const char* const end = begin + text_.size();
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));
-       ++p) {
-    lineEnds_.push_back(static_cast<uint32_t>(p - begin));
+// Offsets of the line breaks of text.
+std::vector<uint32_t> LineEnds(const std::string& text) {
+  std::vector<uint32_t> ends;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    ends.push_back(static_cast<uint32_t>(std::min<size_t>(at, UINT32_MAX)));
   }
+  return ends;
+}
+
+int LineFromEnds(const std::vector<uint32_t>& ends, uint64_t offset) {
+  const size_t before = static_cast<size_t>(std::lower_bound(ends.begin(), ends.end(), offset) - ends.begin());
+  return static_cast<int>(std::min<size_t>(before, INT_MAX - 1) + 1);
 }
 
 int TableReader::LineAt(ptrdiff_t offset) {
   if (offset < 0) return 0;
-  while (lineCursor_ < lineEnds_.size() && lineEnds_[lineCursor_] < static_cast<uint64_t>(offset)) ++lineCursor_;
-  return static_cast<int>(std::min<size_t>(lineCursor_, INT_MAX - 1) + 1);
+  if (!linesCounted_) {
+    lineEnds_ = LineEnds(Pristine());
+    linesCounted_ = true;
+  }
+  return LineFromEnds(lineEnds_, static_cast<uint64_t>(offset));
 }
 
 void TableReader::Fail(ptrdiff_t offset, const std::string& fault, bool atText) const {
@@ -327,12 +334,16 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
   using cfg_read::Kind;
   const std::string file = eng::E().TextResourceFile(path_);
   table.SetFile(file);
-  IndexLines();
   const pugi::xml_node root = Parse();
   RecordBlocks<T> blocks;
-  std::shared_ptr<const CfgMapObj> lastRef;
-  int lastRefId = 0;
-  bool lastRefValid = false;
+  // The last reference each field resolved: neighbouring cells mostly share
+  // their floor tile, and often their object.
+  struct LastRef {
+    int id = 0;
+    bool valid = false;
+    std::shared_ptr<const CfgMapObj> obj;
+  };
+  std::vector<LastRef> lastRefs(fields.size());
   size_t noteCount = 0;
 
   const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
@@ -363,7 +374,12 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
       const char* idText = idAttr.value();
       if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
       if (const char* own = row.value(); !AllBlank(own)) FailOwnText(own, rowFault(id, ""), "here");
-      const int line = LineAt(row.offset_debug());
+      // In place, a row's name lies in the text where it stood in the file
+      // (offset_debug() says the same, at a higher price).
+      const char* const rowName = row.name();
+      const uint32_t offset = rowName >= text_.data() && rowName < text_.data() + text_.size()
+                                  ? static_cast<uint32_t>(rowName - text_.data())
+                                  : UINT32_MAX;
 
       std::shared_ptr<T> made = blocks.New();
       T& rec = *made;
@@ -403,30 +419,30 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
           case Kind::Type:
             rec.*(field->t) = static_cast<ObjType>(v);
             break;
-          case Kind::MapObjRef:
-            // Neighbouring cells mostly share their floor tile.
-            if (v != lastRefId || !lastRefValid) {
-              lastRef = mapObjs != nullptr ? mapObjs->Get(v) : nullptr;
-              lastRefId = v;
-              lastRefValid = true;
+          case Kind::MapObjRef: {
+            LastRef& last = lastRefs[static_cast<size_t>(field - fields.data())];
+            if (v != last.id || !last.valid) {
+              last.obj = mapObjs != nullptr ? mapObjs->Get(v) : nullptr;
+              last.id = v;
+              last.valid = true;
             }
-            rec.*(field->r) = lastRef;
-            if (!lastRef && v != 0) {
+            rec.*(field->r) = last.obj;
+            if (!last.obj && v != 0) {
               note(LineAt(el.offset_debug()),
                    rowFault(id, std::string("<") + name + "> " + std::to_string(v) + " names no map object"));
             }
             break;
+          }
           case Kind::Text:
             break;
         }
       }
-      table.Add(std::move(made), line);
+      table.Add(std::move(made), offset);
       if (table.size() == kSampleRows) {
         // Rows of a table look alike: the share of the text read so far tells
         // how many there will be, so the table grows once instead of doubling.
-        const char* at = row.name();
-        if (at > text_.data() && at < text_.data() + text_.size()) {
-          const double share = static_cast<double>(at - text_.data()) / static_cast<double>(text_.size());
+        if (offset != UINT32_MAX && offset > 0) {
+          const double share = static_cast<double>(offset) / static_cast<double>(text_.size());
           table.reserve(static_cast<size_t>(kSampleRows / share * 1.1) + 16);
         }
       }
@@ -442,6 +458,23 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
 }
 
 }  // namespace
+
+int CfgTableBase::LineAt(size_t pos) const {
+  if (pos >= offsets_.size() || offsets_[pos] == UINT32_MAX) return 0;
+  if (!linesCounted_) {
+    // Only what the loader read: the size limit holds here too.
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(file_, ec);
+    std::string text;
+    if (!ec && bytes <= kMaxTableBytes) {
+      std::ifstream in(file_, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    lineEnds_ = LineEnds(text);
+    linesCounted_ = true;
+  }
+  return LineFromEnds(lineEnds_, offsets_[pos]);
+}
 
 bool cfg_read::PackedName::Matches(const char* s) const {
   uint64_t a, b, c;
