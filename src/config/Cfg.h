@@ -203,7 +203,8 @@ class CfgTableBase {
   const std::string& File() const { return file_; }
   // The 1-based line of the row at pos; 0 when unknown. Lines are counted
   // only when first asked for (from the file, read again), so that loading
-  // does not pay for messages it almost never writes.
+  // does not pay for messages it almost never writes. (Defined with the
+  // reader, which knows the files.)
   int LineAt(size_t pos) const;
   size_t size() const { return offsets_.size(); }
   bool empty() const { return offsets_.empty(); }
