@@ -2,11 +2,19 @@
 
 #include "config/ResSvc.h"
 #include "map/MapController.h"
+#include "state/SaveSys.h"
 
 MonsterSys* MonsterSys::Instance = nullptr;
 
 MonsterSys::~MonsterSys() {
   if (Instance == this) Instance = nullptr;
+}
+
+void MonsterSys::InitSys() {
+  Instance = this;
+  zyjConnection_ = SaveSys::Instance != nullptr
+                       ? SaveSys::Instance->changed.ZYJNum.Connect([this](int num) { setZYJNum(num); })
+                       : eng::Connection();
 }
 
 void MonsterSys::setZYJNum(int num) { (void)num; }

@@ -2,6 +2,8 @@
 // fought on the current floor.
 #pragma once
 
+#include "engine/Signal.h"
+
 class WindowRoot;
 
 class MonsterSys {
@@ -9,7 +11,8 @@ class MonsterSys {
   static MonsterSys* Instance;
   ~MonsterSys();
 
-  void InitSys() { Instance = this; }
+  // Also starts listening to the mirror's uses.
+  void InitSys();
   // Relays the mirror's uses to the monster information window, once it exists.
   void setZYJNum(int num);
   int getMonsterIdFormMapObjId(int mapObjId) const;
@@ -17,4 +20,7 @@ class MonsterSys {
   int getCurMapLeaderMonsterCount() const;
 
   WindowRoot* monsterInfoWnd = nullptr;
+
+ private:
+  eng::Connection zyjConnection_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/Cfg.h"
+#include "engine/Signal.h"
 
 class MapWnd;
 class TiShiWnd;
@@ -89,4 +90,8 @@ class MapSys {
   // Every changed cell, in the order of the changes; the last entry of a cell
   // decides what stands there when its floor is built.
   std::vector<std::shared_ptr<const CfgMap>> changeDate;
+
+ private:
+  // The player state's numbers that the HUD shows, and the floor.
+  std::vector<eng::Connection> stateConnections_;
 };

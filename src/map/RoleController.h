@@ -15,6 +15,7 @@ class RoleController : public eng::Component {
   ~RoleController() override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void MovePath(std::vector<GridPos>& roleWalkPath);
   void MoveOneStep(GridPos pos);
@@ -25,9 +26,12 @@ class RoleController : public eng::Component {
   void enterMapObject(GridPos targetPos);
   void checkSpecialAttack();
 
-  // The cells still to walk: the map controller's route list itself, so that
-  // a tap that clears the route also ends the walk.
+  // The cells still to walk: the list MovePath was last given (the map
+  // controller's route list itself, so that a tap that clears the route also
+  // ends the walk).
   std::vector<GridPos>& m_walkPath();
+  // Forgets the walk list when its owner goes away before the hero does.
+  void ForgetWalkPath(const std::vector<GridPos>* list);
   float StepTime() const;
 
   bool isHeroMoving = false;
@@ -35,8 +39,13 @@ class RoleController : public eng::Component {
   bool stepIsLast = false;      // ... and whether it ends the walk
 
  private:
+  // A new leader redraws the hero, facing the same way.
+  eng::Connection leaderConnection_;
   void delayMoveNext();
   std::vector<GridPos> emptyPath_;
+  // Held by reference, as handed over; its owner outlives every step (the
+  // map controller, whose destructor calls ForgetWalkPath).
+  std::vector<GridPos>* walkPath_ = nullptr;
 };
 
 // The hero's picture for a leader and a facing, or nullptr when either is out

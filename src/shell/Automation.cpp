@@ -1,11 +1,15 @@
 #include "shell/Automation.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <istream>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "config/ResSvc.h"
@@ -14,8 +18,12 @@
 #include "map/MapSys.h"
 #include "map/RoleController.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
+#include "state/SaveFields.h"
 #include "state/SaveSys.h"
+#include "story/StorySys.h"
+#include "story/StoryWnd.h"
 
 using nlohmann::ordered_json;
 
@@ -43,8 +51,26 @@ long Integer(const std::string& text, const char* what) {
   long v = 0;
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec == std::errc::result_out_of_range) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  }
   if (ec != std::errc() || p != end) throw std::runtime_error(std::string(what) + " '" + text + "' is not an integer");
   return v;
+}
+
+// An integer that must fit an int: a cell beyond it would wrap into a real one.
+int IntInRange(const std::string& text, const char* what) {
+  const long v = Integer(text, what);
+  if (v < INT_MIN || v > INT_MAX) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  return static_cast<int>(v);
+}
+
+// A screen coordinate; far-off values are refused before they are narrowed
+// to float, where they would not fit.
+float Coordinate(const std::string& text, const char* what) {
+  const double v = Number(text, what);
+  if (v < -1e7 || v > 1e7) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  return static_cast<float>(v);
 }
 
 void Expect(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
@@ -59,7 +85,95 @@ void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& o
   for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
 }
 
+// --- Designer commands: set, warp, story, show, hide -------------------------
+
+int IntArg(const std::string& text, const char* what) {
+  const long v = Integer(text, what);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  }
+  return static_cast<int>(v);
+}
+
+void SetSaveDict(const std::string& dict, const std::string& key, const std::string& value) {
+  SaveSys& s = *SaveSys::Instance;
+  const int k = IntArg(key, "key");
+  const int v = IntArg(value, "value");
+  if (dict == "m_storyDic") {
+    s.setStoryDate(k, v);
+  } else if (dict == "m_selectDic") {
+    s.setSelectDate(k, v);
+  } else if (dict == "m_fanceTriggerDic") {
+    s.setFanceTriggerDate(k, v);
+  } else if (dict == "m_buyNumDic") {
+    s.setBuyNum(k, v);
+  } else {
+    throw std::runtime_error("unknown SaveSys dictionary '" + dict + "'");
+  }
+}
+
+WindowRoot* WindowByOwner(GameRoot& root, const std::string& owner) {
+  for (WindowRoot* wnd : root.Windows()) {
+    if (wnd->ownerName == owner) return wnd;
+  }
+  return nullptr;
+}
+
+// Shows or hides a window the way the game's own opener does; a story window
+// is opened on the page it showed last.
+void ShowWindow(GameRoot& root, const std::string& owner, bool isShow) {
+  WindowRoot* wnd = WindowByOwner(root, owner);
+  if (wnd == nullptr) throw std::runtime_error("unknown window '" + owner + "'");
+  if (auto* story = dynamic_cast<StoryWnd*>(wnd); story != nullptr && isShow) {
+    if (!story->m_cfgStory) throw std::runtime_error(owner + " has no page yet: use 'story ID'");
+    story->SetWndState(true);
+    story->setStoryId(story->m_cfgStory->Id);
+    return;
+  }
+  wnd->SetWndState(isShow);
+}
+
+// True when the command was one of these.
+bool DesignerCommand(GameRoot& root, const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  if (cmd == "set") {
+    Expect(w, 3, 4, "set FIELD VALUE | set DICT KEY VALUE");
+    if (w.size() == 3) {
+      // Through the field's setter where it has one, so its displays follow.
+      if (const std::string fault = AssignField(*SaveSys::Instance, w[1], w[2]); !fault.empty()) {
+        throw std::runtime_error("set: " + fault);
+      }
+    } else {
+      SetSaveDict(w[1], w[2], w[3]);
+    }
+  } else if (cmd == "warp") {
+    Expect(w, 4, 4, "warp FLOOR X Y");
+    auto arrival = std::make_shared<CfgTeleporter>();
+    arrival->targetFloor = IntArg(w[1], "floor");
+    arrival->targetPosX = IntArg(w[2], "cell x");
+    arrival->targetPosY = IntArg(w[3], "cell y");
+    if (arrival->targetPosX < 0 || arrival->targetPosX > 10 || arrival->targetPosY < 0 || arrival->targetPosY > 10) {
+      throw std::runtime_error("cell (" + w[2] + ", " + w[3] + ") is off the floor");
+    }
+    MapSys::Instance->teleportMap(arrival);
+  } else if (cmd == "story") {
+    Expect(w, 2, 2, "story ID");
+    StorySys::Instance->showStory(IntArg(w[1], "story id"));
+  } else if (cmd == "show" || cmd == "hide") {
+    Expect(w, 2, 2, cmd == "show" ? "show Owner.field" : "hide Owner.field");
+    ShowWindow(root, w[1], cmd == "show");
+  } else {
+    return false;
+  }
+  eng::E().Frame(eng::InputFrame{});
+  return true;
+}
+
 }  // namespace
+
+std::string DumpJson(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 ScriptRunner::ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err) : root_(root), out_(out), err_(err) {}
 
@@ -99,14 +213,14 @@ void ScriptRunner::Execute(const std::string& line) {
     for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
   } else if (cmd == "tap") {
     Expect(w, 3, 3, "tap X Y");
-    Tap(static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y")));
+    Tap(Coordinate(w[1], "x"), Coordinate(w[2], "y"));
   } else if (cmd == "tap-cell") {
     Expect(w, 3, 3, "tap-cell X Y");
-    const long x = Integer(w[1], "cell x");
-    const long y = Integer(w[2], "cell y");
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
     MapController* mc = MapController::Instance;
     if (mc == nullptr) throw std::runtime_error("tap-cell needs the map scene");
-    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{static_cast<int>(x), static_cast<int>(y), 0});
+    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
     const float s = MapSys::Instance->mapScale;
     const eng::Vec2 px = e.WorldToScreen({p.x * s, p.y * s, 0});
     Tap(px.x, px.y);
@@ -120,7 +234,7 @@ void ScriptRunner::Execute(const std::string& line) {
     Press(w[1], w.size() > 2 ? w[2] : std::string());
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
-    out_ << State().dump() << std::endl;
+    out_ << DumpJson(State()) << std::endl;
   } else if (cmd == "screenshot") {
     Expect(w, 2, 2, "screenshot FILE");
     if (!e.GetPlatform().SaveScreenshot(w[1])) {
@@ -128,7 +242,7 @@ void ScriptRunner::Execute(const std::string& line) {
                                    ? "screenshot needs --offscreen or the window"
                                    : "cannot write screenshot '" + w[1] + "'");
     }
-  } else {
+  } else if (!DesignerCommand(root_, w)) {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }
 }
@@ -157,20 +271,57 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
     eng::E().Frame(eng::InputFrame{});
     return;
   }
-  std::vector<eng::SceneObject> bound;
-  for (const auto& node : eng::E().Nodes()) {
-    if (node && !node->dead && node->bindName == target) bound.emplace_back(node->id);
+  // Owner.field.handler: a control of one window, for windows of one class.
+  const size_t lastDot = target.rfind('.');
+  if (WindowRoot* wnd = WindowByOwner(root_, target.substr(0, lastDot))) {
+    if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(target.substr(0, lastDot) + " is not shown");
+    if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
+    const std::string suffix = target.substr(lastDot);
+    std::vector<eng::SceneObject> todo{wnd->go};
+    while (!todo.empty()) {
+      eng::SceneObject o = todo.back();
+      todo.pop_back();
+      if (!o.IsActiveInHierarchy()) continue;
+      const std::string& bind = o.GetBindName();
+      if (o != wnd->go && bind.size() > suffix.size() && bind.ends_with(suffix)) {
+        if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
+        o.Click();
+        eng::E().Frame(eng::InputFrame{});
+        return;
+      }
+      for (eng::SceneObject c : o.GetChildren()) todo.push_back(c);
+    }
+    throw std::runtime_error("no shown control of " + target.substr(0, lastDot) + " is bound to " +
+                             target.substr(lastDot + 1));
   }
+  const std::vector<eng::SceneObject> bound = eng::E().FindBound(target);
   if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
     if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
+    if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
     o.Click();
     eng::E().Frame(eng::InputFrame{});
     return;
   }
   throw std::runtime_error(target + " is on a hidden window");
 }
+
+namespace {
+
+ordered_json StoryState() {
+  ordered_json story = ordered_json::object();
+  StorySys* ss = StorySys::Instance;
+  if (ss == nullptr) return story;
+  for (const auto& [owner, wnd] : {std::pair{"StorySys.storyWnd", ss->storyWnd},
+                                   std::pair{"StorySys.storyWndRight", ss->storyWndRight}}) {
+    if (wnd == nullptr || !wnd->go.IsActiveInHierarchy()) continue;
+    story[owner] = {{"page", wnd->m_cfgStory ? wnd->m_cfgStory->Id : 0}, {"select", wnd->IsSelectShown()}};
+  }
+  return story;
+}
+
+}  // namespace
 
 ordered_json ScriptRunner::State() const {
   eng::Engine& e = eng::E();
@@ -180,35 +331,20 @@ ordered_json ScriptRunner::State() const {
 
   const SaveSys& s = *SaveSys::Instance;
   ordered_json st;
-  st["m_arriveFloorList"] = s.m_arriveFloorList;
-  const auto dict = [](const OrderedIntDict& d) {
-    ordered_json o = ordered_json::object();
-    for (const auto& [k, v] : d) o[std::to_string(k)] = v;
-    return o;
-  };
-  st["m_storyDic"] = dict(s.m_storyDic);
-  st["m_selectDic"] = dict(s.m_selectDic);
-  st["m_fanceTriggerDic"] = dict(s.m_fanceTriggerDic);
-  st["m_buyNumDic"] = dict(s.m_buyNumDic);
-  st["i_yellowKeyNum"] = s.i_yellowKeyNum;
-  st["i_blueKeyNum"] = s.i_blueKeyNum;
-  st["i_redKeyNum"] = s.i_redKeyNum;
-  st["i_fanZhuanNum"] = s.i_fanZhuanNum;
-  st["i_jieDuNum"] = s.i_jieDuNum;
-  st["i_hp"] = s.i_hp;
-  st["i_at"] = s.i_at;
-  st["i_df"] = s.i_df;
-  st["i_gold"] = s.i_gold;
-  st["i_curFloor"] = s.i_curFloor;
-  st["i_heroPosX"] = s.i_heroPosX;
-  st["i_heroPosY"] = s.i_heroPosY;
-  st["m_heroDir"] = static_cast<int>(s.m_heroDir);
-  st["i_duNum"] = s.i_duNum;
-  st["i_leaderIndex"] = s.i_leaderIndex;
-  st["i_xinRenNum"] = s.i_xinRenNum;
-  st["i_ZYJNum"] = s.i_ZYJNum;
-  st["i_JDYNum"] = s.i_JDYNum;
-  st["f_guangGaoTime"] = s.f_guangGaoTime;
+  for (const SaveField& f : SaveFields()) {
+    VisitField(s, f, [&](const auto& v) {
+      using T = std::decay_t<decltype(v)>;
+      ordered_json& out = st[std::string(f.name)];
+      if constexpr (std::is_same_v<T, OrderedIntDict>) {
+        out = ordered_json::object();
+        for (const auto& [k, value] : v) out[std::to_string(k)] = value;
+      } else if constexpr (std::is_same_v<T, HeroDir>) {
+        out = static_cast<int>(v);
+      } else {
+        out = v;
+      }
+    });
+  }
   j["SaveSys"] = st;
 
   ordered_json windows = ordered_json::array();
@@ -220,6 +356,7 @@ ordered_json ScriptRunner::State() const {
   }
   j["windows"] = windows;
   j["texts"] = texts;
+  j["story"] = StoryState();
 
   MapController* mc = MapController::Instance;
   if (mc != nullptr && e.LoadedSceneName() == "Map") {

@@ -17,6 +17,9 @@ void FlySys::InitSys() {
   for (int f = 1; f <= 70; ++f) mapIdList.push_back(f);
   for (int f = -10; f <= 0; ++f) mapIdList.push_back(f);
   mapIdList.push_back(71);
+  jdyConnection_ = SaveSys::Instance != nullptr
+                       ? SaveSys::Instance->changed.JDYNum.Connect([this](int num) { setJDYNum(num); })
+                       : eng::Connection();
 }
 
 int FlySys::getMaxFloor() const {

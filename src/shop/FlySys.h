@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/Signal.h"
+
 class WindowRoot;
 
 class FlySys {
@@ -10,6 +12,7 @@ class FlySys {
   static FlySys* Instance;
   ~FlySys();
 
+  // Also starts listening to the cloud's uses.
   void InitSys();
   int getMaxFloor() const;
   void showFly();
@@ -19,4 +22,7 @@ class FlySys {
 
   WindowRoot* flyWnd = nullptr;
   std::vector<int> mapIdList;
+
+ private:
+  eng::Connection jdyConnection_;
 };

@@ -1,14 +1,16 @@
 // Every number and flag of the game in progress. Setters store values as they
-// are (no clamping: callers check affordability) and relay them at once to the
-// window that shows them.
+// are (no clamping: callers check affordability) and then announce them, so
+// whatever shows a number follows at once; the state knows nothing of who
+// listens.
 #pragma once
 
 #include <utility>
 #include <vector>
 
+#include "engine/Signal.h"
+#include "shell/Types.h"
 #include "state/OrderedDict.h"
 
-struct GridPos;
 class WindowRoot;
 
 enum HeroDir : int { Dir_Up = 0, Dir_Down = 1, Dir_Left = 2, Dir_Right = 3 };
@@ -19,6 +21,22 @@ class SaveSys {
   ~SaveSys();
 
   void InitSys();
+
+  // Announced by the setters after the value is stored, with the new value.
+  // Listeners hear it in the order they connected: the services connect at
+  // start-up, before any scene component, so the HUD is redrawn before the
+  // hero.
+  struct Changes {
+    eng::Signal<int> hpNum, atNum, dfNum, goldNum;
+    eng::Signal<int> yellowKeyNum, blueKeyNum, redKeyNum;
+    eng::Signal<int> fanZhuanNum, jieDuNum, xinRenNum;
+    eng::Signal<int> ZYJNum, JDYNum, duNum;
+    eng::Signal<int> leaderIndex;
+    // After the floor is stored and, unless it is 0, recorded as reached.
+    eng::Signal<int> curFloor;
+    eng::Signal<GridPos> heroPos;
+  };
+  Changes changed;
 
   // Counters, each relayed to its display.
   void setHpNum(int num);

@@ -1,0 +1,145 @@
+// The route search from the hero to a tapped cell, and the markers of the
+// route found.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "map/RoleController.h"
+#include "shell/Constants.h"
+#include "sound/SoundSys.h"
+
+namespace {
+
+using Constants::tileNumX;
+using Constants::tileNumY;
+
+bool InGrid(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < tileNumX && p.y >= 0 && p.y < tileNumY; }
+int GridIndex(GridPos p) { return p.y * tileNumX + p.x; }
+
+}  // namespace
+
+int MapController::GetHeuristic(GridPos a, GridPos b) const {
+  // Wide, and saturated: cells may come from anywhere an int reaches.
+  const int64_t d = std::abs(int64_t{a.x} - b.x) + std::abs(int64_t{a.y} - b.y);
+  return d < INT_MAX ? static_cast<int>(d) : INT_MAX;
+}
+
+GridPos MapController::GetShortestPos() {
+  const int slot = search.BestSlot();
+  if (slot < 0) return GridPos{0, 0, 0};
+  return search.Take(slot);
+}
+
+template <class Blocked>
+std::vector<GridPos> MapController::NeighborsWhere(GridPos t, Blocked blocked) const {
+  std::vector<GridPos> out;
+  out.reserve(4);
+  const auto consider = [&](GridPos p) {
+    if (!blocked(p)) out.push_back(p);
+  };
+  // The bounds are written so that no step of them can overflow at the ends
+  // of the int range.
+  if (t.y < mapSize.second - 1) consider(GridPos{t.x, t.y + 1, t.z});
+  if (t.x < mapSize.first - 1) consider(GridPos{t.x + 1, t.y, t.z});
+  if (t.x > 0) consider(GridPos{t.x - 1, t.y, t.z});
+  if (t.y > 0) consider(GridPos{t.x, t.y - 1, t.z});
+  return out;
+}
+
+// Reads the obstacle list as it is now: the search's own grid only holds it
+// while a search runs.
+std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
+  return NeighborsWhere(t, [this](GridPos p) {
+    return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end();
+  });
+}
+
+void MapController::AStarSearchPath() {
+  RoleController* hero = RoleController::Instance;
+  const bool moving = hero != nullptr && hero->isHeroMoving;
+  // A route found during a step starts where that step ends, so the hero
+  // turns into it without gliding across a cell.
+  const GridPos start = moving ? hero->stepTarget : startPos;
+  searchStart = start;
+  // A cell off the grid (a hostile table, a tap beside the floor) has no
+  // route; the search would otherwise walk the whole int range towards it.
+  if (!InGrid(start) || !InGrid(endPos)) {
+    hasNewTouchPoint = false;
+    eng::E().Log("No road");
+    return;
+  }
+
+  std::fill(std::begin(obstacleGrid_), std::end(obstacleGrid_), false);
+  for (const GridPos& p : obstacle) {
+    if (InGrid(p)) obstacleGrid_[GridIndex(p)] = true;
+  }
+  std::fill(std::begin(hadSearchGrid_), std::end(hadSearchGrid_), false);
+  // Every cell the search reaches is on the grid: it starts there and the
+  // neighbours stay inside.
+  const auto seen = [this](GridPos p) { return hadSearchGrid_[GridIndex(p)]; };
+  const auto discover = [this](GridPos p) {
+    hadSearch.push_back(p);
+    hadSearchGrid_[GridIndex(p)] = true;
+  };
+
+  search.Add(start, GetHeuristic(start, endPos));
+  cost[start] = 0;
+  discover(start);
+  pathSave[start] = start;
+  while (!search.Empty()) {
+    const GridPos cur = GetShortestPos();
+    if (cur == endPos) break;
+    const auto blocked = [this](GridPos p) { return obstacleGrid_[GridIndex(p)]; };
+    for (const GridPos& nb : NeighborsWhere(cur, blocked)) {
+      if (seen(nb)) continue;
+      const int c = cost[cur] + 1;
+      cost[nb] = c;
+      search.Add(nb, c + GetHeuristic(nb, endPos));
+      pathSave[nb] = cur;
+      discover(nb);
+    }
+  }
+
+  if (pathSave.Contains(endPos)) {
+    newTouchPoint = endPos;
+    hasNewTouchPoint = true;
+    if (!moving) {
+      ShowPath();
+      SoundSys::Instance->PlaySound(Constants::Sound_BtnClicked);
+    }
+  } else {
+    // This tap replaced whatever route an earlier tap of the same step had
+    // left waiting; the hero stops after its step.
+    hasNewTouchPoint = false;
+    eng::E().Log("No road");
+  }
+}
+
+void MapController::ShowPath() {
+  pathLayer.DestroyChildren();
+  roleWalkPath.clear();
+  GridPos c = endPos;
+  // The predecessor chain always leads back to the start; the bound only
+  // guards against a search state that was tampered with.
+  for (int guard = 0; !(c == searchStart) && guard < tileNumX * tileNumY + 1; ++guard) {
+    const GridPos* prev = pathSave.Find(c);
+    if (prev == nullptr) break;
+    eng::SceneObject marker = eng::E().Instantiate(PathDefine::PathTileUrl, pathLayer);
+    marker.SetParent(pathLayer);
+    initTile(c.x, c.y, marker, 1, 1);
+    roleWalkPath.push_back(c);
+    c = *prev;
+  }
+  std::reverse(roleWalkPath.begin(), roleWalkPath.end());
+  newTouchPoint = GridPos{0, 0, 0};
+  hasNewTouchPoint = false;
+  if (RoleController::Instance != nullptr) RoleController::Instance->MovePath(roleWalkPath);
+}
+
+void MapController::removeOneWalkPath() {
+  const size_t n = pathLayer.ChildCount();
+  if (n > 0) pathLayer.GetChild(n - 1).Destroy();
+}
+
