@@ -91,7 +91,6 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   return faults.empty() ? 0 : 65;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
