@@ -1,5 +1,6 @@
 #include "config/TableCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>

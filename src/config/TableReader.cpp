@@ -455,6 +455,11 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
   if (noteCount > kLoggedNotes) {
     eng::E().Log(file + ": " + std::to_string(noteCount - kLoggedNotes) + " more cells name no map object");
   }
+  if (notes != nullptr && noteCount > kKeptNotes) {
+    const int line = notes->back().line;
+    notes->push_back({file, line, "and " + std::to_string(noteCount - kKeptNotes) +
+                                      " more cells after this one name no map object"});
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the table loaders: a broken table must end in a
-// TableError (or load), never in a crash, a hang or undefined behaviour.
+// TableError (or load and be checked), never in a crash, a hang or undefined
+// behaviour.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "config/TableCheck.h"
 #include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -43,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResSvc res;
   try {
     (res.*table.load)(table.path);
+    // What loads is checked as --check would: hostile numbers must not
+    // overflow there either.
+    for (const TableNote& n : CheckTables(res)) {
+      if (n.Text().find(".xml:") == std::string::npos) __builtin_trap();
+    }
   } catch (const TableError& err) {
     // Every fault names the file and a line.
     const std::string what = err.what();
