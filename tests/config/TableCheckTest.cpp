@@ -229,6 +229,23 @@ TEST_F(HostileTable, OversizedFileIsRefusedBeforeItIsRead) {
   EXPECT_TRUE(svc.mapCfgDic.empty());
 }
 
+// Cells naming map objects that do not exist: every one is kept for the
+// check, but the log of a run gets a few and a count.
+TEST_F(HostileTable, UnknownObjectsAreLoggedAFewPerTable) {
+  std::string rows;
+  for (int id = 1; id <= 25; ++id) rows += Cell(id, 1, 0, 0, 1000 + id);
+  Write(PathDefine::CfgMapObjUrl, Doc(Obj(1, 1, "tile")));
+  svc.InitMapObjCfg(PathDefine::CfgMapObjUrl);
+  Write(PathDefine::CfgMapUrl, Doc(rows));
+  svc.InitMapCfg(PathDefine::CfgMapUrl);
+  EXPECT_EQ(svc.mapCfgDic.size(), 25u);
+  EXPECT_EQ(svc.tableNotes.size(), 25u);
+  const std::vector<std::string> log = E().AllLog();
+  ASSERT_EQ(log.size(), 21u);
+  EXPECT_EQ(log.front(), FileOf(PathDefine::CfgMapUrl) + ":2: row 1: <objId> 1001 names no map object");
+  EXPECT_EQ(log.back(), FileOf(PathDefine::CfgMapUrl) + ": 5 more cells name no map object");
+}
+
 // Ids a hash index would pile onto few slots (multiples of a large power of
 // two, both signs, the extremes), many of them and out of order: each is
 // found, the walk keeps file order, and a repeat is still caught.
