@@ -56,6 +56,26 @@ WidgetDesc Tinted(WidgetDesc w, eng::Color tint) {
   return w;
 }
 
+WidgetDesc Cover(WidgetDesc w) {
+  w.cover = true;
+  return w;
+}
+
+WidgetDesc Fitted(WidgetDesc w, eng::Vec2 designSize) {
+  w.fit = designSize;
+  return w;
+}
+
+WidgetDesc OneOf(WidgetDesc w, std::string group) {
+  w.oneOf = std::move(group);
+  return w;
+}
+
+WidgetDesc Samples(WidgetDesc w, std::vector<std::string> texts) {
+  w.samples = std::move(texts);
+  return w;
+}
+
 }  // namespace wd
 
 namespace {
@@ -138,6 +158,8 @@ eng::SceneObject MakeWidget(const WidgetDesc& w, eng::SceneObject parent) {
       break;
   }
   if (!(w.tint == eng::Color{255, 255, 255, 255})) o.SetColor(w.tint);
+  if (w.cover) o.SetImageFit(eng::ImageFit::Cover);
+  if (w.fit.x > 0 && w.fit.y > 0) o.SetContentFit(w.fit);
   if (w.kind == WidgetKind::Scroll) o.MakeScrollContainer();
   if (w.catchesPointer) o.SetRaycastTarget(*w.catchesPointer);
   if (!w.shown) o.SetActive(false);
@@ -209,6 +231,7 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   go.SetLayout(ui::Fill());
   if (!desc.picture.empty()) {
     go.SetPicture(desc.picture);
+    go.SetImageFit(eng::ImageFit::Cover);
   } else if (desc.modal) {
     go.SetPicture("Img/UI/white");
     go.SetColor({0, 0, 0, 150});
@@ -217,6 +240,7 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   // under it cannot be pressed; others let taps through where they show
   // nothing.
   if (desc.modal) go.SetRaycastTarget(true);
+  if (desc.fit.x > 0 && desc.fit.y > 0) go.SetContentFit(desc.fit);
   go.SetActive(false);
   wnd->go = go;
   BuildWidgets(desc.owner, desc.widgets, go);

@@ -38,6 +38,7 @@ std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initialize
 
 WindowDesc TiShiWndDesc() {
   WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd);
+  d.fit = {980, 1080};
   d.widgets = {
       wd::Through(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark")),
       wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream),
@@ -50,6 +51,7 @@ WindowDesc ImportantTiShiWndDesc() {
                                                    &MapSys::importantTiShiWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1080, 1080};
   d.widgets = MessageBox("text_TiShi", {{"btnSure", "确定", "onBtnSureClicked"}});
   return d;
 }
@@ -58,8 +60,13 @@ WindowDesc ConfirmWndDesc() {
   WindowDesc d = WindowDesc::Of<ConfirmWnd>("MapSys.confirmWnd", "ConfirmWnd", &GameRoot::mapSys, &MapSys::confirmWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1080, 1080};
   d.widgets = MessageBox("confirmText", {{"btnSure", "确定", "onBtnSureClicked"},
                                          {"btnCancle", "取消", "onBtnCancleClicked"}});
+  for (WidgetDesc& w : d.widgets) {
+    if (w.path != "bg/confirmText") continue;
+    for (int id = Confirm_01; ConfirmQuestion(id) != nullptr; ++id) w.samples.emplace_back(ConfirmQuestion(id));
+  }
   return d;
 }
 
@@ -69,6 +76,7 @@ WindowDesc StartWndDesc() {
   d.modal = true;
   d.picture = "Img/UI/start";
   d.tapHandler = "onTapped";
+  d.fit = {1500, 1080};
   d.widgets = {
       wd::Tinted(wd::Panel("story", ui::At({0.5f, 1.0f}, {0, -250}, {1400, 330}), "Img/UI/panel_dark"),
                  {255, 255, 255, 220}),
@@ -87,12 +95,19 @@ WindowDesc EndWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
+  d.fit = {900, 1080};
   static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
+  // A band across the foot of the picture, as wide as the screen allows.
+  eng::RectLayout band;
+  band.anchorMin = {0, 1};
+  band.anchorMax = {1, 1};
+  band.offsetMin = {60, -220};
+  band.offsetMax = {-60, -100};
   for (int i = 0; i < 3; ++i) {
     const std::string img = "img_End" + std::to_string(i);
-    d.widgets.push_back(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i)));
-    d.widgets.push_back(wd::Text(img + "/text_End" + std::to_string(i), ui::At({0.5f, 1.0f}, {0, -160}, {1600, 120}),
-                                 kTexts[i], 72, ui::kGold));
+    // One ending at a time (setEndIndex), so the three share the screen.
+    d.widgets.push_back(wd::OneOf(wd::Cover(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i))), "end"));
+    d.widgets.push_back(wd::OneOf(wd::Text(img + "/text_End" + std::to_string(i), band, kTexts[i], 72, ui::kGold), "end"));
   }
   return d;
 }
