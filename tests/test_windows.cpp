@@ -191,31 +191,51 @@ TEST_F(WindowBuilder, ButtonsAreBoundByNameAndShowTheirPressedHoverAndDisabledLo
   engine_.Frame(eng::InputFrame{});
   EXPECT_EQ(probe.clicks, 1);
   EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
-  const eng::Color normal = btn.GetColor();
 
   eng::InputFrame hover;
   hover.hover = true;
   hover.pos = centre;
   engine_.Frame(hover);
-  EXPECT_FALSE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_hover");
   hover.pos = corner;
   engine_.Frame(hover);
-  EXPECT_TRUE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
 
   // Disabled: its own look, and a tap on it clicks nothing.
   SetButtonEnabled(btn, false);
   EXPECT_TRUE(IsButtonDisabled(btn));
-  EXPECT_FALSE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_disabled");
   eng::InputFrame tap;
   tap.pointerDown = tap.pointerUp = true;
   tap.downPos = tap.upPos = tap.pos = centre;
   engine_.Frame(tap);
   EXPECT_EQ(probe.clicks, 1);
-  EXPECT_FALSE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_disabled");
   SetButtonEnabled(btn, true);
   engine_.Frame(tap);
   EXPECT_EQ(probe.clicks, 2);
-  EXPECT_TRUE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+}
+
+TEST_F(WindowBuilder, AButtonWithoutPicturesForHoverAndDisabledIsTintedInstead) {
+  WidgetDesc plain = wd::Button("btnOk", ui::At({0.5f, 0.5f}, {0, 0}, {200, 80}), "好", "onBtnOkClicked");
+  plain.look.hover.clear();
+  plain.look.disabled.clear();
+  const WindowDesc d = Desc({plain}, {"btnOk"}, {"onBtnOkClicked"});
+  auto wnd = BuildWindow(d, canvas_);
+  wnd->SetWndState(true);
+  eng::SceneObject btn = static_cast<ProbeWnd&>(*wnd).bound;
+  engine_.Frame(eng::InputFrame{});
+  const eng::Color normal = btn.GetColor();
+  eng::InputFrame hover;
+  hover.hover = true;
+  hover.pos = {960, 540};
+  engine_.Frame(hover);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+  EXPECT_FALSE(btn.GetColor() == normal);
+  SetButtonEnabled(btn, false);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+  EXPECT_FALSE(btn.GetColor() == normal);
 }
 
 // --- Every window at every shape ------------------------------------------------

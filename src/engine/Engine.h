@@ -68,6 +68,9 @@ struct RectLayout {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 offsetMin{-50, -50};
   Vec2 offsetMax{50, 50};
+  // Largest size, 0 for none: a rectangle stretched by its anchors stops
+  // growing there and stays centred where the stretch would put it.
+  Vec2 maxSize{0, 0};
 };
 
 // Arrangement of a container's children (scroll lists, icon rows).
@@ -133,7 +136,9 @@ class SceneObject {
   void SetGrey(bool grey);
   bool IsGrey() const;
   void SetColor(Color c);  // tint of the picture
-  void SetImageFit(ImageFit fit);
+  // focus: the point of the picture (fractions, 0,0 top left) that a cover
+  // crop keeps in the middle as far as the picture reaches.
+  void SetImageFit(ImageFit fit, Vec2 focus = {0.5f, 0.5f});
   ImageFit GetImageFit() const;
   Color GetColor() const;
   // World sprite size in scene units; {0, 0} means the picture's own size at
@@ -529,6 +534,7 @@ struct Node {
   bool grey = false;
   Color color;
   ImageFit fit = ImageFit::Stretch;
+  Vec2 fitFocus{0.5f, 0.5f};
   Vec2 spriteSize;  // World: scene units; {0,0} = picture size / 100
   // text
   bool hasText = false;

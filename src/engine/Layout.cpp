@@ -38,8 +38,11 @@ Rect AnchoredRect(const Node* n, const Rect& parent, float k = 1.0f) {
   const float y0 = parent.y + l.anchorMin.y * parent.h + l.offsetMin.y * k;
   const float x1 = parent.x + l.anchorMax.x * parent.w + l.offsetMax.x * k;
   const float y1 = parent.y + l.anchorMax.y * parent.h + l.offsetMax.y * k;
-  const float w = (x1 - x0) * n->localScale.x;
-  const float h = (y1 - y0) * n->localScale.y;
+  float w = x1 - x0, h = y1 - y0;
+  if (l.maxSize.x > 0) w = std::min(w, l.maxSize.x * k);
+  if (l.maxSize.y > 0) h = std::min(h, l.maxSize.y * k);
+  w *= n->localScale.x;
+  h *= n->localScale.y;
   const float cx = (x0 + x1) * 0.5f;
   const float cy = (y0 + y1) * 0.5f;
   return {cx - w * 0.5f, cy - h * 0.5f, w, h};

@@ -175,8 +175,11 @@ Color SceneObject::GetColor() const {
   return n ? n->color : Color{};
 }
 
-void SceneObject::SetImageFit(ImageFit fit) {
-  if (Node* n = N(id_)) n->fit = fit;
+void SceneObject::SetImageFit(ImageFit fit, Vec2 focus) {
+  if (Node* n = N(id_)) {
+    n->fit = fit;
+    n->fitFocus = focus;
+  }
 }
 
 ImageFit SceneObject::GetImageFit() const {

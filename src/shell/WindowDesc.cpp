@@ -56,8 +56,9 @@ WidgetDesc Tinted(WidgetDesc w, eng::Color tint) {
   return w;
 }
 
-WidgetDesc Cover(WidgetDesc w) {
+WidgetDesc Cover(WidgetDesc w, eng::Vec2 focus) {
   w.cover = true;
+  w.coverFocus = focus;
   return w;
 }
 
@@ -158,7 +159,7 @@ eng::SceneObject MakeWidget(const WidgetDesc& w, eng::SceneObject parent) {
       break;
   }
   if (!(w.tint == eng::Color{255, 255, 255, 255})) o.SetColor(w.tint);
-  if (w.cover) o.SetImageFit(eng::ImageFit::Cover);
+  if (w.cover) o.SetImageFit(eng::ImageFit::Cover, w.coverFocus);
   if (w.fit.x > 0 && w.fit.y > 0) o.SetContentFit(w.fit);
   if (w.kind == WidgetKind::Scroll) o.MakeScrollContainer();
   if (w.catchesPointer) o.SetRaycastTarget(*w.catchesPointer);
@@ -231,7 +232,7 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   go.SetLayout(ui::Fill());
   if (!desc.picture.empty()) {
     go.SetPicture(desc.picture);
-    go.SetImageFit(eng::ImageFit::Cover);
+    go.SetImageFit(eng::ImageFit::Cover, desc.pictureFocus);
   } else if (desc.modal) {
     go.SetPicture("Img/UI/white");
     go.SetColor({0, 0, 0, 150});

@@ -103,12 +103,12 @@ enum class WidgetKind { Panel, Image, Text, Button, Slider, Scroll };
 
 // The pictures of a button in its four states. An empty pressed, hover or
 // disabled picture falls back to the normal one (tinted for hover and
-// disabled, so every button has all four looks).
+// disabled, so a button with pictures of its own still has all four looks).
 struct ButtonLook {
   std::string normal = "Img/UI/btn";
   std::string pressed = "Img/UI/btn_pressed";
-  std::string hover;
-  std::string disabled;
+  std::string hover = "Img/UI/btn_hover";
+  std::string disabled = "Img/UI/btn_disabled";
 };
 
 struct WidgetDesc {
@@ -128,6 +128,7 @@ struct WidgetDesc {
   // (pictures and buttons catch it). Panels over the map set false.
   std::optional<bool> catchesPointer;
   bool cover = false;   // the picture covers the rectangle at its own aspect (backdrops)
+  eng::Vec2 coverFocus{0.5f, 0.5f};  // the part of it a narrow screen keeps
   // The smallest rectangle, in canvas units, the children are laid out for;
   // in a smaller one they all shrink by one factor (see SetContentFit).
   eng::Vec2 fit;
@@ -152,6 +153,7 @@ struct WindowDesc {
   bool modal = false;     // dims and catches every tap under it
   bool safeArea = false;  // the root stretches over the usable screen rectangle
   std::string picture;    // the root's own picture (a full-screen backdrop, cropped to the screen)
+  eng::Vec2 pictureFocus{0.5f, 0.5f};  // the part of it a narrow screen keeps
   // The canvas rectangle the widgets are laid out for; on a smaller screen
   // the whole window shrinks by one factor. {0, 0}: laid out as it is.
   eng::Vec2 fit;
@@ -218,7 +220,7 @@ WidgetDesc Button(std::string path, eng::RectLayout rect, std::string caption, s
 WidgetDesc Hidden(WidgetDesc w);
 WidgetDesc Through(WidgetDesc w);  // lets the pointer through to what lies under it
 WidgetDesc Tinted(WidgetDesc w, eng::Color tint);
-WidgetDesc Cover(WidgetDesc w);
+WidgetDesc Cover(WidgetDesc w, eng::Vec2 focus = {0.5f, 0.5f});
 WidgetDesc Fitted(WidgetDesc w, eng::Vec2 designSize);
 WidgetDesc OneOf(WidgetDesc w, std::string group);
 WidgetDesc Samples(WidgetDesc w, std::vector<std::string> texts);

@@ -75,17 +75,19 @@ WindowDesc StartWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.picture = "Img/UI/start";
+  d.pictureFocus = {0.3f, 0.5f};  // the four pilgrims on the road
   d.tapHandler = "onTapped";
-  d.fit = {1500, 1080};
+  // The story band is as wide as the screen allows; an upright phone gets
+  // it at half size, so the text stays large enough to read.
+  d.fit = {1000, 1080};
   d.widgets = {
-      wd::Tinted(wd::Panel("story", ui::At({0.5f, 1.0f}, {0, -250}, {1400, 330}), "Img/UI/panel_dark"),
-                 {255, 255, 255, 220}),
-      wd::Text("story/text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {1300, 80}), "西行宝塔", 56, ui::kGold),
+      wd::Tinted(wd::Panel("story", ui::Band(1.0f, -250, 330, 40, 1400), "Img/UI/panel_dark"), {255, 255, 255, 220}),
+      wd::Text("story/text_Title", ui::Band(0.0f, 60, 80, 50), "西行宝塔", 56, ui::kGold),
       wd::Text("story/text_Story", ui::Fill(60, 110, 60, 70),
                "师徒四人西行取经，途经一座妖气冲天的宝塔。群妖盘踞各层，"
                "唯有拾取钥匙、打开重门、击败妖魔，方能登顶降妖。",
                38, ui::kCream),
-      wd::Text("story/text_Hint", ui::At({0.5f, 1.0f}, {0, -35}, {1300, 50}), "点击任意位置开始", 30, ui::kGold),
+      wd::Text("story/text_Hint", ui::Band(1.0f, -35, 50, 50), "点击任意位置开始", 30, ui::kGold),
   };
   return d;
 }
@@ -97,12 +99,7 @@ WindowDesc EndWndDesc() {
   d.tapHandler = "onTapped";
   d.fit = {900, 1080};
   static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
-  // A band across the foot of the picture, as wide as the screen allows.
-  eng::RectLayout band;
-  band.anchorMin = {0, 1};
-  band.anchorMax = {1, 1};
-  band.offsetMin = {60, -220};
-  band.offsetMax = {-60, -100};
+  const eng::RectLayout band = ui::Band(1.0f, -160, 120, 60, 1600);
   for (int i = 0; i < 3; ++i) {
     const std::string img = "img_End" + std::to_string(i);
     // One ending at a time (setEndIndex), so the three share the screen.

@@ -124,8 +124,13 @@ TEST_F(EngineTest, AContentFitShrinksEverythingBelowAsOneAndNeverGrows) {
   wide.SetLayout(Anchored({0, 0}, {1, 1}, {0, 0}, {0, 0}));
   wide.SetContentFit({996, 1080});
   SceneObject inner = e().CreateObject("box", wide, Space::UI);
+  // A band stretched across stops at its largest width, centred.
+  RectLayout band = Anchored({0, 0}, {1, 0}, {40, 0}, {-40, 100});
+  band.maxSize = {1400, 0};
+  inner.SetLayout(band);
   e().UpdateLayout();
   EXPECT_FLOAT_EQ(inner.UiScale(), 1.0f);
+  ExpectRect(inner.ScreenRect(), {260, 0, 1400, 100}, "band");
 }
 
 TEST_F(EngineTest, SetSizeKeepsTheCentreForFixedAndStretchedAnchors) {

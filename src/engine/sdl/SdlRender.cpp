@@ -270,12 +270,17 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
     // stretched, so a sun stays round on a tall phone.
     const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
     SDL_Rect src{0, 0, pic->w, pic->h};
+    const auto start = [](float focus, int whole, int part) {
+      const float f = focus > 0 ? (focus < 1 ? focus : 1) : 0;  // NaN too
+      const float at = f * static_cast<float>(whole) - static_cast<float>(part) / 2;
+      return std::clamp(static_cast<int>(std::lround(at)), 0, whole - part);
+    };
     if (have > want) {
-      src.w = std::max(1, static_cast<int>(std::lround(pic->h * want)));
-      src.x = (pic->w - src.w) / 2;
+      src.w = std::clamp(static_cast<int>(std::lround(pic->h * want)), 1, pic->w);
+      src.x = start(n->fitFocus.x, pic->w, src.w);
     } else {
-      src.h = std::max(1, static_cast<int>(std::lround(pic->w / want)));
-      src.y = (pic->h - src.h) / 2;
+      src.h = std::clamp(static_cast<int>(std::lround(pic->w / want)), 1, pic->h);
+      src.y = start(n->fitFocus.y, pic->h, src.h);
     }
     SDL_RenderCopyExF(renderer_, tex, &src, &px, 0.0, nullptr, flip);
     return;
