@@ -41,7 +41,7 @@ WindowDesc TiShiWndDesc() {
   d.fit = {980, 1080};
   d.widgets = {
       wd::Through(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark")),
-      wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream),
+      wd::Samples(wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream), {"钥匙数量不足，无法开门！"}),
   };
   return d;
 }
