@@ -113,9 +113,16 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                         Case{"# fine\n\npress LobbyScene.nothing\n", "script:3: no control is bound to LobbyScene.nothing"},
                         Case{"press MapSys.confirmWnd\n", "script:1: MapSys.confirmWnd is not shown"},
                         Case{"tap-cell 1 1\n", "script:1: tap-cell needs the map scene"},
-                        Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"}}) {
+                        Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"},
+                        // Numbers beyond their type are refused, never wrapped into a real cell.
+                        Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\n"
+                             "tap-cell 4294967301 4294967297\n",
+                             "script:3: cell x '4294967301' is out of range"},
+                        Case{"tap 1e300 5\n", "script:1: x '1e300' is out of range"},
+                        Case{"frames 99999999999999999999\n",
+                             "script:1: frame count '99999999999999999999' is out of range"}}) {
     const GameRun run = RunGame(c.script);
-    EXPECT_NE(run.exitCode, 0) << c.script;
+    EXPECT_EQ(run.exitCode, 2) << c.script;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
 }
@@ -127,10 +134,51 @@ TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   }
   std::ofstream(cfg + "/monster.xml") << "<?xml version=\"1.0\"?>\n<root>\n<m id=\"1\">\n<hp>7.0</hp>\n</m>\n</root>\n";
   const GameRun run = RunGame("state\n", "--cfg " + cfg);
-  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 65);
   EXPECT_TRUE(run.states.empty());
   EXPECT_NE(run.err.find("monster.xml:4:"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  fs::remove_all(cfg);
+}
+
+// --check on the shipped tower, on a tower whose stairs lead nowhere, and on
+// one with a malformed table, which is the one fault it can report.
+TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
+  const std::string cfg = test::MakeTempDir("check");
+  for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
+    fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
+  }
+  const auto check = [&](const std::string& args) {
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " PILGRIM_SOURCE_DIR "/res " + args + " >" +
+                            cfg + "/out.txt 2>" + cfg + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    GameRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = test::ReadFileText(cfg + "/out.txt");
+    run.err = test::ReadFileText(cfg + "/err.txt");
+    return run;
+  };
+  GameRun run = check("");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "check: 0 faults\n");
+
+  std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  std::istringstream lines(run.out);
+  int faults = 0;
+  for (std::string line; std::getline(lines, line); ++faults) {
+    EXPECT_EQ(line.rfind(cfg + "/map.xml:", 0), 0u) << line;
+    EXPECT_NE(line.find(": stairs (object "), std::string::npos) << line;
+  }
+  EXPECT_GE(faults, 2);
+  EXPECT_EQ(run.err, "check: " + std::to_string(faults) + " faults\n");
+
+  std::ofstream(cfg + "/monster.xml") << "<root>\n<m id=\"1\"><hp>7.0</hp></m>\n</root>\n";
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  EXPECT_EQ(run.out, cfg + "/monster.xml:2: row 1: element <hp>: '7.0' is not an integer\n");
   fs::remove_all(cfg);
 }
 

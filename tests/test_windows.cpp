@@ -314,7 +314,7 @@ class EveryWindow {
                                      << Str(screen);
       const std::string parent = ParentOf(w.path);
       const eng::SceneObject p = parent.empty() ? l.root : l.root.Find(parent);
-      if (p && !parent.empty()) {
+      if (p && !parent.empty() && !w.overhangs) {
         EXPECT_TRUE(Inside(r, p.ScreenRect())) << where << ": widget '" << w.path << "' " << Str(r)
                                                << " spills over its parent '" << parent << "' "
                                                << Str(p.ScreenRect());

@@ -11,7 +11,7 @@ namespace {
 
 const std::string kEmpty;
 
-Node* N(ObjectId id) { return Engine::Exists() ? Engine::Get().Resolve(id) : nullptr; }
+Node* N(ObjectId id) { return Engine::Exists() ? EngineAccess::Resolve(Engine::Get(), id) : nullptr; }
 
 }  // namespace
 
@@ -351,6 +351,11 @@ float SceneObject::GetSliderValue() const {
 
 void SceneObject::MakeScrollContainer() {
   if (Node* n = N(id_)) n->isScroll = true;
+}
+
+bool SceneObject::IsScrollContainer() const {
+  const Node* n = N(id_);
+  return n != nullptr && n->isScroll;
 }
 
 // The upper bound depends on the content and is applied at the next layout.

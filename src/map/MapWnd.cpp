@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/MapSys.h"
+#include "shell/Constants.h"
 #include "shell/GameRoot.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
@@ -58,7 +59,7 @@ WindowDesc MapWndDesc() {
   // The strip of leader figures that a leader switch slides sideways.
   w.push_back(wd::Panel(std::string(kLeft) + "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {272, 80})));
   for (int i = 0; i < 4; ++i) {
-    w.push_back(wd::Image(std::string(kLeft) + "go_heads/headIcon" + std::to_string(i),
+    w.push_back(wd::Image(std::string(kLeft) + "go_heads/headIcon[" + std::to_string(i) + "]",
                           ui::At({0.0f, 0.5f}, {34.0f + 68.0f * i, 0}, {62, 62}), "Img/UI/jue_tang_hui"));
   }
   float y = 265;
@@ -93,7 +94,7 @@ void MapWnd::Bind(WindowBinder& b) {
   const std::string left = kLeft, right = kRight;
   b.Field(left + "floorNum", floorNum);
   b.Field(left + "go_leaderHeroLayer", go_leaderHeroLayer);
-  for (int i = 0; i < 4; ++i) b.Field(left + "go_heads/headIcon" + std::to_string(i), headIcon[i]);
+  for (int i = 0; i < 4; ++i) b.Field(left + "go_heads/headIcon[" + std::to_string(i) + "]", headIcon[i]);
   b.Field(left + "hpNum", hpNum);
   b.Field(left + "atNum", atNum);
   b.Field(left + "dfNum", dfNum);
@@ -153,14 +154,14 @@ void MapWnd::reflushLeader() {
 void MapWnd::reflushEquip() {
   static const int kFlags[] = {318, 316, 317, 319, 320, 321};
   for (size_t i = 0; i < equipIcon.size() && i < 6; ++i) {
-    if (SaveSys::Instance->getStoryDate(kFlags[i]) == 1) equipIcon[i].SetGrey(false);
+    if (SaveSys::Instance->getStoryDate(kFlags[i]) == 1) equipIcon[i].SetMaterial({});
   }
 }
 
 void MapWnd::reflushProp() {
   static const int kFlags[] = {325, 326, 327};
   for (size_t i = 0; i < propIcon.size() && i < 3; ++i) {
-    propIcon[i].SetGrey(SaveSys::Instance->getStoryDate(kFlags[i]) != 1);
+    propIcon[i].SetMaterial(SaveSys::Instance->getStoryDate(kFlags[i]) == 1 ? "" : Constants::Shader_ImgGray);
   }
 }
 

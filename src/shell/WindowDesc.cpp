@@ -72,6 +72,11 @@ WidgetDesc OneOf(WidgetDesc w, std::string group) {
   return w;
 }
 
+WidgetDesc Overhang(WidgetDesc w) {
+  w.overhangs = true;
+  return w;
+}
+
 WidgetDesc Samples(WidgetDesc w, std::vector<std::string> texts) {
   w.samples = std::move(texts);
   return w;

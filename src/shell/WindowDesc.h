@@ -53,8 +53,9 @@
 // (made a scroll container by the builder; the class gives it a LayoutGroup
 // and calls MakeSlider in Bind). wd::Hidden, wd::Through, wd::Tinted,
 // wd::Cover (a backdrop cropped to its box), wd::Fitted (contents that shrink
-// on a narrow screen), wd::OneOf (alternatives that share a place) and
-// wd::Samples (texts the code will show there) adjust a line.
+// on a narrow screen), wd::OneOf (alternatives that share a place),
+// wd::Overhang (meant to reach past its parent) and wd::Samples (texts the
+// code will show there) adjust a line.
 //
 // Narrow and upright screens: the canvas is 1080 units high, so an upright
 // phone is only about 500 units wide. Give the window (WindowDesc::fit) or a
@@ -135,6 +136,9 @@ struct WidgetDesc {
   // Widgets with the same non-empty tag are alternatives shown one at a
   // time, so they may lie over each other.
   std::string oneOf;
+  // Reaches past its parent's edges on purpose (a portrait rising above its
+  // dialogue box); it must still lie on the screen.
+  bool overhangs = false;
   // Texts the code puts here at run time: each must fit the box too.
   std::vector<std::string> samples;
 };
@@ -223,6 +227,7 @@ WidgetDesc Tinted(WidgetDesc w, eng::Color tint);
 WidgetDesc Cover(WidgetDesc w, eng::Vec2 focus = {0.5f, 0.5f});
 WidgetDesc Fitted(WidgetDesc w, eng::Vec2 designSize);
 WidgetDesc OneOf(WidgetDesc w, std::string group);
+WidgetDesc Overhang(WidgetDesc w);
 WidgetDesc Samples(WidgetDesc w, std::vector<std::string> texts);
 }  // namespace wd
 
