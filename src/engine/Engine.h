@@ -55,7 +55,7 @@ enum class Space : uint8_t { World, UI };
 enum class TextAlign : uint8_t { Left, Center, Right };
 
 // How a picture fills the rectangle it is drawn in: stretched to it, or
-// covering it at the picture's own aspect, centred and cropped (backdrops).
+// covering it at the picture's own aspect, cropped around a focus (backdrops).
 enum class ImageFit : uint8_t { Stretch, Cover };
 
 // Layout rectangle of a UI object, in canvas units, relative to the parent's

@@ -152,10 +152,14 @@ TEST_F(SdlOffscreen, ACoverPictureIsCroppedToItsBoxNeverStretched) {
   ASSERT_TRUE(eng::sdl::WritePng((dir_ / "res/Img/UI/bands.png").string(), bands));
   auto stretched = engine_->CreateObject("Stretched", canvas_, Space::UI);
   auto covered = engine_->CreateObject("Covered", canvas_, Space::UI);
-  stretched.SetLayout({{0, 0}, {0, 0}, {0, 0}, {100, 100}});  // 300 x 300 pixels
+  auto leftKept = engine_->CreateObject("LeftKept", canvas_, Space::UI);
+  stretched.SetLayout({{0, 0}, {0, 0}, {0, 0}, {100, 100}});  // squares of about 33 pixels
   covered.SetLayout({{0, 0}, {0, 0}, {110, 0}, {210, 100}});
-  for (auto o : {stretched, covered}) o.SetPicture("Img/UI/bands");
+  leftKept.SetLayout({{0, 0}, {0, 0}, {0, 110}, {100, 210}});
+  for (auto o : {stretched, covered, leftKept}) o.SetPicture("Img/UI/bands");
   covered.SetImageFit(eng::ImageFit::Cover);
+  // A focus at the left edge keeps the left square: a red band, then blue.
+  leftKept.SetImageFit(eng::ImageFit::Cover, {0, 0.5f});
   ASSERT_TRUE(engine_->Frame());
   auto img = Shot("cover.png");
   const auto red = [](Color c) { return c.r > 150 && c.b < 50; };
@@ -167,11 +171,15 @@ TEST_F(SdlOffscreen, ACoverPictureIsCroppedToItsBoxNeverStretched) {
   EXPECT_LT(share(covered), 0.01f);
   const Rect r = covered.ScreenRect();
   EXPECT_EQ(img.At(int(r.x + r.w / 2), int(r.y + r.h / 2)), (Color{0, 0, 200, 255}));
+  EXPECT_NEAR(share(leftKept), 0.5f, 0.05f);
+  const Rect l = leftKept.ScreenRect();
+  EXPECT_TRUE(red(img.At(int(l.x + 5), int(l.y + l.h / 2))));
+  EXPECT_FALSE(red(img.At(int(l.x + l.w - 5), int(l.y + l.h / 2))));
 }
 
 TEST_F(SdlOffscreen, TextIsMeasuredAsItIsDrawnWrappedToItsBox) {
   auto label = engine_->CreateObject("Label", canvas_, Space::UI);
-  label.SetLayout({{0, 0}, {0, 0}, {0, 0}, {200, 100}});  // 600 x 300 pixels
+  label.SetLayout({{0, 0}, {0, 0}, {0, 0}, {200, 100}});  // about 67 x 33 pixels
   label.SetTextStyle(60, {255, 255, 255, 255});
   ASSERT_TRUE(engine_->Frame());
   EXPECT_EQ(label.TextPixels(), 60 * 360 / 1080);

@@ -267,8 +267,8 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
   SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
   SDL_SetTextureAlphaMod(tex, n->color.a);
   if (n->fit == ImageFit::Cover && pic->w > 0 && pic->h > 0) {
-    // The middle of the picture at the rectangle's aspect: cropped, never
-    // stretched, so a sun stays round on a tall phone.
+    // The part of the picture around its focus at the rectangle's aspect:
+    // cropped, never stretched, so a sun stays round on a tall phone.
     const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
     SDL_Rect src{0, 0, pic->w, pic->h};
     const auto start = [](float focus, int whole, int part) {
