@@ -202,9 +202,11 @@ TEST_F(WindowBuilder, ButtonsAreBoundByNameAndShowTheirPressedHoverAndDisabledLo
   EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
 
   // Disabled: its own look, and a tap on it clicks nothing.
+  const eng::Color caption = btn.Find("Text").GetTextColor();
   SetButtonEnabled(btn, false);
   EXPECT_TRUE(IsButtonDisabled(btn));
   EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_disabled");
+  EXPECT_FALSE(btn.Find("Text").GetTextColor() == caption);
   eng::InputFrame tap;
   tap.pointerDown = tap.pointerUp = true;
   tap.downPos = tap.upPos = tap.pos = centre;
@@ -215,6 +217,7 @@ TEST_F(WindowBuilder, ButtonsAreBoundByNameAndShowTheirPressedHoverAndDisabledLo
   engine_.Frame(tap);
   EXPECT_EQ(probe.clicks, 2);
   EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+  EXPECT_TRUE(btn.Find("Text").GetTextColor() == caption);
 }
 
 TEST_F(WindowBuilder, AButtonWithoutPicturesForHoverAndDisabledIsTintedInstead) {

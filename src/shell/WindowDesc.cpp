@@ -94,6 +94,12 @@ class ButtonLooks : public eng::Component {
   explicit ButtonLooks(ButtonLook look) : look_(std::move(look)) {}
   void Update(float) override { Apply(); }
   void SetEnabled(bool enabled) {
+    // The caption fades with the face, and gets its own colour back after;
+    // only on a change, so a colour the window sets meanwhile survives.
+    if (eng::SceneObject caption = Owner().Find("Text"); caption && enabled != enabled_) {
+      if (!enabled) captionColor_ = caption.GetTextColor();
+      caption.SetTextColor(enabled ? captionColor_ : eng::Color{96, 90, 84, 255});
+    }
     enabled_ = enabled;
     Apply();
   }
@@ -125,6 +131,7 @@ class ButtonLooks : public eng::Component {
  private:
   ButtonLook look_;
   bool enabled_ = true;
+  eng::Color captionColor_;
 };
 
 std::string ParentPath(const std::string& path) {
