@@ -55,14 +55,15 @@
 // wd::Cover (a backdrop cropped to its box), wd::Fitted (contents that shrink
 // on a narrow screen), wd::OneOf (alternatives that share a place),
 // wd::Overhang (meant to reach past its parent) and wd::Samples (texts the
-// code will show there) adjust a line.
+// code will show there) adjust a line. The object's name is the last part of
+// its path, and the `state` dump keys texts by owner and that name, so keep
+// text names unique within a window.
 //
 // Narrow and upright screens: the canvas is 1080 units high, so an upright
 // phone is only about 500 units wide. Give the window (WindowDesc::fit) or a
 // panel (wd::Fitted) the size its layout needs; on a smaller screen it then
-// shrinks as a whole, texts included, instead of spilling off the screen. The object's name is the last part of its path, and the
-// `state` dump keys texts by owner and that name, so keep text names unique
-// within a window.
+// shrinks as a whole, texts included, instead of spilling off the screen.
+// ui::Band makes a title or a box as wide as the screen lets it be.
 //
 // Rectangles are on the 1920 x 1080 reference canvas (1080 units high, y
 // downward), relative to the parent widget's rectangle; see ui::At and
