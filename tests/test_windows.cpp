@@ -421,15 +421,20 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
     check.Check({"LobbyScene", &LobbyWidgets(), lobby.front()});
 
     game->NewGame();
-    for (WindowRoot* w : game->root().Windows()) w->go.SetActive(false);
+    std::set<WindowRoot*> openedByNewGame;
+    for (WindowRoot* w : game->root().Windows()) {
+      if (w->IsShown()) openedByNewGame.insert(w);
+      w->go.SetActive(false);
+    }
     game->Frames(1);
     game->engine().TakeLog();
     for (const BuiltWindow& b : BuiltWindows()) {
       SCOPED_TRACE(b.desc->owner);
-      // Shown as built: the window's own code may fill it in later, and
-      // the texts it will put there are the description's samples.
-      b.wnd->go.SetActive(true);
-      if (b.desc->owner == "MapSys.mapWnd") b.wnd->SetWndState(true);  // the HUD with a new game's numbers
+      // What a new game opens (the HUD with its numbers) is shown as it
+      // opens it; the rest as built, since their code fills them in from
+      // what opens them, and the texts it will put there are the samples.
+      if (openedByNewGame.count(b.wnd) > 0) b.wnd->SetWndState(true);
+      else b.wnd->go.SetActive(true);
       game->Frames(1);
       check.Check({b.desc->owner, &b.desc->widgets, b.wnd->go});
       b.wnd->go.SetActive(false);
