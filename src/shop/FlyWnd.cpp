@@ -19,11 +19,11 @@ void FlyWnd::InitWnd() {
     if (ItemFly* item = row.GetComponent<ItemFly>()) item->setFloorId(floor);
   }
   // The list opens at the row of the current floor (the layout keeps the
-  // offset within the list).
+  // offset within the list; rows shrink with the window on a narrow screen).
   const auto& floors = FlySys::Instance->mapIdList;
   const auto here = std::find(floors.begin(), floors.end(), SaveSys::Instance->i_curFloor);
   const int line = here == floors.end() ? 0 : static_cast<int>(here - floors.begin()) / kColumns;
-  go_flyItemLayer.SetScrollOffset(static_cast<float>(line) * (kRowHeight + kSpacing));
+  go_flyItemLayer.SetScrollOffset(static_cast<float>(line) * (kRowHeight + kSpacing) * go_flyItemLayer.UiScale());
   // A new game resets the uses without announcing them; the count shown must
   // not be the previous game's.
   setJDYNum(SaveSys::Instance->i_JDYNum);

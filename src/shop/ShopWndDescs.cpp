@@ -47,8 +47,9 @@ std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout slot, 
       wd::Text(btn + "/text_Name", ui::At({0.5f, 0.0f}, {0, 190}, {w - 24, 56}), good.name, 38, ui::kCream),
       // The coin and the price read as one, a little left of the middle.
       wd::Through(wd::Image(btn + "/icon_gold", ui::At({0.5f, 0.0f}, {-40, 266}, {44, 44}), "Img/UI/icon_gold")),
-      wd::Text(btn + "/text_price", ui::At({0.5f, 0.0f}, {(w / 2 - 24) / 2, 266}, {w / 2 - 8, 56}), price,
-               40, ui::kGold, eng::TextAlign::Left),
+      wd::Samples(wd::Text(btn + "/text_price", ui::At({0.5f, 0.0f}, {(w / 2 - 24) / 2, 266}, {w / 2 - 8, 56}),
+                           price, 40, ui::kGold, eng::TextAlign::Left),
+                  {"9999"}),
   };
 }
 
@@ -56,7 +57,9 @@ std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout slot, 
 std::vector<WidgetDesc> StoreFoot() {
   return {
       wd::Image("bg/icon_purse", ui::At({0.0f, 1.0f}, {110, -95}, {56, 56}), "Img/UI/icon_gold"),
-      wd::Text("bg/text_gold", ui::At({0.0f, 1.0f}, {250, -95}, {200, 60}), "0", 40, ui::kDark, eng::TextAlign::Left),
+      wd::Samples(wd::Text("bg/text_gold", ui::At({0.0f, 1.0f}, {250, -95}, {200, 60}), "0", 40, ui::kDark,
+                           eng::TextAlign::Left),
+                  {"9999999"}),
       wd::Button("bg/btnSure", ui::At({1.0f, 1.0f}, {-500, -95}, {280, 100}), "购买", "onBtnSureClicked"),
       wd::Button("bg/btnClose", ui::At({1.0f, 1.0f}, {-190, -95}, {280, 100}), "离开", "onBtnCloseClicked"),
   };
@@ -85,6 +88,7 @@ WindowDesc MapStoreWndDesc() {
       WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &GameRoot::mapSys, &MapSys::mapStoreWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1300, 1080};
   d.widgets = Box({1240, 760}, "商店");
   d.widgets.push_back(
       wd::Text("bg/text_Hint", ui::At({0.5f, 0.0f}, {0, 140}, {1000, 50}), "每买一次，本层价格加一", 32, ui::kDark));
@@ -118,6 +122,7 @@ WindowDesc PropStoreWndDesc() {
       WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &GameRoot::mapSys, &MapSys::propStoreWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1560, 1080};
   d.widgets = Box({1500, 760}, "道具商店");
   static const Good goods[] = {{"Img/UI/icon_key_yellow", "黄钥匙"},
                                {"Img/UI/prop_jiedu", "解毒药"},
@@ -153,6 +158,7 @@ WindowDesc FlyWndDesc() {
   WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1360, 1080};
   d.widgets = Box({1300, 900}, "筋斗云");
   WidgetDesc list;
   list.kind = WidgetKind::Scroll;
@@ -161,8 +167,9 @@ WindowDesc FlyWndDesc() {
   Add(d.widgets, {
                      wd::Text("bg/text_Left", ui::At({0.5f, 0.0f}, {-50, 140}, {300, 50}), "剩余次数", 34, ui::kDark,
                               eng::TextAlign::Right),
-                     wd::Text("bg/text_leftNum", ui::At({0.5f, 0.0f}, {170, 140}, {120, 50}), "0", 40, ui::kDark,
-                              eng::TextAlign::Left),
+                     wd::Samples(wd::Text("bg/text_leftNum", ui::At({0.5f, 0.0f}, {170, 140}, {120, 50}), "0", 40,
+                                          ui::kDark, eng::TextAlign::Left),
+                                 {"9999"}),
                      list,
                      wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -85}, {280, 100}), "关闭", "onCloseBtnClicked"),
                  });

@@ -45,6 +45,7 @@ WindowDesc SetWndDesc() {
   WindowDesc d = WindowDesc::Of<SetWnd>("MapSys.setWnd", "SetWnd", &GameRoot::mapSys, &MapSys::setWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1160, 1080};
   d.widgets = Box({1100, 620}, "设置");
   d.widgets.push_back(wd::Text("bg/text_Music", ui::At({0.5f, 0.0f}, {-330, 220}, {160, 60}), "音乐", 44, ui::kDark));
   AddSlider(d.widgets, "bg/musicSlider", 220);
@@ -68,6 +69,7 @@ WindowDesc OtherWndDesc() {
   WindowDesc d = WindowDesc::Of<OtherWnd>("MapSys.otherWnd", "OtherWnd", &GameRoot::mapSys, &MapSys::otherWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {820, 1080};
   d.widgets = Box({760, 860}, "更多");
   static const std::pair<const char*, const char*> buttons[] = {
       {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},        {"关于", "onBtn03Clicked"},
@@ -96,6 +98,7 @@ WindowDesc HelpWndDesc() {
   d.tapHandler = "onTapped";
   // One column of text over two of icons, so an upright phone shrinks it
   // less than a wide layout.
+  d.fit = {1140, 1080};
   d.widgets = Box({1100, 1040}, "游戏帮助");
   static const char* paragraphs[] = {
       "点击地图上的格子，英雄会沿最短的路走过去。钥匙打开同色的门，药水加生命，红蓝宝石加攻击与防御。",
@@ -151,6 +154,7 @@ WindowDesc AboutWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
+  d.fit = {1360, 1080};
   d.widgets = Box({1300, 900}, "关于");
   d.widgets.push_back(wd::Text("bg/text_Name", ui::At({0.5f, 0.0f}, {0, 180}, {1000, 90}), "西行宝塔", 72, ui::kDark));
   d.widgets.push_back(wd::Text("bg/text_Version", ui::At({0.5f, 0.0f}, {0, 260}, {1000, 50}),
