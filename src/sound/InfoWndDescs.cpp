@@ -155,7 +155,7 @@ WindowDesc AboutWndDesc() {
   d.modal = true;
   d.tapHandler = "onTapped";
   d.fit = {1360, 1080};
-  d.widgets = Box({1300, 900}, "关于");
+  d.widgets = Box({1300, 830}, "关于");
   d.widgets.push_back(wd::Text("bg/text_Name", ui::At({0.5f, 0.0f}, {0, 180}, {1000, 90}), "西行宝塔", 72, ui::kDark));
   d.widgets.push_back(wd::Text("bg/text_Version", ui::At({0.5f, 0.0f}, {0, 260}, {1000, 50}),
                                std::string("版本 ") + AboutWnd::kVersion, 34, ui::kDark));
@@ -166,11 +166,13 @@ WindowDesc AboutWndDesc() {
       "nlohmann-json：MIT 许可",
       "CLI11：BSD 三条款许可",
   };
-  float y = 360;
+  d.widgets.push_back(wd::Text("bg/text_Licences", ui::At({0.5f, 0.0f}, {0, 335}, {1000, 50}),
+                               "本游戏使用的字体与开源库", 30, {120, 70, 40, 255}));
+  float y = 405;
   for (int i = 0; i < 5; ++i) {
     d.widgets.push_back(wd::Text("bg/text_Licence" + std::to_string(i), ui::At({0.5f, 0.0f}, {0, y}, {1160, 56}),
                                  lines[i], 32, ui::kDark));
-    y += 72;
+    y += 66;
   }
   d.widgets.push_back(
       wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -60}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
