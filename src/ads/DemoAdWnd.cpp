@@ -45,10 +45,10 @@ WindowDesc DemoAdWndDesc() {
       wd::Text("img_Art/plate/text_Title", ui::At({0.5f, 0.0f}, {0, 55}, {900, 70}), "演示广告", 52, ui::kGold),
       wd::Text("img_Art/plate/text_Sub", ui::At({0.5f, 0.0f}, {0, 115}, {900, 50}),
                "这是一段演示用的广告，看完即可领取奖励", 32, ui::kCream),
-      wd::Samples(wd::Text("text_Countdown", ui::At({0.5f, 1.0f}, {-180, -90}, {700, 70}), "", 40, ui::kCream),
+      wd::Samples(wd::Text("text_Countdown", ui::At({0.5f, 1.0f}, {0, -165}, {700, 70}), "", 40, ui::kCream),
                   {"5 秒后获得奖励", "已获得奖励"}),
       wd::Button("btnSkip", ui::At({1.0f, 0.0f}, {-170, 70}, {260, 90}), "跳过广告", "onBtnSkipClicked"),
-      wd::Hidden(wd::Button("btnClose", ui::At({0.5f, 1.0f}, {330, -90}, {280, 100}), "关闭", "onBtnCloseClicked")),
+      wd::Hidden(wd::Button("btnClose", ui::At({0.5f, 1.0f}, {0, -70}, {280, 100}), "关闭", "onBtnCloseClicked")),
   };
   return d;
 }
