@@ -251,6 +251,7 @@ struct InputFrame {
   Vec2 pos;                  // latest position
   float wheel = 0;           // scroll wheel, positive up
   bool back = false;         // the back key (Escape, or a phone's back button)
+  bool hover = false;        // a mouse is over the window at pos (buttons light up under it)
   std::optional<Vec2> resized;  // new window size in pixels
 };
 
@@ -357,6 +358,10 @@ class Engine {
   Vec2 PointerDownPosition() const { return input_.downPos; }
   Vec2 PointerPosition() const { return input_.pos; }
   const InputFrame& CurrentInput() const { return input_; }
+  // The UI object the pointer went down on while it is held (a button's
+  // pressed look), and the one a mouse is over (its hover look).
+  SceneObject PressedObject() const { return SceneObject(pressedObject_); }
+  SceneObject HoveredObject() const { return input_.hover ? HitTest(input_.pos) : SceneObject(); }
   Vec2 ScreenSize() const;
   Rect SafeArea() const;  // the whole screen
   float CanvasScale() const;  // screen pixels per canvas unit

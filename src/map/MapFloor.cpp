@@ -7,6 +7,7 @@
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
@@ -58,6 +59,9 @@ void MapController::initMap() {
 void MapController::FitToScreen() {
   MapSys* ms = MapSys::Instance;
   fittedScreen_ = eng::E().ScreenSize();
+  // The panels go back to full height first: the layout of the previous
+  // screen shape must not survive, and the HUD's own refresh leaves them be.
+  if (ms->mapWnd) ms->mapWnd->PlaceSidePanels();
   const float c = ms->fatherCanvasScale;
   const eng::Rect safe = eng::E().SafeArea();
   const float w = safe.w;

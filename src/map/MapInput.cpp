@@ -2,44 +2,14 @@
 // on a door, a wall or an object lifts before the search.
 #include <algorithm>
 
-#include "battle/BattleSys.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
-#include "shell/WindowRoot.h"
-#include "shop/FlySys.h"
+#include "shell/WindowDesc.h"
 #include "state/SaveSys.h"
-#include "story/PromptWnds.h"
-#include "story/StorySys.h"
 
-namespace {
-
-bool Shown(const WindowRoot* w) { return w != nullptr && w->IsShown(); }
-
-}  // namespace
-
-bool MapController::IsBlockingWindowShown() {
-  StorySys* story = StorySys::Instance;
-  BattleSys* battle = BattleSys::Instance;
-  MapSys* map = MapSys::Instance;
-  SaveSys* save = SaveSys::Instance;
-  FlySys* fly = FlySys::Instance;
-  const WindowRoot* blocking[] = {
-      story ? story->storyWnd : nullptr,      story ? story->storyWndRight : nullptr,
-      battle ? battle->battleWnd : nullptr,   fly ? fly->flyWnd : nullptr,
-      map ? map->mapStoreWnd : nullptr,       battle ? battle->failedWnd : nullptr,
-      map ? map->importantTiShiWnd : nullptr, map ? map->confirmWnd : nullptr,
-      story ? story->startWnd : nullptr,      story ? story->endWnd : nullptr,
-      save ? save->saveWnd : nullptr,         save ? save->readWnd : nullptr,
-      map ? map->otherWnd : nullptr,          map ? map->helpWnd : nullptr,
-      map ? map->setWnd : nullptr,            map ? map->aboutWnd : nullptr,
-      map ? map->propStoreWnd : nullptr,
-  };
-  for (const WindowRoot* w : blocking) {
-    if (Shown(w)) return true;
-  }
-  return false;
-}
+// Which windows block is part of each window's description.
+bool MapController::IsBlockingWindowShown() { return IsMapBlockedByWindow(); }
 
 void MapController::Update(float /*dt*/) {
   eng::Engine& e = eng::E();
@@ -49,7 +19,6 @@ void MapController::Update(float /*dt*/) {
     MapSys* ms = MapSys::Instance;
     ms->fatherCanvasScale = ms->mapWnd->go_FatherCanvas.GetLocalScale().x;
     for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({1, 1, 1});
-    ms->mapWnd->PlaceSidePanels();
     FitToScreen();
   }
   if (IsBlockingWindowShown()) return;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "map/MapSys.h"
+#include "shell/GameRoot.h"
 #include "shell/Ui.h"
+#include "shell/WindowDesc.h"
 #include "state/SaveSys.h"
 
 namespace {
@@ -17,63 +19,85 @@ constexpr float kFloorSize = 1080;  // the floor's side at full scale, canvas un
 // the floor on narrow screens and keep every row inside it.
 eng::Vec2 Row(float y) { return {0.0f, y / kPanelHeight}; }
 
-// One "icon  number" row of a side panel; returns the number's text widget.
-eng::SceneObject StatRow(eng::SceneObject panel, const std::string& field, const std::string& icon, float y,
-                         eng::Color color = ui::kCream) {
-  ui::Image(panel, field + "_icon", ui::At(Row(y), {70, 0}, {56, 56}), icon);
-  return ui::Label(panel, field, ui::At(Row(y), {200, 0}, {190, 60}), "0", 40, color, eng::TextAlign::Left);
+constexpr const char* kLeft = "go_LeftLayer/content/";
+constexpr const char* kRight = "go_RightLayer/content/";
+
+// One "icon  number" row of the left panel.
+void StatRow(std::vector<WidgetDesc>& w, const std::string& field, const std::string& icon, float y,
+             eng::Color color = ui::kCream) {
+  w.push_back(wd::Image(kLeft + field + "_icon", ui::At(Row(y), {70, 0}, {56, 56}), icon));
+  w.push_back(wd::Text(kLeft + field, ui::At(Row(y), {200, 0}, {190, 60}), "0", 40, color, eng::TextAlign::Left));
 }
 
 }  // namespace
 
-void MapWnd::Build(eng::SceneObject canvas) {
-  go_FatherCanvas = canvas;
-  go = ui::Panel(canvas, "MapWnd", ui::Fill());
-  go.AddComponent<SafeAreaPanel>();
-  go.SetActive(false);
-
-  go_LeftLayer = ui::Panel(go, "go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}),
-                           "Img/UI/hud_side");
-  go_RightLayer = ui::Panel(go, "go_RightLayer",
-                            ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}), "Img/UI/hud_side");
+WindowDesc MapWndDesc() {
+  WindowDesc d = WindowDesc::Of<MapWnd>("MapSys.mapWnd", "MapWnd", &GameRoot::mapSys, &MapSys::mapWnd);
+  d.safeArea = true;
+  std::vector<WidgetDesc>& w = d.widgets;
   // The panels show numbers only; taps on them still reach the map like any
   // tap, and they must not hide the floor's cells from the pointer.
-  go_LeftLayer.SetRaycastTarget(false);
-  go_RightLayer.SetRaycastTarget(false);
+  w.push_back(wd::Through(wd::Panel("go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}),
+                                    "Img/UI/hud_side")));
+  w.push_back(wd::Through(wd::Panel("go_RightLayer",
+                                    ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}),
+                                    "Img/UI/hud_side")));
 
   // Left: floor, leaders, the hero's numbers and keys.
-  eng::SceneObject left = ui::Panel(go_LeftLayer, "content", ui::Fill());
-  floorNum = ui::Label(left, "floorNum", ui::At(Row(70), {160, 0}, {280, 80}), "1层", 56, ui::kGold);
-  eng::SceneObject heads = ui::Panel(left, "go_heads", ui::At(Row(170), {160, 0}, {300, 80}));
+  w.push_back(wd::Panel("go_LeftLayer/content", ui::Fill()));
+  w.push_back(wd::Text(std::string(kLeft) + "floorNum", ui::At(Row(70), {160, 0}, {280, 80}), "1层", 56, ui::kGold));
+  w.push_back(wd::Panel(std::string(kLeft) + "go_heads", ui::At(Row(170), {160, 0}, {300, 80})));
   // The strip of leader figures that a leader switch slides sideways.
-  go_leaderHeroLayer = ui::Panel(left, "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {300, 80}));
+  w.push_back(wd::Panel(std::string(kLeft) + "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {300, 80})));
   for (int i = 0; i < 4; ++i) {
-    headIcon[i] = ui::Image(heads, "headIcon" + std::to_string(i),
-                            ui::At({0.0f, 0.5f}, {37.5f + 75.0f * i, 0}, {70, 70}), "Img/UI/jue_tang_hui");
+    w.push_back(wd::Image(std::string(kLeft) + "go_heads/headIcon" + std::to_string(i),
+                          ui::At({0.0f, 0.5f}, {37.5f + 75.0f * i, 0}, {70, 70}), "Img/UI/jue_tang_hui"));
   }
   float y = 265;
   const float step = 76;
-  hpNum = StatRow(left, "hpNum", "Img/UI/icon_hp", y);
-  icon_ZhongDu.push_back(ui::Image(left, "icon_ZhongDu0", ui::At(Row(y), {280, 0}, {44, 44}),
-                                   "Img/UI/icon_ZhongDu"));
-  atNum = StatRow(left, "atNum", "Img/UI/icon_at", y += step);
-  dfNum = StatRow(left, "dfNum", "Img/UI/icon_df", y += step);
-  goldNum = StatRow(left, "goldNum", "Img/UI/icon_gold", y += step, ui::kGold);
-  xinRenNum = StatRow(left, "xinRenNum", "Img/UI/icon_xinren", y += step);
-  speedNum = StatRow(left, "speedNum", "Img/UI/icon_speed", y += step);
+  StatRow(w, "hpNum", "Img/UI/icon_hp", y);
+  w.push_back(wd::Hidden(wd::Image(std::string(kLeft) + "icon_ZhongDu0", ui::At(Row(y), {280, 0}, {44, 44}),
+                                   "Img/UI/icon_ZhongDu")));
+  StatRow(w, "atNum", "Img/UI/icon_at", y += step);
+  StatRow(w, "dfNum", "Img/UI/icon_df", y += step);
+  StatRow(w, "goldNum", "Img/UI/icon_gold", y += step, ui::kGold);
+  StatRow(w, "xinRenNum", "Img/UI/icon_xinren", y += step);
+  StatRow(w, "speedNum", "Img/UI/icon_speed", y += step);
   y += 24;
-  yellowKeyNum = StatRow(left, "yellowKeyNum", "Img/UI/icon_key_yellow", y += step, {255, 226, 120, 255});
-  blueKeyNum = StatRow(left, "blueKeyNum", "Img/UI/icon_key_blue", y += step, {150, 200, 255, 255});
-  redKeyNum = StatRow(left, "redKeyNum", "Img/UI/icon_key_red", y += step, {255, 140, 130, 255});
-  for (auto& icon : icon_ZhongDu) icon.SetActive(false);
+  StatRow(w, "yellowKeyNum", "Img/UI/icon_key_yellow", y += step, {255, 226, 120, 255});
+  StatRow(w, "blueKeyNum", "Img/UI/icon_key_blue", y += step, {150, 200, 255, 255});
+  StatRow(w, "redKeyNum", "Img/UI/icon_key_red", y += step, {255, 140, 130, 255});
 
   // Right: items with their counts.
-  eng::SceneObject right = ui::Panel(go_RightLayer, "content", ui::Fill());
-  ui::Label(right, "text_propTitle", ui::At(Row(70), {160, 0}, {280, 70}), "道具", 48, ui::kGold);
-  ui::Image(right, "prop02_icon", ui::At(Row(190), {90, 0}, {96, 96}), "Img/UI/prop_fanzhuan");
-  text_prop02Num = ui::Label(right, "text_prop02Num", ui::At(Row(265), {90, 0}, {100, 44}), "0", 34);
-  ui::Image(right, "prop06_icon", ui::At(Row(190), {230, 0}, {96, 96}), "Img/UI/prop_jiedu");
-  text_prop06Num = ui::Label(right, "text_prop06Num", ui::At(Row(265), {230, 0}, {100, 44}), "0", 34);
+  w.push_back(wd::Panel("go_RightLayer/content", ui::Fill()));
+  w.push_back(wd::Text(std::string(kRight) + "text_propTitle", ui::At(Row(70), {160, 0}, {280, 70}), "道具", 48, ui::kGold));
+  w.push_back(wd::Image(std::string(kRight) + "prop02_icon", ui::At(Row(190), {90, 0}, {96, 96}), "Img/UI/prop_fanzhuan"));
+  w.push_back(wd::Text(std::string(kRight) + "text_prop02Num", ui::At(Row(265), {90, 0}, {100, 44}), "0", 34));
+  w.push_back(wd::Image(std::string(kRight) + "prop06_icon", ui::At(Row(190), {230, 0}, {96, 96}), "Img/UI/prop_jiedu"));
+  w.push_back(wd::Text(std::string(kRight) + "text_prop06Num", ui::At(Row(265), {230, 0}, {100, 44}), "0", 34));
+  return d;
+}
+
+void MapWnd::Bind(WindowBinder& b) {
+  go_FatherCanvas = b.Root().GetParent();
+  b.Field("go_LeftLayer", go_LeftLayer);
+  b.Field("go_RightLayer", go_RightLayer);
+  const std::string left = kLeft, right = kRight;
+  b.Field(left + "floorNum", floorNum);
+  b.Field(left + "go_leaderHeroLayer", go_leaderHeroLayer);
+  for (int i = 0; i < 4; ++i) b.Field(left + "go_heads/headIcon" + std::to_string(i), headIcon[i]);
+  b.Field(left + "hpNum", hpNum);
+  b.Field(left + "atNum", atNum);
+  b.Field(left + "dfNum", dfNum);
+  b.Field(left + "goldNum", goldNum);
+  b.Field(left + "xinRenNum", xinRenNum);
+  b.Field(left + "speedNum", speedNum);
+  b.Field(left + "yellowKeyNum", yellowKeyNum);
+  b.Field(left + "blueKeyNum", blueKeyNum);
+  b.Field(left + "redKeyNum", redKeyNum);
+  icon_ZhongDu = {b.Widget(left + "icon_ZhongDu0")};
+  b.Field(right + "text_prop02Num", text_prop02Num);
+  b.Field(right + "text_prop06Num", text_prop06Num);
 }
 
 void MapWnd::InitWnd() {
@@ -96,7 +120,6 @@ void MapWnd::InitWnd() {
   if (propBtnLayer) propBtnLayer.SetActive(false);
   reflushProp();
   reflushEquip();
-  PlaceSidePanels();
 }
 
 // The panels sit right beside the floor on wide screens and at the screen's

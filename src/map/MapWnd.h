@@ -7,16 +7,18 @@
 
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 class MapWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
 
   void reflushLeader();
   void reflushEquip();
   void reflushProp();
   void resetHeight(float frameHeight);
   void resetUpDowm(float upNum, float downNum);
-  // Puts the side panels back beside the floor for the current screen.
+  // Puts the side panels back beside the floor, at full height, for the
+  // current screen; the floor layout then shrinks them where it must.
   void PlaceSidePanels();
 
   eng::SceneObject hpNum, atNum, dfNum, goldNum;
@@ -36,4 +38,7 @@ class MapWnd : public WindowRoot {
 
  protected:
   void InitWnd() override;
+  void Bind(WindowBinder& b) override;
 };
+
+WindowDesc MapWndDesc();

@@ -15,6 +15,7 @@
 #include "map/MapSys.h"
 #include "map/RoleController.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
 #include "state/SaveFields.h"
 #include "state/SaveSys.h"
@@ -167,6 +168,7 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
     if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
+    if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
     o.Click();
     eng::E().Frame(eng::InputFrame{});
     return;

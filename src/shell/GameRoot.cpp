@@ -10,6 +10,7 @@
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
 #include "shell/Ui.h"
+#include "shell/WindowDesc.h"
 #include "shop/FlySys.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
@@ -59,40 +60,36 @@ GameRoot::~GameRoot() {
     rootObject.Destroy();
     canvas.Destroy();
   }
-  if (Instance == this) Instance = nullptr;
-}
-
-void GameRoot::Register(WindowRoot* wnd, const char* ownerName) {
-  wnd->ownerName = ownerName;
-  windows_.push_back(wnd);
+  if (Instance == this) {
+    Instance = nullptr;
+    SetBuiltWindows({});
+  }
 }
 
 void GameRoot::BuildWindows() {
-  mapWnd = std::make_unique<MapWnd>();
-  mapWnd->Build(canvas);
-  Register(mapWnd.get(), "MapSys.mapWnd");
-  startWnd = std::make_unique<StartWnd>();
-  startWnd->Build(canvas);
-  Register(startWnd.get(), "StorySys.startWnd");
-  endWnd = std::make_unique<EndWnd>();
-  endWnd->Build(canvas);
-  Register(endWnd.get(), "StorySys.endWnd");
-  confirmWnd = std::make_unique<ConfirmWnd>();
-  confirmWnd->Build(canvas);
-  Register(confirmWnd.get(), "MapSys.confirmWnd");
-  importantTiShiWnd = std::make_unique<ImportantTiShiWnd>();
-  importantTiShiWnd->Build(canvas);
-  Register(importantTiShiWnd.get(), "MapSys.importantTiShiWnd");
-  tishiWnd = std::make_unique<TiShiWnd>();
-  tishiWnd->Build(canvas);
-  Register(tishiWnd.get(), "MapSys.tishiWnd");
+  std::vector<BuiltWindow> built;
+  for (const WindowDesc& desc : WindowRegistry()) {
+    std::unique_ptr<WindowRoot> wnd = BuildWindow(desc, canvas);
+    desc.attach(*this, *wnd);
+    built.push_back({&desc, wnd.get()});
+    windows_.push_back(wnd.get());
+    owned_.push_back(std::move(wnd));
+  }
+  SetBuiltWindows(std::move(built));
 
-  mapSys->mapWnd = mapWnd.get();
-  mapSys->tishiWnd = tishiWnd.get();
-  mapSys->importantTiShiWnd = importantTiShiWnd.get();
-  mapSys->confirmWnd = confirmWnd.get();
-  storySys->startWnd = startWnd.get();
-  storySys->endWnd = endWnd.get();
+  mapWnd = mapSys->mapWnd;
+  tishiWnd = mapSys->tishiWnd;
+  importantTiShiWnd = mapSys->importantTiShiWnd;
+  confirmWnd = mapSys->confirmWnd;
+  startWnd = storySys->startWnd;
+  endWnd = storySys->endWnd;
+}
+
+WindowRoot* GameRoot::FindWindow(const std::string& owner) const {
+  for (WindowRoot* w : windows_) {
+    if (w->ownerName == owner) return w;
+  }
+  return nullptr;
 }
 
 void GameRoot::Init() {
@@ -147,14 +144,18 @@ void LobbyScene::onBtnOldClicked() { SaveSys::Instance->showReadWnd(true); }
 void BuildLobbyScene() {
   eng::Engine& e = eng::E();
   eng::SceneObject lobby = e.CreateObject("LobbyCanvas", {}, eng::Space::UI);
-  eng::SceneObject bg = ui::Image(lobby, "bg", ui::Fill(), "Img/UI/bg_lobby");
-  bg.AddComponent<SafeAreaPanel>();
   LobbyScene* scene = lobby.AddComponent<LobbyScene>();
-  eng::SceneObject title = ui::Image(bg, "title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title");
-  ui::Label(title, "text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold);
-  ui::Label(bg, "text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {1200, 60}), "师徒四人 · 塔中降妖", 40, ui::kCream);
-  ui::Button(bg, "btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", [scene] { scene->onBtnNewClicked(); },
-             "LobbyScene.onBtnNewClicked", 52);
-  ui::Button(bg, "btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档",
-             [scene] { scene->onBtnOldClicked(); }, "LobbyScene.onBtnOldClicked", 52);
+  static const std::vector<WidgetDesc> widgets = {
+      wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"),
+      wd::Image("bg/title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title"),
+      wd::Text("bg/title/text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold),
+      wd::Text("bg/text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {1200, 60}), "师徒四人 · 塔中降妖", 40, ui::kCream),
+      wd::Button("bg/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", "onBtnNewClicked", 52),
+      wd::Button("bg/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档", "onBtnOldClicked", 52),
+  };
+  BuildWidgets("LobbyScene", widgets, lobby);
+  lobby.Find("bg").AddComponent<SafeAreaPanel>();
+  BindButtons("LobbyScene", "LobbyScene", widgets, lobby,
+              {{"onBtnNewClicked", [scene] { scene->onBtnNewClicked(); }},
+               {"onBtnOldClicked", [scene] { scene->onBtnOldClicked(); }}});
 }

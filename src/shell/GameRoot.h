@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -44,6 +45,8 @@ class GameRoot {
 
   // Every window, bottom to top, for the automation interface.
   const std::vector<WindowRoot*>& Windows() const { return windows_; }
+  // The window built from the description of that owner ("MapSys.tishiWnd").
+  WindowRoot* FindWindow(const std::string& owner) const;
 
   eng::SceneObject rootObject;
   eng::SceneObject canvas;
@@ -58,16 +61,18 @@ class GameRoot {
   std::unique_ptr<MonsterSys> monsterSys;
   std::unique_ptr<SoundSys> soundSys;
 
-  std::unique_ptr<MapWnd> mapWnd;
-  std::unique_ptr<StartWnd> startWnd;
-  std::unique_ptr<EndWnd> endWnd;
-  std::unique_ptr<ConfirmWnd> confirmWnd;
-  std::unique_ptr<ImportantTiShiWnd> importantTiShiWnd;
-  std::unique_ptr<TiShiWnd> tishiWnd;
+  // Shortcuts to the first windows, which tests reach for; the services'
+  // fields are the windows' real homes.
+  MapWnd* mapWnd = nullptr;
+  StartWnd* startWnd = nullptr;
+  EndWnd* endWnd = nullptr;
+  ConfirmWnd* confirmWnd = nullptr;
+  ImportantTiShiWnd* importantTiShiWnd = nullptr;
+  TiShiWnd* tishiWnd = nullptr;
 
  private:
   void BuildWindows();
-  void Register(WindowRoot* wnd, const char* ownerName);
+  std::vector<std::unique_ptr<WindowRoot>> owned_;
   std::vector<WindowRoot*> windows_;
 };
 

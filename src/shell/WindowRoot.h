@@ -1,10 +1,15 @@
 // Base of every window: windows are laid out once and only shown and hidden.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
 
+struct WindowDesc;
+class WindowBinder;
+
+// Windows are built from their descriptions by BuildWindow (shell/WindowDesc.h).
 class WindowRoot {
  public:
   virtual ~WindowRoot() = default;
@@ -19,10 +24,17 @@ class WindowRoot {
 
   eng::SceneObject go;     // the window's own scene object
   std::string ownerName;   // "MapSys.tishiWnd": how scripts and dumps name it
+  const WindowDesc* desc = nullptr;  // what it was built from
 
  protected:
   virtual void InitWnd() {}
   virtual void ClearWnd() {}
+  // Binds the fields by widget path and names the handlers the description's
+  // buttons use; runs once, right after the widgets are built.
+  virtual void Bind(WindowBinder& /*binder*/) {}
+
+ private:
+  friend std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc&, eng::SceneObject);
 };
 
 // Stretches a panel over the usable screen rectangle, once, when created.

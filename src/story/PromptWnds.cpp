@@ -5,25 +5,97 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
+#include "shell/GameRoot.h"
 #include "shell/Ui.h"
+#include "shell/WindowDesc.h"
 #include "story/StorySys.h"
 
 namespace {
 
-// A window root stretched over the canvas; the modal ones catch every tap so
-// the lobby's or HUD's buttons under them cannot be pressed.
-eng::SceneObject WindowObject(eng::SceneObject canvas, const std::string& name, bool modal) {
-  eng::SceneObject go = ui::Panel(canvas, name, ui::Fill());
-  if (modal) {
-    go.SetPicture("Img/UI/white");
-    go.SetColor({0, 0, 0, 150});
-    go.SetRaycastTarget(true);
+// The important prompt and the confirmation are one box: a message over a
+// row of buttons, differing only in the message's field and the buttons.
+struct BoxButton {
+  const char* name;
+  const char* caption;
+  const char* handler;
+};
+
+std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initializer_list<BoxButton> buttons) {
+  std::vector<WidgetDesc> w;
+  w.push_back(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel"));
+  w.push_back(wd::Text("bg/" + textField, ui::Fill(70, 60, 70, 170), "", 42, ui::kDark));
+  const float spacing = 400;
+  float x = -spacing * static_cast<float>(buttons.size() - 1) / 2;
+  for (const BoxButton& b : buttons) {
+    w.push_back(wd::Button(std::string("bg/") + b.name, ui::At({0.5f, 1.0f}, {x, -90}, {300, 100}), b.caption,
+                           b.handler));
+    x += spacing;
   }
-  go.SetActive(false);
-  return go;
+  return w;
 }
 
 }  // namespace
+
+WindowDesc TiShiWndDesc() {
+  WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd);
+  d.widgets = {
+      wd::Through(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark")),
+      wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream),
+  };
+  return d;
+}
+
+WindowDesc ImportantTiShiWndDesc() {
+  WindowDesc d = WindowDesc::Of<ImportantTiShiWnd>("MapSys.importantTiShiWnd", "ImportantTiShiWnd", &GameRoot::mapSys,
+                                                   &MapSys::importantTiShiWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.widgets = MessageBox("text_TiShi", {{"btnSure", "确定", "onBtnSureClicked"}});
+  return d;
+}
+
+WindowDesc ConfirmWndDesc() {
+  WindowDesc d = WindowDesc::Of<ConfirmWnd>("MapSys.confirmWnd", "ConfirmWnd", &GameRoot::mapSys, &MapSys::confirmWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.widgets = MessageBox("confirmText", {{"btnSure", "确定", "onBtnSureClicked"},
+                                         {"btnCancle", "取消", "onBtnCancleClicked"}});
+  return d;
+}
+
+WindowDesc StartWndDesc() {
+  WindowDesc d = WindowDesc::Of<StartWnd>("StorySys.startWnd", "StartWnd", &GameRoot::storySys, &StorySys::startWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.picture = "Img/UI/start";
+  d.tapHandler = "onTapped";
+  d.widgets = {
+      wd::Tinted(wd::Panel("story", ui::At({0.5f, 1.0f}, {0, -250}, {1400, 330}), "Img/UI/panel_dark"),
+                 {255, 255, 255, 220}),
+      wd::Text("story/text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {1300, 80}), "西行宝塔", 56, ui::kGold),
+      wd::Text("story/text_Story", ui::Fill(60, 110, 60, 70),
+               "师徒四人西行取经，途经一座妖气冲天的宝塔。群妖盘踞各层，"
+               "唯有拾取钥匙、打开重门、击败妖魔，方能登顶降妖。",
+               38, ui::kCream),
+      wd::Text("story/text_Hint", ui::At({0.5f, 1.0f}, {0, -35}, {1300, 50}), "点击任意位置开始", 30, ui::kGold),
+  };
+  return d;
+}
+
+WindowDesc EndWndDesc() {
+  WindowDesc d = WindowDesc::Of<EndWnd>("StorySys.endWnd", "EndWnd", &GameRoot::storySys, &StorySys::endWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.tapHandler = "onTapped";
+  static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string img = "img_End" + std::to_string(i);
+    d.widgets.push_back(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i)));
+    d.widgets.push_back(wd::Text(img + "/text_End" + std::to_string(i), ui::At({0.5f, 1.0f}, {0, -160}, {1600, 120}),
+                                 kTexts[i], 72, ui::kGold));
+  }
+  return d;
+}
 
 const char* ConfirmQuestion(int confirmId) {
   switch (confirmId) {
@@ -42,12 +114,7 @@ const char* ConfirmQuestion(int confirmId) {
 
 // --- TiShiWnd ---------------------------------------------------------------
 
-void TiShiWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "TiShiWnd", false);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark");
-  box.SetRaycastTarget(false);
-  text_TiShi = ui::Label(box, "text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream);
-}
+void TiShiWnd::Bind(WindowBinder& b) { b.Field("bg/text_TiShi", text_TiShi); }
 
 void TiShiWnd::SetWndState(bool isActive) {
   WindowRoot::SetWndState(isActive);
@@ -65,26 +132,19 @@ void TiShiWnd::delayDisappear() {
 
 // --- ImportantTiShiWnd ------------------------------------------------------
 
-void ImportantTiShiWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "ImportantTiShiWnd", true);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel");
-  text_TiShi = ui::Label(box, "text_TiShi", ui::Fill(70, 60, 70, 170), "", 42, ui::kDark);
-  ui::Button(box, "btnSure", ui::At({0.5f, 1.0f}, {0, -90}, {300, 100}), "确定", [this] { onBtnSureClicked(); },
-             "ImportantTiShiWnd.onBtnSureClicked");
+void ImportantTiShiWnd::Bind(WindowBinder& b) {
+  b.Field("bg/text_TiShi", text_TiShi);
+  b.Handler("onBtnSureClicked", [this] { onBtnSureClicked(); });
 }
 
 void ImportantTiShiWnd::onBtnSureClicked() { Hide(); }
 
 // --- ConfirmWnd -------------------------------------------------------------
 
-void ConfirmWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "ConfirmWnd", true);
-  eng::SceneObject box = ui::Panel(go, "bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel");
-  confirmText = ui::Label(box, "confirmText", ui::Fill(70, 60, 70, 170), "", 42, ui::kDark);
-  ui::Button(box, "btnSure", ui::At({0.5f, 1.0f}, {-200, -90}, {300, 100}), "确定", [this] { onBtnSureClicked(); },
-             "ConfirmWnd.onBtnSureClicked");
-  ui::Button(box, "btnCancle", ui::At({0.5f, 1.0f}, {200, -90}, {300, 100}), "取消",
-             [this] { onBtnCancleClicked(); }, "ConfirmWnd.onBtnCancleClicked");
+void ConfirmWnd::Bind(WindowBinder& b) {
+  b.Field("bg/confirmText", confirmText);
+  b.Handler("onBtnSureClicked", [this] { onBtnSureClicked(); });
+  b.Handler("onBtnCancleClicked", [this] { onBtnCancleClicked(); });
 }
 
 void ConfirmWnd::setConfirmId(ConfirmId confirmId) {
@@ -120,34 +180,15 @@ void ConfirmWnd::onBtnCancleClicked() { Hide(); }
 
 // --- StartWnd ---------------------------------------------------------------
 
-void StartWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "StartWnd", true);
-  go.SetColor({255, 255, 255, 255});
-  go.SetPicture("Img/UI/start");
-  eng::SceneObject box = ui::Panel(go, "story", ui::At({0.5f, 1.0f}, {0, -250}, {1400, 330}), "Img/UI/panel_dark");
-  box.SetColor({255, 255, 255, 220});
-  ui::Label(box, "text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {1300, 80}), "西行宝塔", 56, ui::kGold);
-  ui::Label(box, "text_Story", ui::Fill(60, 110, 60, 70),
-            "师徒四人西行取经，途经一座妖气冲天的宝塔。群妖盘踞各层，"
-            "唯有拾取钥匙、打开重门、击败妖魔，方能登顶降妖。",
-            38, ui::kCream);
-  ui::Label(box, "text_Hint", ui::At({0.5f, 1.0f}, {0, -35}, {1300, 50}), "点击任意位置开始", 30, ui::kGold);
-  go.SetOnClick([this] { onTapped(); }, "StartWnd.onTapped");
-}
+void StartWnd::Bind(WindowBinder& b) { b.Handler("onTapped", [this] { onTapped(); }); }
 
 void StartWnd::onTapped() { StorySys::Instance->startWnd->SetWndState(false); }
 
 // --- EndWnd -----------------------------------------------------------------
 
-void EndWnd::Build(eng::SceneObject canvas) {
-  go = WindowObject(canvas, "EndWnd", true);
-  static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
-  for (int i = 0; i < 3; ++i) {
-    eng::SceneObject img = ui::Image(go, "img_End" + std::to_string(i), ui::Fill(), "Img/UI/end_" + std::to_string(i));
-    ui::Label(img, "text_End" + std::to_string(i), ui::At({0.5f, 1.0f}, {0, -160}, {1600, 120}), kTexts[i], 72, ui::kGold);
-    img_End.push_back(img);
-  }
-  go.SetOnClick([this] { onTapped(); }, "EndWnd.onTapped");
+void EndWnd::Bind(WindowBinder& b) {
+  for (int i = 0; i < 3; ++i) img_End.push_back(b.Widget("img_End" + std::to_string(i)));
+  b.Handler("onTapped", [this] { onTapped(); });
 }
 
 void EndWnd::setEndIndex(int endIndex) {

@@ -7,13 +7,14 @@
 
 #include "shell/WindowRoot.h"
 
+struct WindowDesc;
+
 enum ConfirmId : int { Confirm_01 = 0, Confirm_02 = 1, Confirm_03 = 2, Confirm_04 = 3 };
 
 // One line that hides itself a second after it was first shown; showing it
 // again while visible replaces the text but not the deadline.
 class TiShiWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void SetWndState(bool isActive) override;
   void setTiShiWords(const std::string& tiShiWords);
 
@@ -21,6 +22,7 @@ class TiShiWnd : public WindowRoot {
 
  protected:
   void InitWnd() override {}
+  void Bind(WindowBinder& b) override;
 
  private:
   void delayDisappear();
@@ -28,38 +30,52 @@ class TiShiWnd : public WindowRoot {
 
 class ImportantTiShiWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void setTiShiWords(const std::string& tiShiWords) { text_TiShi.SetText(tiShiWords); }
   void onBtnSureClicked();
 
   eng::SceneObject text_TiShi;
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
 
 class ConfirmWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void setConfirmId(ConfirmId confirmId);
   void onBtnSureClicked();
   void onBtnCancleClicked();
 
   eng::SceneObject confirmText;
   ConfirmId m_confirmId = Confirm_01;
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
 
 class StartWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void onTapped();
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
 
 class EndWnd : public WindowRoot {
  public:
-  void Build(eng::SceneObject canvas);
   void setEndIndex(int endIndex);
   void onTapped();
 
   std::vector<eng::SceneObject> img_End;
+
+ protected:
+  void Bind(WindowBinder& b) override;
 };
 
 // The question of each confirmation, or nullptr outside the enumeration.
 const char* ConfirmQuestion(int confirmId);
+
+WindowDesc TiShiWndDesc();
+WindowDesc ImportantTiShiWndDesc();
+WindowDesc ConfirmWndDesc();
+WindowDesc StartWndDesc();
+WindowDesc EndWndDesc();

@@ -108,6 +108,7 @@ class SdlPlatform final : public Platform {
 
   // input state carried across frames
   bool mouseHeld_ = false;
+  bool mouseOver_ = false;  // a mouse (not a finger) is over the window
   std::optional<SDL_FingerID> finger_;
   Vec2 lastPos_;
 

@@ -239,6 +239,7 @@ InputFrame SdlPlatform::PollInput() {
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         lastPos_ = MouseToPixels(ev.motion.x, ev.motion.y);
+        mouseOver_ = true;
         break;
       case SDL_MOUSEWHEEL: {
         if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -250,6 +251,7 @@ InputFrame SdlPlatform::PollInput() {
       case SDL_FINGERDOWN:
         if (finger_) break;  // only the first finger steers
         finger_ = ev.tfinger.fingerId;
+        mouseOver_ = false;  // a finger hovers nothing
         lastPos_ = {ev.tfinger.x * size_.x, ev.tfinger.y * size_.y};
         in.pointerDown = true;
         in.downPos = lastPos_;
@@ -274,6 +276,7 @@ InputFrame SdlPlatform::PollInput() {
           UpdateSizeFromRenderer();
           in.resized = size_;
         }
+        if (ev.window.event == SDL_WINDOWEVENT_LEAVE) mouseOver_ = false;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -285,6 +288,7 @@ InputFrame SdlPlatform::PollInput() {
     }
   }
   in.pos = lastPos_;
+  in.hover = mouseOver_;
   in.pointerHeld = mouseHeld_ || finger_.has_value();
   return in;
 }

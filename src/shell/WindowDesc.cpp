@@ -1,0 +1,276 @@
+#include "shell/WindowDesc.h"
+
+#include <algorithm>
+
+#include "shell/WindowRoot.h"
+
+namespace wd {
+
+WidgetDesc Panel(std::string path, eng::RectLayout rect, std::string picture) {
+  WidgetDesc w;
+  w.kind = WidgetKind::Panel;
+  w.path = std::move(path);
+  w.rect = rect;
+  w.picture = std::move(picture);
+  return w;
+}
+
+WidgetDesc Image(std::string path, eng::RectLayout rect, std::string picture) {
+  WidgetDesc w = Panel(std::move(path), rect, std::move(picture));
+  w.kind = WidgetKind::Image;
+  return w;
+}
+
+WidgetDesc Text(std::string path, eng::RectLayout rect, std::string text, int fontSize, eng::Color color,
+                eng::TextAlign align) {
+  WidgetDesc w;
+  w.kind = WidgetKind::Text;
+  w.path = std::move(path);
+  w.rect = rect;
+  w.text = std::move(text);
+  w.fontSize = fontSize;
+  w.color = color;
+  w.align = align;
+  return w;
+}
+
+WidgetDesc Button(std::string path, eng::RectLayout rect, std::string caption, std::string handler, int fontSize) {
+  WidgetDesc w = Text(std::move(path), rect, std::move(caption), fontSize, ui::kDark);
+  w.kind = WidgetKind::Button;
+  w.handler = std::move(handler);
+  return w;
+}
+
+WidgetDesc Hidden(WidgetDesc w) {
+  w.shown = false;
+  return w;
+}
+
+WidgetDesc Through(WidgetDesc w) {
+  w.catchesPointer = false;
+  return w;
+}
+
+WidgetDesc Tinted(WidgetDesc w, eng::Color tint) {
+  w.tint = tint;
+  return w;
+}
+
+}  // namespace wd
+
+namespace {
+
+// The four looks of a button, followed every frame from the engine's pointer
+// state. Hover and disabled without pictures of their own are tints of the
+// normal picture.
+class ButtonLooks : public eng::Component {
+ public:
+  explicit ButtonLooks(ButtonLook look) : look_(std::move(look)) {}
+  void Update(float) override { Apply(); }
+  void SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Apply();
+  }
+  bool Enabled() const { return enabled_; }
+  void Apply() {
+    eng::Engine& e = eng::E();
+    eng::SceneObject self = Owner();
+    const bool disabled = !enabled_ || !self.HasOnClick();
+    // Pressed while held over it: sliding off lets the button up, as the
+    // release there will not click it either.
+    const bool pressed = !disabled && e.CurrentInput().pointerHeld && e.PressedObject() == self &&
+                         e.HitTest(e.PointerPosition()) == self;
+    const bool hover = !disabled && !pressed && e.HoveredObject() == self;
+    std::string picture = look_.normal;
+    eng::Color tint{255, 255, 255, 255};
+    if (disabled) {
+      if (!look_.disabled.empty()) picture = look_.disabled;
+      else tint = {150, 150, 150, 255};
+    } else if (pressed) {
+      if (!look_.pressed.empty()) picture = look_.pressed;
+    } else if (hover) {
+      if (!look_.hover.empty()) picture = look_.hover;
+      else tint = {255, 244, 214, 255};
+    }
+    if (self.GetPicture() != picture) self.SetPicture(picture);
+    if (!(self.GetColor() == tint)) self.SetColor(tint);
+  }
+
+ private:
+  ButtonLook look_;
+  bool enabled_ = true;
+};
+
+std::string ParentPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string LeafName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+eng::SceneObject MakeWidget(const WidgetDesc& w, eng::SceneObject parent) {
+  eng::SceneObject o = eng::E().CreateObject(LeafName(w.path), parent, eng::Space::UI);
+  o.SetLayout(w.rect);
+  switch (w.kind) {
+    case WidgetKind::Panel:
+    case WidgetKind::Image:
+    case WidgetKind::Slider:
+    case WidgetKind::Scroll:
+      if (!w.picture.empty()) o.SetPicture(w.picture);
+      break;
+    case WidgetKind::Text:
+      o.SetTextStyle(w.fontSize, w.color, w.align);
+      o.SetText(w.text);
+      break;
+    case WidgetKind::Button:
+      o.SetPicture(w.look.normal);
+      // The caption is a child, so the button's own picture and the text
+      // are laid out independently (and the dump names it "Text").
+      if (!w.text.empty()) {
+        eng::SceneObject caption = eng::E().CreateObject("Text", o, eng::Space::UI);
+        caption.SetLayout(ui::Fill());
+        caption.SetTextStyle(w.fontSize, w.color, w.align);
+        caption.SetText(w.text);
+      }
+      break;
+  }
+  if (!(w.tint == eng::Color{255, 255, 255, 255})) o.SetColor(w.tint);
+  if (w.kind == WidgetKind::Scroll) o.MakeScrollContainer();
+  if (w.catchesPointer) o.SetRaycastTarget(*w.catchesPointer);
+  if (!w.shown) o.SetActive(false);
+  return o;
+}
+
+const std::function<void()>& FindHandler(const std::string& what, const std::string& className,
+                                        const HandlerTable& handlers, const std::string& name) {
+  for (const auto& [n, fn] : handlers) {
+    if (n == name) return fn;
+  }
+  throw WindowError(what + ": " + className + " has no handler '" + name + "'");
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, eng::SceneObject>> BuildWidgets(const std::string& what,
+                                                                   const std::vector<WidgetDesc>& widgets,
+                                                                   eng::SceneObject parent) {
+  std::vector<std::pair<std::string, eng::SceneObject>> built;
+  const auto find = [&built](const std::string& path) -> const eng::SceneObject* {
+    for (const auto& [p, o] : built) {
+      if (p == path) return &o;
+    }
+    return nullptr;
+  };
+  for (const WidgetDesc& w : widgets) {
+    if (w.path.empty() || w.path.front() == '/' || w.path.back() == '/') {
+      throw WindowError(what + ": bad widget path '" + w.path + "'");
+    }
+    if (find(w.path)) throw WindowError(what + ": widget '" + w.path + "' is described twice");
+    const std::string parentPath = ParentPath(w.path);
+    eng::SceneObject under = parent;
+    if (!parentPath.empty()) {
+      const eng::SceneObject* p = find(parentPath);
+      if (!p) throw WindowError(what + ": widget '" + w.path + "' comes before its parent '" + parentPath + "'");
+      under = *p;
+    }
+    built.emplace_back(w.path, MakeWidget(w, under));
+  }
+  return built;
+}
+
+// --- Binding -----------------------------------------------------------------
+
+WindowBinder::WindowBinder(const WindowDesc& desc, eng::SceneObject root) : desc_(desc), root_(root) {}
+
+eng::SceneObject WindowBinder::Widget(const std::string& path) const {
+  if (path.empty()) return root_;
+  eng::SceneObject o = root_.Find(path);
+  if (!o) throw WindowError(desc_.owner + ": " + desc_.className + " binds '" + path + "', which is not a widget");
+  return o;
+}
+
+void WindowBinder::Handler(const std::string& name, std::function<void()> fn) {
+  for (const auto& [n, f] : handlers_) {
+    if (n == name) throw WindowError(desc_.owner + ": handler '" + name + "' is bound twice");
+  }
+  handlers_.emplace_back(name, std::move(fn));
+}
+
+std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject parent) {
+  if (!desc.create) throw WindowError(desc.owner + ": the description creates no window");
+  std::unique_ptr<WindowRoot> wnd = desc.create();
+  wnd->ownerName = desc.owner;
+  wnd->desc = &desc;
+
+  eng::SceneObject go = eng::E().CreateObject(desc.className, parent, eng::Space::UI);
+  go.SetLayout(ui::Fill());
+  if (!desc.picture.empty()) {
+    go.SetPicture(desc.picture);
+  } else if (desc.modal) {
+    go.SetPicture("Img/UI/white");
+    go.SetColor({0, 0, 0, 150});
+  }
+  // A modal window catches every tap, so the lobby's or the HUD's buttons
+  // under it cannot be pressed; others let taps through where they show
+  // nothing.
+  if (desc.modal) go.SetRaycastTarget(true);
+  go.SetActive(false);
+  wnd->go = go;
+  BuildWidgets(desc.owner, desc.widgets, go);
+  if (desc.safeArea) go.AddComponent<SafeAreaPanel>();
+
+  WindowBinder binder(desc, go);
+  wnd->Bind(binder);
+  BindButtons(desc.owner, desc.className, desc.widgets, go, binder.handlers_);
+  if (!desc.tapHandler.empty()) {
+    go.SetOnClick(FindHandler(desc.owner, desc.className, binder.handlers_, desc.tapHandler),
+                  desc.className + "." + desc.tapHandler);
+  }
+  return wnd;
+}
+
+void BindButtons(const std::string& what, const std::string& className, const std::vector<WidgetDesc>& widgets,
+                 eng::SceneObject root, const HandlerTable& handlers) {
+  for (const WidgetDesc& w : widgets) {
+    if (w.kind != WidgetKind::Button) continue;
+    eng::SceneObject o = root.Find(w.path);
+    if (!w.handler.empty()) {
+      o.SetOnClick(FindHandler(what, className, handlers, w.handler), className + "." + w.handler);
+    }
+    o.AddComponent<ButtonLooks>(w.look)->Apply();
+  }
+}
+
+void SetButtonEnabled(eng::SceneObject button, bool enabled) {
+  ButtonLooks* looks = button.GetComponent<ButtonLooks>();
+  if (!looks) throw WindowError("'" + button.GetName() + "' is not a described button");
+  looks->SetEnabled(enabled);
+  // A disabled button lets the tap fall to its panel, which does nothing.
+  button.SetRaycastTarget(enabled);
+}
+
+bool IsButtonDisabled(eng::SceneObject button) {
+  const ButtonLooks* looks = button.GetComponent<ButtonLooks>();
+  return looks != nullptr && !looks->Enabled();
+}
+
+// --- The built windows ----------------------------------------------------------
+
+namespace {
+std::vector<BuiltWindow>& Built() {
+  static std::vector<BuiltWindow> built;
+  return built;
+}
+}  // namespace
+
+const std::vector<BuiltWindow>& BuiltWindows() { return Built(); }
+
+void SetBuiltWindows(std::vector<BuiltWindow> windows) { Built() = std::move(windows); }
+
+bool IsMapBlockedByWindow() {
+  return std::any_of(Built().begin(), Built().end(),
+                     [](const BuiltWindow& b) { return b.desc->blocksMap && b.wnd->IsShown(); });
+}
