@@ -3,6 +3,7 @@
 // one. Adding a window is one line here.
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
+#include "state/SaveWnds.h"
 #include "story/PromptWnds.h"
 
 const std::vector<WindowDesc>& WindowRegistry() {
@@ -10,6 +11,8 @@ const std::vector<WindowDesc>& WindowRegistry() {
       MapWndDesc(),
       StartWndDesc(),
       EndWndDesc(),
+      SaveWndDesc(),
+      ReadWndDesc(),
       ConfirmWndDesc(),
       ImportantTiShiWndDesc(),
       TiShiWndDesc(),

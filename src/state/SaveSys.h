@@ -11,7 +11,8 @@
 #include "shell/Types.h"
 #include "state/OrderedDict.h"
 
-class WindowRoot;
+class SaveWnd;
+class ReadWnd;
 struct SaveDate;
 struct SaveBaseInfo;
 
@@ -99,13 +100,14 @@ class SaveSys {
   bool LoadByXml(int saveIndex);
   void readSaveDate(const SaveDate& saveDate);
 
-  // Save and load windows.
+  // Save and load windows (SaveWnds.cpp): showing one reads every slot
+  // again for its label.
   void showSaveWnd(bool isShow);
   void ReflushSaveWnd();
   void showReadWnd(bool isShow);
   void ReflushReadWnd();
-  WindowRoot* saveWnd = nullptr;
-  WindowRoot* readWnd = nullptr;
+  SaveWnd* saveWnd = nullptr;
+  ReadWnd* readWnd = nullptr;
 
   // The state, in declaration order.
   std::vector<int> m_arriveFloorList;
