@@ -13,9 +13,11 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 #include "sound/SoundSys.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
+#include "state/SaveWnds.h"
 #include "story/PromptWnds.h"
 #include "TestSupport.h"
 
@@ -524,3 +526,98 @@ TEST(SaveSlots, Labels) {
 }
 
 }  // namespace
+
+// --- The two windows ------------------------------------------------------------
+
+namespace {
+
+void Press(test::Game& game, const std::string& bindName) {
+  eng::SceneObject b = test::FindBound(game.engine(), bindName);
+  ASSERT_TRUE(b) << bindName;
+  ASSERT_TRUE(b.IsActiveInHierarchy()) << bindName << " is not shown";
+  b.Click();
+  game.Frames(1);
+}
+
+std::vector<std::string> Labels(const std::vector<eng::SceneObject>& labels) {
+  std::vector<std::string> out;
+  for (const auto& l : labels) out.push_back(l.GetText());
+  return out;
+}
+
+}  // namespace
+
+TEST(SaveWindows, SavingIntoASlotLabelsItInBothWindows) {
+  SlotGame g;
+  SaveSys& s = g.s();
+  s.showReadWnd(true);
+  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "无数据", "无数据", "无数据"}));
+  s.showReadWnd(false);
+  s.showSaveWnd(true);
+  EXPECT_EQ(Labels(s.saveWnd->text_save), (std::vector<std::string>{"无数据", "无数据", "无数据"}));
+
+  Press(g.game, "SaveWnd.onBtn02Clciked");
+  EXPECT_FALSE(s.saveWnd->IsShown());
+  EXPECT_EQ(g.Prompt(), "保存成功");
+  s.showReadWnd(true);
+  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "1层（5，5）", "无数据", "无数据"}));
+
+  // A slot damaged since: both windows say so.
+  s.showReadWnd(false);
+  std::ofstream(g.Slot(3), std::ios::binary) << "<save><curFloor>1</curFloor>";
+  s.showSaveWnd(true);
+  EXPECT_EQ(Labels(s.saveWnd->text_save), (std::vector<std::string>{"无数据", "1层（5，5）", "存档已损坏"}));
+  Press(g.game, "SaveWnd.onBtnCloseClciked");
+  EXPECT_FALSE(s.saveWnd->IsShown());
+  s.showReadWnd(true);
+  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "1层（5，5）", "存档已损坏", "无数据"}));
+
+  // Saving over the damaged slot mends it; a save that fails says so and
+  // leaves the window's labels true to the files.
+  s.showReadWnd(false);
+  s.showSaveWnd(true);
+  Press(g.game, "SaveWnd.onBtn03Clciked");
+  EXPECT_EQ(SaveSlotLabel(s.loadBaseInfo(3)), "1层（5，5）");
+  fs::create_directories(g.Slot(1) + "/inside");
+  s.showSaveWnd(true);
+  Press(g.game, "SaveWnd.onBtn01Clciked");
+  EXPECT_EQ(g.Prompt(), "保存失败");
+  EXPECT_FALSE(s.saveWnd->IsShown());
+  EXPECT_EQ(s.saveWnd->text_save[0].GetText(), "无数据");
+}
+
+TEST(SaveWindows, LoadingFromTheLobby) {
+  SlotGame g;
+  SaveSys& s = g.s();
+  s.setHpNum(777);
+  ASSERT_TRUE(s.SaveByXml(2));
+  std::ofstream(g.Slot(3), std::ios::binary) << "<save";
+  ResSvc::Instance->LoadScene("Lobby");
+  g.game.Frames(1);
+  s.setHpNum(1);
+  g.HidePrompt();
+  g.game.engine().TakeSounds();
+
+  Press(g.game, "LobbyScene.onBtnOldClicked");
+  ASSERT_TRUE(s.readWnd->IsShown());
+  const std::string before = g.Snapshot();
+
+  // An empty slot ignores the tap; a damaged one says so; neither changes
+  // anything or closes the window.
+  Press(g.game, "ReadWnd.onBtn01Clciked");
+  EXPECT_EQ(g.Prompt(), "");
+  Press(g.game, "ReadWnd.onBtn03Clciked");
+  EXPECT_EQ(g.Prompt(), "存档已损坏");
+  EXPECT_EQ(g.Snapshot(), before);
+  EXPECT_TRUE(s.readWnd->IsShown());
+  EXPECT_TRUE(g.game.engine().TakeSounds().empty());
+
+  Press(g.game, "ReadWnd.onBtn02Clciked");
+  EXPECT_FALSE(s.readWnd->IsShown());
+  EXPECT_EQ(g.Prompt(), "读档成功");
+  EXPECT_EQ(g.game.engine().LoadedSceneName(), "Map");
+  EXPECT_EQ(s.i_hp, 777);
+  EXPECT_EQ(g.game.root().mapWnd->hpNum.GetText(), "777");
+  EXPECT_EQ(g.game.engine().CurrentMusic(), "Sound/MapBg");
+  EXPECT_FALSE(IsMapBlockedByWindow());
+}
