@@ -154,10 +154,8 @@ void Game::NewGame() {
 }
 
 eng::SceneObject FindBound(eng::Engine& engine, const std::string& bindName) {
-  for (const auto& node : engine.Nodes()) {
-    if (node && !node->dead && node->bindName == bindName) return eng::SceneObject(node->id);
-  }
-  return {};
+  const std::vector<eng::SceneObject> bound = engine.FindBound(bindName);
+  return bound.empty() ? eng::SceneObject() : bound.front();
 }
 
 }  // namespace test

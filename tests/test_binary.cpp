@@ -113,9 +113,16 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                         Case{"# fine\n\npress LobbyScene.nothing\n", "script:3: no control is bound to LobbyScene.nothing"},
                         Case{"press MapSys.confirmWnd\n", "script:1: MapSys.confirmWnd is not shown"},
                         Case{"tap-cell 1 1\n", "script:1: tap-cell needs the map scene"},
-                        Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"}}) {
+                        Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"},
+                        // Numbers beyond their type are refused, never wrapped into a real cell.
+                        Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\n"
+                             "tap-cell 4294967301 4294967297\n",
+                             "script:3: cell x '4294967301' is out of range"},
+                        Case{"tap 1e300 5\n", "script:1: x '1e300' is out of range"},
+                        Case{"frames 99999999999999999999\n",
+                             "script:1: frame count '99999999999999999999' is out of range"}}) {
     const GameRun run = RunGame(c.script);
-    EXPECT_NE(run.exitCode, 0) << c.script;
+    EXPECT_EQ(run.exitCode, 2) << c.script;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
   }
 }
@@ -127,7 +134,7 @@ TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   }
   std::ofstream(cfg + "/monster.xml") << "<?xml version=\"1.0\"?>\n<root>\n<m id=\"1\">\n<hp>7.0</hp>\n</m>\n</root>\n";
   const GameRun run = RunGame("state\n", "--cfg " + cfg);
-  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 65);
   EXPECT_TRUE(run.states.empty());
   EXPECT_NE(run.err.find("monster.xml:4:"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "config/ResSvc.h"
 #include "map/MapController.h"
@@ -131,6 +132,43 @@ TEST(PathSearch, OpenSetReusesTheLastFreedSlotFirst) {
   set.Add({4, 0}, 3);  // takes slot 1
   EXPECT_EQ(set.Take(set.BestSlot()), (GridPos{3, 0}));
   EXPECT_EQ(set.Take(set.BestSlot()), (GridPos{4, 0}));
+}
+
+// Neighbours asked for outside a search see the obstacles as they are now,
+// not as the previous search (or none) left them.
+TEST(PathSearch, NeighboursOutsideASearchReadTheCurrentObstacles) {
+  MapGame g(Open55());
+  MapController& mc = g.mc();
+  mc.obstacle = {{5, 6}, {4, 5}};
+  EXPECT_EQ(mc.GetNeighbors({5, 5}), (Route{{6, 5}, {5, 4}}));
+  mc.obstacle.clear();
+  EXPECT_EQ(mc.GetNeighbors({5, 5}), (Route{{5, 6}, {6, 5}, {4, 5}, {5, 4}}));
+  // Corners, and the ends of the int range, stay within their bounds.
+  EXPECT_EQ(mc.GetNeighbors({0, 0}), (Route{{0, 1}, {1, 0}}));
+  EXPECT_EQ(mc.GetNeighbors({10, 10}), (Route{{9, 10}, {10, 9}}));
+  EXPECT_EQ(mc.GetNeighbors({INT_MAX, INT_MIN}), (Route{{INT_MAX, INT_MIN + 1}, {INT_MAX - 1, INT_MIN}}));
+  EXPECT_EQ(mc.GetHeuristic({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}), INT_MAX);
+}
+
+// The hero walks the list it was handed, by reference: a list other than the
+// map controller's is walked to its end, and clearing it ends the walk.
+TEST(Walk, TheHeroWalksTheListItWasGiven) {
+  MapGame g(Open55());
+  g.mc().roleWalkPath.clear();
+  Route given{{6, 5}, {7, 5}, {8, 5}};
+  RoleController::Instance->MovePath(given);
+  g.game.Wait(2.0f);
+  EXPECT_EQ(g.Hero(), (GridPos{8, 5}));
+  EXPECT_TRUE(given.empty());
+
+  Route cut{{8, 6}, {8, 7}, {8, 8}};
+  RoleController::Instance->MovePath(cut);
+  g.game.Frames(8);
+  cut.clear();
+  g.game.Wait(2.0f);
+  EXPECT_EQ(g.Hero(), (GridPos{8, 6}));
+  EXPECT_FALSE(RoleController::Instance->isHeroMoving);
+  RoleController::Instance->MovePath(g.mc().roleWalkPath);  // nothing points at the local lists any more
 }
 
 // y = 10 at the top. A door shuts off the upper half; a key lies left of the
@@ -319,6 +357,8 @@ TEST(Floor, BuildReplaysChangesAndPlacesLargeObjects) {
   }
   auto big = mc.getObjDateFormPos(1, 4, 4);
   ASSERT_TRUE(big);
+  // A map object without a template of its own is a sprite of its picture.
+  EXPECT_EQ(big->maoObj.GetPicture(), "Img/MapObj/big");
   EXPECT_NEAR(big->maoObj.GetLocalPosition().x, -0.49f, 1e-5);
   EXPECT_NEAR(big->maoObj.GetLocalPosition().y, -0.49f, 1e-5);
   EXPECT_EQ(mc.getMapObjId(1, 5, 5), 0);

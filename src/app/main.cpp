@@ -35,20 +35,6 @@ std::string DefaultResRoot() {
   return "res";
 }
 
-// Same place SDL's preference path uses on Linux, without needing SDL.
-std::string DefaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME")) {
-    base = fs::path(home) / ".local" / "share";
-  } else {
-    base = fs::temp_directory_path();
-  }
-  return (base / "pilgrim-studio" / "pilgrim").string();
-}
-
 bool ParseSize(const std::string& text, eng::Vec2& size) {
   const size_t x = text.find('x');
   if (x == std::string::npos) return false;
@@ -127,10 +113,6 @@ int main(int argc, char** argv) {
     options.offscreen = offscreen;
     platform = eng::MakeSdlPlatform(options);
     if (!platform) return 69;
-  }
-  if (dataDir.empty()) {
-    dataDir = headless ? DefaultDataDir() : eng::SdlPrefPath();
-    if (dataDir.empty()) dataDir = DefaultDataDir();
   }
 
   std::ifstream scriptFile;

@@ -1,7 +1,6 @@
 // Object lifetime, frames, scenes, templates, components, timed continuations
 // and tweens.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,29 +12,26 @@ namespace {
 
 Engine* g_current = nullptr;
 
-std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pilgrim";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pilgrim";
-  return "data";
-}
-
 std::string_view LastPathPart(std::string_view path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// "Prefab/<digits>_<rest>" -> rest; empty when the name has another shape.
-std::string_view GenericPrefabRest(std::string_view name) {
-  constexpr std::string_view kPrefix = "Prefab/";
-  if (name.substr(0, kPrefix.size()) != kPrefix) return {};
-  std::string_view tail = name.substr(kPrefix.size());
-  size_t i = 0;
-  while (i < tail.size() && std::isdigit(static_cast<unsigned char>(tail[i]))) ++i;
-  if (i == 0 || i >= tail.size() || tail[i] != '_' || i + 1 == tail.size()) return {};
-  return tail.substr(i + 1);
-}
-
 }  // namespace
+
+std::string DefaultDataDir() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    std::error_code ec;
+    base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = ".";
+  }
+  return (base / "pilgrim-studio" / "pilgrim").string();
+}
 
 Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
     : platform_(std::move(platform)), options_(std::move(options)) {
@@ -331,17 +327,56 @@ SceneObject Engine::Instantiate(const std::string& templateName, SceneObject par
       return builder(parent);
     }
   }
-  const std::string shortName(LastPathPart(templateName));
-  if (std::string_view rest = GenericPrefabRest(templateName); !rest.empty()) {
-    SceneObject obj = CreateObject(shortName, parent, Space::World);
-    obj.SetPicture("Img/MapObj/" + std::string(rest));
-    return obj;
+  if (templateFallback_) {
+    const TemplateFallback fallback = templateFallback_;  // it may set another
+    if (SceneObject obj = fallback(templateName, parent)) return obj;
   }
-  if (std::find(unknownTemplates_.begin(), unknownTemplates_.end(), templateName) == unknownTemplates_.end()) {
-    unknownTemplates_.push_back(templateName);
-    Log("unknown template: " + templateName);
+  if (unknownTemplates_.insert(templateName).second) Log("unknown template: " + templateName);
+  return CreateObject(std::string(LastPathPart(templateName)), parent, Space::World);
+}
+
+void Engine::SetTemplateFallback(TemplateFallback fallback) { templateFallback_ = std::move(fallback); }
+
+std::vector<SceneObject> Engine::FindBound(std::string_view bindName) const {
+  std::vector<std::pair<uint64_t, ObjectId>> found;
+  for (const auto& n : nodes_) {
+    if (n && !n->dead && n->bindName == bindName) found.emplace_back(serials_[detail::SlotOf(n->id)], n->id);
   }
-  return CreateObject(shortName, parent, Space::World);
+  std::sort(found.begin(), found.end());
+  std::vector<SceneObject> out;
+  out.reserve(found.size());
+  for (auto& f : found) out.emplace_back(f.second);
+  return out;
+}
+
+void Engine::RegisterShader(std::string name, ShaderLook look) {
+  for (auto& s : shaders_) {
+    if (s.first == name) {
+      s.second = look;
+      return;
+    }
+  }
+  shaders_.emplace_back(std::move(name), look);
+}
+
+void SceneObject::SetMaterial(std::string_view shader) {
+  if (!IsValid()) return;
+  Engine& e = Engine::Get();
+  bool grey = false;
+  if (!shader.empty()) {
+    auto it = std::find_if(e.shaders_.begin(), e.shaders_.end(), [&](const auto& s) { return s.first == shader; });
+    if (it != e.shaders_.end()) {
+      grey = it->second == Engine::ShaderLook::Grey;
+    } else if (e.unknownShaders_.insert(std::string(shader)).second) {
+      e.Log("unknown shader: " + std::string(shader));
+    }
+  }
+  SetGrey(grey);
+}
+
+void Engine::SetCameraViewHeight(float units) {
+  // A height of nothing (or NaN) would divide every tap by zero.
+  if (units > 0 && units < 1e9f) cameraViewHeight_ = units;
 }
 
 // --- Timed continuations and tweens ---------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -39,15 +40,12 @@ struct Rect {
 // Reference canvas: UI is laid out for 1080 units of height and scaled by
 // screen height, so widths in canvas units vary with the aspect ratio.
 inline constexpr float kCanvasRefHeight = 1080.0f;
-// The map camera shows this many scene units from the bottom to the top of
-// the screen; the 11 x 0.98 floor fits with a hair to spare.
-inline constexpr float kCameraViewHeight = 10.8f;
 // Fixed frame length of the virtual clock (headless and offscreen).
 inline constexpr float kFixedFrame = 1.0f / 60.0f;
 
 class Engine;
 class Component;
-struct Node;
+struct Node;  // the engine's own record behind a SceneObject (not for game code)
 
 // Which coordinate system a scene object lives in. World objects are placed in
 // scene units and seen through the map camera; UI objects are laid out in
@@ -125,9 +123,13 @@ class SceneObject {
   // Picture ("Img/..."): a sprite for World objects, an image for UI objects.
   void SetPicture(std::string path);
   const std::string& GetPicture() const;
-  // The grey look of an image (the "UISprites/ImgGray" material).
+  // The grey look of a picture, set directly.
   void SetGrey(bool grey);
   bool IsGrey() const;
+  // Draws the picture through a material made from a shader the game has
+  // registered (Engine::RegisterShader); an empty name draws it plain. An
+  // unknown shader is logged once and draws plain.
+  void SetMaterial(std::string_view shader);
   void SetColor(Color c);  // tint of the picture
   Color GetColor() const;
   // World sprite size in scene units; {0, 0} means the picture's own size at
@@ -277,9 +279,15 @@ class Platform {
   virtual void SetMusicVolume(float volume) { (void)volume; }
 };
 
+// The per-user data directory of the game, the same in every backend:
+// $XDG_DATA_HOME/pilgrim-studio/pilgrim, else ~/.local/share/pilgrim-studio/pilgrim
+// (where SDL keeps a game's preferences on Linux), else that folder under the
+// temporary directory.
+std::string DefaultDataDir();
+
 struct EngineOptions {
   std::string resRoot = "res";  // resource root
-  std::string dataDir;          // private data directory; empty: platform default
+  std::string dataDir;          // private data directory; empty: DefaultDataDir()
 };
 
 class Engine {
@@ -331,14 +339,25 @@ class Engine {
   using TemplateBuilder = std::function<SceneObject(SceneObject parent)>;
   void RegisterTemplate(std::string name, TemplateBuilder builder);
   bool HasTemplate(const std::string& name) const;
-  // "Prefab/<id>_<prefab>" without a template of its own becomes a sprite
-  // showing "Img/MapObj/<prefab>". Unknown names give an empty object named
-  // after the template, logged once.
+  // A name without a template of its own goes to the fallback the game set,
+  // which may build an object for it (an invalid handle: not its kind).
+  // Names nobody builds give an empty object named after the template's last
+  // part, logged once.
   SceneObject Instantiate(const std::string& templateName, SceneObject parent = {});
+  using TemplateFallback = std::function<SceneObject(const std::string& templateName, SceneObject parent)>;
+  void SetTemplateFallback(TemplateFallback fallback);
+  // Every live object whose click handler is bound to bindName
+  // ("LobbyScene.onBtnNewClicked"), in creation order.
+  std::vector<SceneObject> FindBound(std::string_view bindName) const;
   // Scene roots in creation order (for rendering and the automation).
   std::vector<SceneObject> Roots() const;
   // Every live object whose name matches, in creation order.
   std::vector<SceneObject> FindAll(std::string_view name) const;
+
+  // --- Materials ------------------------------------------------------------
+  enum class ShaderLook : uint8_t { Plain, Grey };
+  // Names a shader for SceneObject::SetMaterial and the look it gives.
+  void RegisterShader(std::string name, ShaderLook look);
 
   // --- Timed continuations and tweens -------------------------------------
   // Runs fn after `seconds` of frame time, unless the owner has been destroyed
@@ -366,8 +385,11 @@ class Engine {
   Rect SafeArea() const;  // the whole screen
   float CanvasScale() const;  // screen pixels per canvas unit
   Vec2 CanvasSize() const;    // the screen in canvas units
-  // Map camera: orthographic, centred on the scene origin, kCameraViewHeight
-  // units from the bottom to the top of the screen. z is always 0.
+  // Map camera: orthographic, centred on the scene origin, CameraViewHeight()
+  // units from the bottom to the top of the screen. z is always 0. The game
+  // sets the height to what its world needs in view.
+  void SetCameraViewHeight(float units);
+  float CameraViewHeight() const { return cameraViewHeight_; }
   Vec3 ScreenToWorld(Vec2 screenPx) const;
   Vec2 WorldToScreen(Vec3 world) const;
   // World transform of a World object (position and scale through parents).
@@ -392,6 +414,10 @@ class Engine {
                                              std::initializer_list<std::string_view> exts) const;
   // Logs "missing picture: PATH" once per path; the renderer calls this.
   void ReportMissingPicture(const std::string& path) const;
+  // Whether a resource path stays inside the resource root (no absolute
+  // path, no ".." part); a refused one is logged once. Every resolve above
+  // asks this first.
+  bool AllowedResourcePath(std::string_view path) const;
 
   // --- Audio --------------------------------------------------------------
   void PlayMusic(const std::string& path);   // loops, restarts from the top
@@ -415,19 +441,20 @@ class Engine {
 
   // --- Log ----------------------------------------------------------------
   void Log(std::string line);
-  // Lines and sounds since the previous Take (the automation's state dump).
+  // Lines and sounds since the previous Take (the automation's state dump),
+  // the newest few thousand of each; lines that were not kept are counted in
+  // one line first.
   std::vector<std::string> TakeLog();
   std::vector<PlayedSound> TakeSounds();
-  // Everything logged since start (tests).
+  // The newest few thousand lines logged since start (tests).
   const std::vector<std::string>& AllLog() const { return allLog_; }
   void SetEchoLog(bool echo) { echoLog_ = echo; }
 
-  // --- Internals shared with the backends ---------------------------------
-  Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
-  const std::vector<std::unique_ptr<Node>>& Nodes() const { return nodes_; }
-
  private:
   friend class SceneObject;
+  // The backends reach the nodes through it (engine/EngineInternal.h).
+  friend struct EngineAccess;
+  Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
   struct Timer;
   struct Tween;
   void DispatchPointer();    // pointer-down half: press, slider, drag start, wheel
@@ -455,7 +482,11 @@ class Engine {
   // Components added since the last start-up point, in the order added.
   std::vector<std::pair<ObjectId, Component*>> pendingStart_;
   Vec2 screenSize_;  // the platform's, then the latest resize
-  std::vector<std::string> unknownTemplates_;  // logged once each
+  std::unordered_set<std::string> unknownTemplates_;  // logged once each
+  TemplateFallback templateFallback_;
+  std::vector<std::pair<std::string, ShaderLook>> shaders_;
+  std::unordered_set<std::string> unknownShaders_;  // logged once each
+  float cameraViewHeight_ = 10.0f;
   std::vector<ObjectId> roots_;
   std::vector<std::unique_ptr<Node>> graveyard_;
   std::vector<std::pair<std::string, std::function<void()>>> scenes_;
@@ -475,63 +506,19 @@ class Engine {
   double time_ = 0;
   uint64_t frameCount_ = 0;
   std::vector<std::pair<std::string, std::string>> textOverrides_;
-  mutable std::vector<std::string> missingReported_;
+  mutable std::unordered_set<std::string> missingReported_;
+  mutable std::unordered_set<std::string> refusedPaths_;
   float musicVolume_ = 0.6f;
   float effectVolume_ = 0.8f;
   std::string currentMusic_;
   std::vector<std::string> logSince_;
   std::vector<std::string> allLog_;
   std::vector<PlayedSound> soundsSince_;
+  size_t logDropped_ = 0;  // lines gone from logSince_ before a TakeLog
   bool echoLog_ = false;
 };
 
 // Shorthand for Engine::Get().
 inline Engine& E() { return Engine::Get(); }
-
-// The node behind a SceneObject handle. Owned by the Engine; backends read it
-// to draw. Game code uses SceneObject, never Node.
-struct Node {
-  ObjectId id = 0;
-  std::string name;
-  Space space = Space::World;
-  ObjectId parent = 0;
-  std::vector<ObjectId> children;
-  bool activeSelf = true;
-  bool persistent = false;
-  bool dead = false;
-  uint32_t activationEpoch = 0;  // bumped whenever the node goes hidden
-  Vec3 localPos;
-  Vec3 localScale{1, 1, 1};
-  int sortOrder = 0;
-  // picture
-  std::string picture;
-  bool grey = false;
-  Color color;
-  Vec2 spriteSize;  // World: scene units; {0,0} = picture size / 100
-  // text
-  bool hasText = false;
-  std::string text;
-  int fontSize = 36;
-  Color textColor{255, 255, 255, 255};
-  TextAlign align = TextAlign::Center;
-  // UI
-  RectLayout layout;
-  LayoutGroup group;
-  Rect screenRect;  // pixels, set by UpdateLayout
-  Rect canvasRect;  // canvas units, set by UpdateLayout
-  bool laidOut = false;
-  std::optional<bool> raycastTarget;  // unset: picture, click handler, slider or scroll
-  std::function<void()> onClick;
-  std::string bindName;
-  std::function<void(Vec2)> onBeginDrag;
-  std::function<void(Vec2)> onEndDrag;
-  bool isSlider = false;
-  float sliderValue = 0;
-  std::function<void(float)> onSliderChange;
-  bool isScroll = false;
-  float scrollOffset = 0;
-  // components, in the order they were added
-  std::vector<std::pair<std::type_index, std::unique_ptr<Component>>> components;
-};
 
 }  // namespace eng

@@ -11,7 +11,7 @@ namespace {
 constexpr float kDragThresholdPx = 10.0f;
 constexpr float kWheelStep = 40.0f;  // canvas units per notch
 
-bool IsCanvas(const Engine& e, const Node* n) { return n->space == Space::UI && !e.Resolve(n->parent); }
+bool IsCanvas(const Engine& e, const Node* n) { return n->space == Space::UI && !EngineAccess::Resolve(e, n->parent); }
 
 bool CatchesPointer(const Node* n) {
   if (n->raycastTarget) return *n->raycastTarget;
@@ -20,7 +20,7 @@ bool CatchesPointer(const Node* n) {
 
 template <class Pred>
 Node* SelfOrAncestor(const Engine& e, Node* n, Pred pred) {
-  for (; n; n = e.Resolve(n->parent)) {
+  for (; n; n = EngineAccess::Resolve(e, n->parent)) {
     if (pred(n)) return n;
   }
   return nullptr;
@@ -80,13 +80,13 @@ Vec2 Engine::CanvasSize() const {
 
 Vec3 Engine::ScreenToWorld(Vec2 p) const {
   const float h = screenSize_.y > 0 ? screenSize_.y : 1.0f;
-  const float k = kCameraViewHeight / h;
+  const float k = cameraViewHeight_ / h;
   return {(p.x - screenSize_.x * 0.5f) * k, (h * 0.5f - p.y) * k, 0};
 }
 
 Vec2 Engine::WorldToScreen(Vec3 w) const {
   const float h = screenSize_.y > 0 ? screenSize_.y : 1.0f;
-  const float k = kCameraViewHeight / h;
+  const float k = cameraViewHeight_ / h;
   return {w.x / k + screenSize_.x * 0.5f, h * 0.5f - w.y / k};
 }
 
@@ -95,7 +95,7 @@ namespace {
 // The World ancestors of n (n included), topmost first.
 std::vector<const Node*> WorldChain(const Engine& e, const Node* n) {
   std::vector<const Node*> chain;
-  for (; n && n->space == Space::World; n = e.Resolve(n->parent)) chain.push_back(n);
+  for (; n && n->space == Space::World; n = EngineAccess::Resolve(e, n->parent)) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
   return chain;
 }

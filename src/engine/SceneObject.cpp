@@ -10,7 +10,7 @@ namespace {
 
 const std::string kEmpty;
 
-Node* N(ObjectId id) { return Engine::Exists() ? Engine::Get().Resolve(id) : nullptr; }
+Node* N(ObjectId id) { return Engine::Exists() ? EngineAccess::Resolve(Engine::Get(), id) : nullptr; }
 
 }  // namespace
 

@@ -40,6 +40,22 @@ std::optional<std::string> ReadWhole(const std::string& file) {
   return text;
 }
 
+// A resource path stays inside the resource root: no absolute path, no ".."
+// part, no backslash (a ".." in disguise on some systems), no NUL.
+bool InsideRoot(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 // --- Resources ------------------------------------------------------------------
@@ -52,7 +68,20 @@ std::string Engine::TextResourceFile(std::string_view path) const {
 }
 
 std::optional<std::string> Engine::LoadTextResource(std::string_view path) const {
+  for (const auto& o : textOverrides_) {
+    if (o.first == path) return ReadWhole(o.second);
+  }
+  if (!AllowedResourcePath(path)) return std::nullopt;
   return ReadWhole(TextResourceFile(path));
+}
+
+bool Engine::AllowedResourcePath(std::string_view path) const {
+  if (InsideRoot(path)) return true;
+  if (refusedPaths_.insert(std::string(path)).second) {
+    // The renderer holds a const engine; the log is the only thing touched.
+    const_cast<Engine*>(this)->Log("refused resource path outside the resource root: " + std::string(path));
+  }
+  return false;
 }
 
 void Engine::OverrideTextResource(std::string path, std::string file) {
@@ -67,6 +96,7 @@ void Engine::OverrideTextResource(std::string path, std::string file) {
 
 std::optional<std::string> Engine::ResolveResource(std::string_view path,
                                                    std::initializer_list<std::string_view> exts) const {
+  if (!AllowedResourcePath(path)) return std::nullopt;
   const std::string base = options_.resRoot + "/" + std::string(path);
   std::error_code ec;
   for (std::string_view ext : exts) {
@@ -77,22 +107,39 @@ std::optional<std::string> Engine::ResolveResource(std::string_view path,
 }
 
 void Engine::ReportMissingPicture(const std::string& path) const {
-  if (std::find(missingReported_.begin(), missingReported_.end(), path) != missingReported_.end()) return;
-  missingReported_.push_back(path);
-  // The renderer holds a const engine; the log is the only thing touched.
+  if (!missingReported_.insert(path).second) return;
   const_cast<Engine*>(this)->Log("missing picture: " + path);
 }
 
 // --- Audio ----------------------------------------------------------------------
 
+namespace {
+
+// The log and the unread lists are kept to the newest lines: a long session in
+// the window (every "No road" tap logs) must not grow without end. Trimmed in
+// halves, so keeping them costs nothing per line.
+constexpr size_t kKeptLines = 5000;
+
+template <class T>
+void KeepNewest(std::vector<T>& list, size_t* dropped = nullptr) {
+  if (list.size() < 2 * kKeptLines) return;
+  const size_t cut = list.size() - kKeptLines;
+  list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(cut));
+  if (dropped != nullptr) *dropped += cut;
+}
+
+}  // namespace
+
 void Engine::PlayMusic(const std::string& path) {
   currentMusic_ = path;
   soundsSince_.push_back({"music", path});
+  KeepNewest(soundsSince_);
   platform_->PlayMusic(path, musicVolume_);
 }
 
 void Engine::PlayEffect(const std::string& path) {
   soundsSince_.push_back({"effect", path});
+  KeepNewest(soundsSince_);
   platform_->PlayEffect(path, effectVolume_);
 }
 
@@ -212,12 +259,20 @@ std::optional<std::string> Engine::ReadFile(const std::string& path, size_t maxB
 void Engine::Log(std::string line) {
   if (echoLog_) std::cerr << "log: " << line << '\n';
   allLog_.push_back(line);
+  KeepNewest(allLog_);
   logSince_.push_back(std::move(line));
+  KeepNewest(logSince_, &logDropped_);
 }
 
 std::vector<std::string> Engine::TakeLog() {
   std::vector<std::string> out;
-  out.swap(logSince_);
+  if (logDropped_ > 0) {
+    // Said where the lines would have been, so a reader knows the list is cut.
+    out.push_back(std::to_string(logDropped_) + " earlier log lines not kept");
+    logDropped_ = 0;
+  }
+  out.insert(out.end(), std::make_move_iterator(logSince_.begin()), std::make_move_iterator(logSince_.end()));
+  logSince_.clear();
   return out;
 }
 

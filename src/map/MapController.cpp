@@ -1,5 +1,6 @@
 #include "map/MapController.h"
 
+#include "map/RoleController.h"
 #include "state/SaveSys.h"
 
 MapController* MapController::Instance = nullptr;
@@ -8,6 +9,7 @@ MapController::MapController(eng::SceneObject land, eng::SceneObject obj, eng::S
     : landLayer(land), objLayer(obj), pathLayer(path) {}
 
 MapController::~MapController() {
+  if (RoleController::Instance != nullptr) RoleController::Instance->ForgetWalkPath(&roleWalkPath);
   if (Instance == this) Instance = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Signal.h"
 #include "map/MapObjDate.h"
 #include "map/OpenSet.h"
+#include "shell/Constants.h"
 #include "shell/Types.h"
 
 class MapController : public eng::Component {
@@ -54,7 +55,7 @@ class MapController : public eng::Component {
 
   eng::SceneObject landLayer, objLayer, pathLayer;
   std::vector<std::shared_ptr<MapObjDate>> mapObjList;
-  std::pair<int, int> mapSize{11, 11};
+  std::pair<int, int> mapSize{Constants::tileNumX, Constants::tileNumY};
   std::vector<GridPos> obstacle;
 
   OpenSet search;
@@ -80,8 +81,11 @@ class MapController : public eng::Component {
   // Destroys the object's visual, drops it from the list and frees its cells.
   void RemoveFromFloor(const std::shared_ptr<MapObjDate>& d);
   void FitToScreen();
+  // The neighbours of GetNeighbors, with the obstacle test given.
+  template <class Blocked>
+  std::vector<GridPos> NeighborsWhere(GridPos t, Blocked blocked) const;
   eng::Vec2 fittedScreen_;
   // Whether an obstacle lies on the cell (grid lookup built per search).
-  bool obstacleGrid_[11 * 11] = {};
-  bool hadSearchGrid_[11 * 11] = {};
+  bool obstacleGrid_[Constants::tileNumX * Constants::tileNumY] = {};
+  bool hadSearchGrid_[Constants::tileNumX * Constants::tileNumY] = {};
 };

@@ -1,6 +1,7 @@
 // The floor: building it from the tables, what stands where, and taking
 // objects off it.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "battle/MonsterSys.h"
@@ -9,6 +10,7 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
+#include "shell/Constants.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 
@@ -23,17 +25,36 @@ std::string CellName(const char* kind, int x, int y) {
 
 std::string TemplateOf(const CfgMapObj& obj) { return "Prefab/" + std::to_string(obj.Id) + "_" + obj.prefab; }
 
+// Whether the rectangle of width x height cells at (x, y) lies on the grid.
+// Wide arithmetic: table numbers may be anything an int holds. An object of no
+// size still needs its own cell on the grid.
+bool FitsGrid(int x, int y, int width, int height) {
+  const int64_t right = int64_t{x} + std::max(width, 1);
+  const int64_t top = int64_t{y} + std::max(height, 1);
+  return x >= 0 && y >= 0 && right <= Constants::tileNumX && top <= Constants::tileNumY;
+}
+
+// A table row standing off the grid is left out of the floor, with one line
+// naming it, so a broken tower still plays what it can.
+bool OnGridOrLogged(const CfgMap& rec, int objId, int width, int height) {
+  if (FitsGrid(rec.posX, rec.posY, width, height)) return true;
+  eng::E().Log(std::string(PathDefine::CfgMapUrl) + ": row " + std::to_string(rec.Id) + ": map object " +
+               std::to_string(objId) + " at (" + std::to_string(rec.posX) + ", " + std::to_string(rec.posY) +
+               ") size " + std::to_string(width) + "x" + std::to_string(height) + " lies off the floor; left out");
+  return false;
+}
+
 }  // namespace
 
 void MapController::initMap() {
   clearMap();
-  mapSize = {11, 11};
+  mapSize = {Constants::tileNumX, Constants::tileNumY};
   MapSys* ms = MapSys::Instance;
   const int curFloor = SaveSys::Instance->i_curFloor;
   eng::Engine& e = eng::E();
 
   for (const auto& rec : ms->curFloorCfgDic) {
-    if (!rec->landObj) continue;
+    if (!rec->landObj || !OnGridOrLogged(*rec, rec->landObj->Id, 1, 1)) continue;
     eng::SceneObject tile = e.Instantiate(TemplateOf(*rec->landObj), landLayer);
     tile.SetName(CellName("Land", rec->posX, rec->posY));
     tile.SetParent(landLayer);
@@ -99,6 +120,7 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
   SaveSys* s = SaveSys::Instance;
   if (!cfgMap || !cfgMap->upObj || cfgMap->floor != s->i_curFloor) return;
   const CfgMapObj& up = *cfgMap->upObj;
+  if (!OnGridOrLogged(*cfgMap, up.Id, up.width, up.height)) return;
   RoleController* hero = RoleController::Instance;
   if (up.Id == kHeroId && hero != nullptr && hero->Owner().GetParent() == objLayer) {
     // A map change that puts the hero's marker down again must not make a
@@ -137,8 +159,11 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
 }
 
 void MapController::initTile(int posX, int posY, eng::SceneObject objPrefab, int width, int height) {
-  const float x = (static_cast<float>(posX) - 5.5f + 0.5f + (static_cast<float>(width) * 0.5f - 0.5f)) * 0.98f;
-  const float y = (static_cast<float>(posY) - 5.5f + 0.5f + (static_cast<float>(height) * 0.5f - 0.5f)) * 0.98f;
+  using namespace Constants;
+  const float x = (static_cast<float>(posX) - tileNumX / 2.0f + 0.5f + (static_cast<float>(width) * 0.5f - 0.5f)) *
+                  tileWidth;
+  const float y = (static_cast<float>(posY) - tileNumY / 2.0f + 0.5f + (static_cast<float>(height) * 0.5f - 0.5f)) *
+                  tileHeight;
   objPrefab.SetLocalPosition({x, y, 0});
 }
 
@@ -253,8 +278,8 @@ std::shared_ptr<MapObjDate> MapController::getObjDateFormPos(int floor, int posX
 
 bool MapController::checkIsContainPos(const MapObjDate& objDate, GridPos tarPos) const {
   if (!objDate.cfgMapObj || tarPos.z != 0) return false;
-  const int dx = tarPos.x - objDate.tilePos.x;
-  const int dy = tarPos.y - objDate.tilePos.y;
+  const int64_t dx = int64_t{tarPos.x} - objDate.tilePos.x;
+  const int64_t dy = int64_t{tarPos.y} - objDate.tilePos.y;
   return dx >= 0 && dx < objDate.cfgMapObj->width && dy >= 0 && dy < objDate.cfgMapObj->height;
 }
 
@@ -284,14 +309,23 @@ void MapController::reflushLeaderMonsterNum() {
 }
 
 WorldPos MapController::getWorldPosFormTilePos(GridPos tilePos) const {
-  const float half = 5.0f * 0.98f;
-  return WorldPos{static_cast<float>(tilePos.x) * 0.98f - half, static_cast<float>(tilePos.y) * 0.98f - half, 0};
+  using namespace Constants;
+  const float halfX = (tileNumX - 1) / 2.0f * tileWidth;
+  const float halfY = (tileNumY - 1) / 2.0f * tileHeight;
+  return WorldPos{static_cast<float>(tilePos.x) * tileWidth - halfX, static_cast<float>(tilePos.y) * tileHeight - halfY,
+                  0};
 }
 
 GridPos MapController::getTilePosFormWorldPos(WorldPos worldPos) const {
-  const float edge = 5.5f * 0.98f;
+  using namespace Constants;
   // Truncation toward zero, so a point just left of the grid still reads as
-  // column 0: the tap filter leaves such edge cases to the search.
-  return GridPos{static_cast<int>((worldPos.x + edge) / 0.98f), static_cast<int>((worldPos.y + edge) / 0.98f), 0};
+  // column 0: the tap filter leaves such edge cases to the search. Points far
+  // off the floor are clamped before the conversion, which would be undefined
+  // beyond an int.
+  const auto cell = [](float v, int n, float size) {
+    const float c = (v + n / 2.0f * size) / size;
+    return c > -1e6f && c < 1e6f ? static_cast<int>(c) : (c > 0 ? 1000000 : -1000000);
+  };
+  return GridPos{cell(worldPos.x, tileNumX, tileWidth), cell(worldPos.y, tileNumY, tileHeight), 0};
 }
 

@@ -1,5 +1,9 @@
 #include "map/MapScene.h"
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "shell/Constants.h"
@@ -15,12 +19,38 @@ class Backdrop : public eng::Component {
  private:
   void Fit() {
     const eng::Vec2 screen = eng::E().ScreenSize();
-    const float h = eng::kCameraViewHeight;
+    const float h = eng::E().CameraViewHeight();
     Owner().SetSpriteSize({screen.y > 0 ? h * screen.x / screen.y : h, h});
   }
 };
 
+// "Prefab/<digits>_<rest>" -> rest; empty when the name has another shape.
+std::string_view GenericPrefabRest(std::string_view name) {
+  constexpr std::string_view kPrefix = "Prefab/";
+  if (name.substr(0, kPrefix.size()) != kPrefix) return {};
+  std::string_view tail = name.substr(kPrefix.size());
+  size_t i = 0;
+  while (i < tail.size() && std::isdigit(static_cast<unsigned char>(tail[i]))) ++i;
+  if (i == 0 || i >= tail.size() || tail[i] != '_' || i + 1 == tail.size()) return {};
+  return tail.substr(i + 1);
+}
+
 }  // namespace
+
+void RegisterMapConventions() {
+  eng::Engine& e = eng::E();
+  // A map object without a template of its own ("Prefab/<id>_<prefab>") is a
+  // sprite of its picture.
+  e.SetTemplateFallback([](const std::string& name, eng::SceneObject parent) {
+    const std::string_view rest = GenericPrefabRest(name);
+    if (rest.empty()) return eng::SceneObject();
+    eng::SceneObject obj = eng::E().CreateObject(name.substr(name.find('/') + 1), parent, eng::Space::World);
+    obj.SetPicture("Img/MapObj/" + std::string(rest));
+    return obj;
+  });
+  e.SetCameraViewHeight(Constants::CameraViewHeight);
+  e.RegisterShader(Constants::Shader_ImgGray, eng::Engine::ShaderLook::Grey);
+}
 
 void BuildMapScene() {
   eng::Engine& e = eng::E();

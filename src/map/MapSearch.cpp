@@ -1,6 +1,8 @@
 // The route search from the hero to a tapped cell, and the markers of the
 // route found.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "map/MapController.h"
@@ -10,12 +12,19 @@
 
 namespace {
 
-bool InGrid(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < 11 && p.y >= 0 && p.y < 11; }
-int GridIndex(GridPos p) { return p.y * 11 + p.x; }
+using Constants::tileNumX;
+using Constants::tileNumY;
+
+bool InGrid(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < tileNumX && p.y >= 0 && p.y < tileNumY; }
+int GridIndex(GridPos p) { return p.y * tileNumX + p.x; }
 
 }  // namespace
 
-int MapController::GetHeuristic(GridPos a, GridPos b) const { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int MapController::GetHeuristic(GridPos a, GridPos b) const {
+  // Wide, and saturated: cells may come from anywhere an int reaches.
+  const int64_t d = std::abs(int64_t{a.x} - b.x) + std::abs(int64_t{a.y} - b.y);
+  return d < INT_MAX ? static_cast<int>(d) : INT_MAX;
+}
 
 GridPos MapController::GetShortestPos() {
   const int slot = search.BestSlot();
@@ -23,21 +32,28 @@ GridPos MapController::GetShortestPos() {
   return search.Take(slot);
 }
 
-std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
+template <class Blocked>
+std::vector<GridPos> MapController::NeighborsWhere(GridPos t, Blocked blocked) const {
   std::vector<GridPos> out;
   out.reserve(4);
-  const auto blocked = [this](GridPos p) {
-    if (InGrid(p)) return obstacleGrid_[GridIndex(p)];
-    return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end();
-  };
   const auto consider = [&](GridPos p) {
     if (!blocked(p)) out.push_back(p);
   };
-  if (t.y + 1 < mapSize.second) consider(GridPos{t.x, t.y + 1, t.z});
-  if (t.x + 1 < mapSize.first) consider(GridPos{t.x + 1, t.y, t.z});
-  if (t.x - 1 >= 0) consider(GridPos{t.x - 1, t.y, t.z});
-  if (t.y - 1 >= 0) consider(GridPos{t.x, t.y - 1, t.z});
+  // The bounds are written so that no step of them can overflow at the ends
+  // of the int range.
+  if (t.y < mapSize.second - 1) consider(GridPos{t.x, t.y + 1, t.z});
+  if (t.x < mapSize.first - 1) consider(GridPos{t.x + 1, t.y, t.z});
+  if (t.x > 0) consider(GridPos{t.x - 1, t.y, t.z});
+  if (t.y > 0) consider(GridPos{t.x, t.y - 1, t.z});
   return out;
+}
+
+// Reads the obstacle list as it is now: the search's own grid only holds it
+// while a search runs.
+std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
+  return NeighborsWhere(t, [this](GridPos p) {
+    return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end();
+  });
 }
 
 void MapController::AStarSearchPath() {
@@ -47,19 +63,25 @@ void MapController::AStarSearchPath() {
   // turns into it without gliding across a cell.
   const GridPos start = moving ? hero->stepTarget : startPos;
   searchStart = start;
+  // A cell off the grid (a hostile table, a tap beside the floor) has no
+  // route; the search would otherwise walk the whole int range towards it.
+  if (!InGrid(start) || !InGrid(endPos)) {
+    hasNewTouchPoint = false;
+    eng::E().Log("No road");
+    return;
+  }
 
   std::fill(std::begin(obstacleGrid_), std::end(obstacleGrid_), false);
   for (const GridPos& p : obstacle) {
     if (InGrid(p)) obstacleGrid_[GridIndex(p)] = true;
   }
   std::fill(std::begin(hadSearchGrid_), std::end(hadSearchGrid_), false);
-  const auto seen = [this](GridPos p) {
-    if (InGrid(p)) return hadSearchGrid_[GridIndex(p)];
-    return std::find(hadSearch.begin(), hadSearch.end(), p) != hadSearch.end();
-  };
+  // Every cell the search reaches is on the grid: it starts there and the
+  // neighbours stay inside.
+  const auto seen = [this](GridPos p) { return hadSearchGrid_[GridIndex(p)]; };
   const auto discover = [this](GridPos p) {
     hadSearch.push_back(p);
-    if (InGrid(p)) hadSearchGrid_[GridIndex(p)] = true;
+    hadSearchGrid_[GridIndex(p)] = true;
   };
 
   search.Add(start, GetHeuristic(start, endPos));
@@ -69,7 +91,8 @@ void MapController::AStarSearchPath() {
   while (!search.Empty()) {
     const GridPos cur = GetShortestPos();
     if (cur == endPos) break;
-    for (const GridPos& nb : GetNeighbors(cur)) {
+    const auto blocked = [this](GridPos p) { return obstacleGrid_[GridIndex(p)]; };
+    for (const GridPos& nb : NeighborsWhere(cur, blocked)) {
       if (seen(nb)) continue;
       const int c = cost[cur] + 1;
       cost[nb] = c;
@@ -100,7 +123,7 @@ void MapController::ShowPath() {
   GridPos c = endPos;
   // The predecessor chain always leads back to the start; the bound only
   // guards against a search state that was tampered with.
-  for (int guard = 0; !(c == searchStart) && guard < 11 * 11 + 1; ++guard) {
+  for (int guard = 0; !(c == searchStart) && guard < tileNumX * tileNumY + 1; ++guard) {
     const GridPos* prev = pathSave.Find(c);
     if (prev == nullptr) break;
     eng::SceneObject marker = eng::E().Instantiate(PathDefine::PathTileUrl, pathLayer);

@@ -7,6 +7,7 @@
 #include "map/MapController.h"
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
+#include "shell/StoryFlags.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
@@ -172,24 +173,24 @@ void MapSys::reflushLeaderState(int leaderIndex) {
   const char* picture = nullptr;
   switch (leaderIndex) {
     case 0:
-      picture = s->getStoryDate(110) == 1  ? "Img/UI/jue_bai"
-                : s->getStoryDate(1) == 1  ? "Img/UI/jue_tang"
-                                           : "Img/UI/jue_tang_hui";
+      picture = s->getStoryDate(StoryFlag::WhiteHorse) == 1       ? "Img/UI/jue_bai"
+                : s->getStoryDate(StoryFlag::TangSengJoined) == 1 ? "Img/UI/jue_tang"
+                                                                  : "Img/UI/jue_tang_hui";
       break;
     case 1:
-      picture = s->getStoryDate(14) == 1 ? "Img/UI/jue_wu" : "Img/UI/jue_wu_hui";
+      picture = s->getStoryDate(StoryFlag::WuKongJoined) == 1 ? "Img/UI/jue_wu" : "Img/UI/jue_wu_hui";
       break;
     case 2:
-      picture = s->getStoryDate(67) == 1 ? "Img/UI/jue_zhu" : "Img/UI/jue_zhu_hui";
+      picture = s->getStoryDate(StoryFlag::ZhuBaJieJoined) == 1 ? "Img/UI/jue_zhu" : "Img/UI/jue_zhu_hui";
       break;
     case 3:
-      picture = s->getStoryDate(133) == 1 ? "Img/UI/jue_sha" : "Img/UI/jue_sha_hui";
+      picture = s->getStoryDate(StoryFlag::ShaSengJoined) == 1 ? "Img/UI/jue_sha" : "Img/UI/jue_sha_hui";
       break;
     default:
       break;
   }
   if (picture != nullptr) mapWnd->headIcon[leaderIndex].SetPicture(picture);
-  setSpeedNum(s->i_leaderIndex == 0 && s->getStoryDate(110) == 1 ? 2 : 1);
+  setSpeedNum(s->i_leaderIndex == 0 && s->getStoryDate(StoryFlag::WhiteHorse) == 1 ? 2 : 1);
 }
 
 void MapSys::resetUpDowm(float upNum, float downNum) { mapWnd->resetUpDowm(upNum, downNum); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/MapSys.h"
+#include "shell/Constants.h"
 #include "shell/GameRoot.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
@@ -142,14 +143,14 @@ void MapWnd::reflushLeader() {
 void MapWnd::reflushEquip() {
   static const int kFlags[] = {318, 316, 317, 319, 320, 321};
   for (size_t i = 0; i < equipIcon.size() && i < 6; ++i) {
-    if (SaveSys::Instance->getStoryDate(kFlags[i]) == 1) equipIcon[i].SetGrey(false);
+    if (SaveSys::Instance->getStoryDate(kFlags[i]) == 1) equipIcon[i].SetMaterial({});
   }
 }
 
 void MapWnd::reflushProp() {
   static const int kFlags[] = {325, 326, 327};
   for (size_t i = 0; i < propIcon.size() && i < 3; ++i) {
-    propIcon[i].SetGrey(SaveSys::Instance->getStoryDate(kFlags[i]) != 1);
+    propIcon[i].SetMaterial(SaveSys::Instance->getStoryDate(kFlags[i]) == 1 ? "" : Constants::Shader_ImgGray);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/Constants.h"
 #include "shell/Types.h"
 
 class OpenSet {
@@ -71,7 +72,7 @@ class OpenSet {
 template <class T>
 class CellMap {
  public:
-  static constexpr int kSide = 11;
+  static constexpr int kSide = Constants::tileNumX;
 
   void Clear() {
     for (auto& p : present_) p = false;
@@ -105,9 +106,10 @@ class CellMap {
   }
 
  private:
-  static bool Inside(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < kSide && p.y >= 0 && p.y < kSide; }
+  static constexpr int kRows = Constants::tileNumY;
+  static bool Inside(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < kSide && p.y >= 0 && p.y < kRows; }
   static int Index(GridPos p) { return p.y * kSide + p.x; }
-  bool present_[kSide * kSide] = {};
-  T values_[kSide * kSide] = {};
+  bool present_[kSide * kRows] = {};
+  T values_[kSide * kRows] = {};
   std::vector<std::pair<GridPos, T>> outside_;
 };

@@ -4,6 +4,7 @@
 
 #include "map/MapController.h"
 #include "shell/Constants.h"
+#include "shell/StoryFlags.h"
 
 RoleController* RoleController::Instance = nullptr;
 
@@ -42,6 +43,7 @@ void RoleController::Start() {
 }
 
 std::vector<GridPos>& RoleController::m_walkPath() {
+  if (walkPath_ != nullptr) return *walkPath_;
   if (MapController::Instance == nullptr) {
     emptyPath_.clear();
     return emptyPath_;
@@ -51,19 +53,24 @@ std::vector<GridPos>& RoleController::m_walkPath() {
 
 float RoleController::StepTime() const {
   SaveSys* s = SaveSys::Instance;
-  if (s->i_leaderIndex == 0 && s->getStoryDate(110) == 1) return Constants::RoleMoveOneStepTime / 2;
+  if (s->i_leaderIndex == 0 && s->getStoryDate(StoryFlag::WhiteHorse) == 1) return Constants::RoleMoveOneStepTime / 2;
   return Constants::RoleMoveOneStepTime;
 }
 
 void RoleController::setHeroDir(int heroDir) {
   SaveSys* s = SaveSys::Instance;
-  if (const char* picture = HeroPicture(s->i_leaderIndex, s->getStoryDate(110) == 1, heroDir)) {
+  if (const char* picture = HeroPicture(s->i_leaderIndex, s->getStoryDate(StoryFlag::WhiteHorse) == 1, heroDir)) {
     Owner().SetPicture(picture);
   }
   s->m_heroDir = static_cast<HeroDir>(heroDir);
 }
 
+void RoleController::ForgetWalkPath(const std::vector<GridPos>* list) {
+  if (walkPath_ == list) walkPath_ = nullptr;
+}
+
 void RoleController::MovePath(std::vector<GridPos>& roleWalkPath) {
+  walkPath_ = &roleWalkPath;
   if (!roleWalkPath.empty()) MoveOneStep(roleWalkPath.front());
 }
 

@@ -26,9 +26,12 @@ class RoleController : public eng::Component {
   void enterMapObject(GridPos targetPos);
   void checkSpecialAttack();
 
-  // The cells still to walk: the map controller's route list itself, so that
-  // a tap that clears the route also ends the walk.
+  // The cells still to walk: the list MovePath was last given (the map
+  // controller's route list itself, so that a tap that clears the route also
+  // ends the walk).
   std::vector<GridPos>& m_walkPath();
+  // Forgets the walk list when its owner goes away before the hero does.
+  void ForgetWalkPath(const std::vector<GridPos>* list);
   float StepTime() const;
 
   bool isHeroMoving = false;
@@ -40,6 +43,9 @@ class RoleController : public eng::Component {
   eng::Connection leaderConnection_;
   void delayMoveNext();
   std::vector<GridPos> emptyPath_;
+  // Held by reference, as handed over; its owner outlives every step (the
+  // map controller, whose destructor calls ForgetWalkPath).
+  std::vector<GridPos>* walkPath_ = nullptr;
 };
 
 // The hero's picture for a leader and a facing, or nullptr when either is out

@@ -1,6 +1,7 @@
 #include "shell/Automation.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -46,8 +47,26 @@ long Integer(const std::string& text, const char* what) {
   long v = 0;
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec == std::errc::result_out_of_range) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  }
   if (ec != std::errc() || p != end) throw std::runtime_error(std::string(what) + " '" + text + "' is not an integer");
   return v;
+}
+
+// An integer that must fit an int: a cell beyond it would wrap into a real one.
+int IntInRange(const std::string& text, const char* what) {
+  const long v = Integer(text, what);
+  if (v < INT_MIN || v > INT_MAX) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  return static_cast<int>(v);
+}
+
+// A screen coordinate; far-off values are refused before they are narrowed
+// to float, where they would not fit.
+float Coordinate(const std::string& text, const char* what) {
+  const double v = Number(text, what);
+  if (v < -1e7 || v > 1e7) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  return static_cast<float>(v);
 }
 
 void Expect(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
@@ -63,6 +82,10 @@ void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& o
 }
 
 }  // namespace
+
+std::string DumpJson(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 ScriptRunner::ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err) : root_(root), out_(out), err_(err) {}
 
@@ -102,14 +125,14 @@ void ScriptRunner::Execute(const std::string& line) {
     for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
   } else if (cmd == "tap") {
     Expect(w, 3, 3, "tap X Y");
-    Tap(static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y")));
+    Tap(Coordinate(w[1], "x"), Coordinate(w[2], "y"));
   } else if (cmd == "tap-cell") {
     Expect(w, 3, 3, "tap-cell X Y");
-    const long x = Integer(w[1], "cell x");
-    const long y = Integer(w[2], "cell y");
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
     MapController* mc = MapController::Instance;
     if (mc == nullptr) throw std::runtime_error("tap-cell needs the map scene");
-    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{static_cast<int>(x), static_cast<int>(y), 0});
+    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
     const float s = MapSys::Instance->mapScale;
     const eng::Vec2 px = e.WorldToScreen({p.x * s, p.y * s, 0});
     Tap(px.x, px.y);
@@ -123,7 +146,7 @@ void ScriptRunner::Execute(const std::string& line) {
     Press(w[1], w.size() > 2 ? w[2] : std::string());
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
-    out_ << State().dump() << std::endl;
+    out_ << DumpJson(State()) << std::endl;
   } else if (cmd == "screenshot") {
     Expect(w, 2, 2, "screenshot FILE");
     if (!e.GetPlatform().SaveScreenshot(w[1])) {
@@ -160,10 +183,7 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
     eng::E().Frame(eng::InputFrame{});
     return;
   }
-  std::vector<eng::SceneObject> bound;
-  for (const auto& node : eng::E().Nodes()) {
-    if (node && !node->dead && node->bindName == target) bound.emplace_back(node->id);
-  }
+  const std::vector<eng::SceneObject> bound = eng::E().FindBound(target);
   if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;

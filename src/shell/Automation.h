@@ -9,6 +9,10 @@
 
 class GameRoot;
 
+// One line of JSON. Text from tables and logs may hold bytes that are not
+// UTF-8; they become U+FFFD instead of failing the dump.
+std::string DumpJson(const nlohmann::ordered_json& j);
+
 class ScriptRunner {
  public:
   ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err);

@@ -23,6 +23,10 @@ inline constexpr int tileNumX = 11;
 inline constexpr int tileNumY = 11;
 inline constexpr float tileWidth = 0.98f;
 inline constexpr float tileHeight = 0.98f;
+// Scene units the map camera shows from the bottom to the top of the screen:
+// the floor's height with a hair to spare.
+inline constexpr float CameraViewHeight = 10.8f;
+inline constexpr const char* Shader_ImgGray = "UISprites/ImgGray";
 inline constexpr float RoleMoveOneStepTime = 0.3f;
 inline constexpr float AdsGoldCdTime = 300.0f;
 

@@ -53,6 +53,7 @@ GameRoot::GameRoot()
   e.RegisterScene(Constants::SceneLobby, [] { BuildLobbyScene(); });
   e.RegisterScene(Constants::SceneMap, [] { BuildMapScene(); });
   RegisterMapTemplates();
+  RegisterMapConventions();
 }
 
 GameRoot::~GameRoot() {

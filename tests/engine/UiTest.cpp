@@ -339,7 +339,7 @@ TEST_F(EngineTest, CameraRoundTripsAndWorldTransformsCompose) {
     Make(screen);
     EXPECT_EQ(e().ScreenToWorld({screen.x / 2, screen.y / 2}), (Vec3{0, 0, 0}));
     const Vec3 top = e().ScreenToWorld({screen.x / 2, 0});
-    EXPECT_NEAR(top.y, kCameraViewHeight / 2, 1e-4);
+    EXPECT_NEAR(top.y, e().CameraViewHeight() / 2, 1e-4);
     for (Vec2 p : {Vec2{0, 0}, Vec2{screen.x - 1, screen.y - 1}, Vec2{123.5f, 456.25f}}) {
       const Vec2 back = e().WorldToScreen(e().ScreenToWorld(p));
       EXPECT_NEAR(back.x, p.x, 1e-2);
@@ -347,8 +347,8 @@ TEST_F(EngineTest, CameraRoundTripsAndWorldTransformsCompose) {
     }
   }
   const Vec3 w = e().ScreenToWorld({0, 768});
-  EXPECT_NEAR(w.x, -683 * kCameraViewHeight / 768, 1e-4);
-  EXPECT_NEAR(w.y, -kCameraViewHeight / 2, 1e-4);
+  EXPECT_NEAR(w.x, -683 * e().CameraViewHeight() / 768, 1e-4);
+  EXPECT_NEAR(w.y, -e().CameraViewHeight() / 2, 1e-4);
 
   SceneObject map = e().CreateObject("map");
   map.SetLocalPosition({1, 2, 0});

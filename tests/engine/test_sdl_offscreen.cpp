@@ -36,6 +36,7 @@ class SdlOffscreen : public ::testing::Test {
     ASSERT_STREQ(platform->Name(), "offscreen");
     engine_ = std::make_unique<eng::Engine>(std::move(platform),
                                             eng::EngineOptions{(dir_ / "res").string(), (dir_ / "data").string()});
+    engine_->SetCameraViewHeight(10.8f);  // the game's view of its floor
     canvas_ = engine_->CreateObject("Canvas", {}, Space::UI);
     canvas_.SetLayout({{0, 0}, {1, 1}, {0, 0}, {0, 0}});
   }
@@ -85,7 +86,7 @@ TEST_F(SdlOffscreen, DrawsTextAndMarksALostPictureOnce) {
 
   // A lost picture shows as a cell-sized magenta box where the sprite stands.
   Vec2 c = engine_->WorldToScreen(engine_->WorldPosition(door));
-  float cell = 0.98f * 360 / eng::kCameraViewHeight;
+  float cell = 0.98f * 360 / engine_->CameraViewHeight();
   Rect box{c.x - cell / 2, c.y - cell / 2, cell, cell};
   EXPECT_GT(Count(img, box, Magenta), 0.6 * cell * cell);
   EXPECT_EQ(Count(img, {0, 0, 640, 360}, Magenta), Count(img, box, Magenta));
@@ -125,7 +126,7 @@ TEST_F(SdlOffscreen, DrawsPicturesAtTheirSizeAndInGrey) {
 
   // 50 px at 100 px per unit is half a unit: 360 / 10.8 / 2 pixels on screen.
   Vec2 c = engine_->WorldToScreen(engine_->WorldPosition(gem));
-  float half = 360 / eng::kCameraViewHeight / 4;
+  float half = 360 / engine_->CameraViewHeight() / 4;
   EXPECT_EQ(img.At(int(c.x), int(c.y)), (Color{200, 30, 30, 255}));
   EXPECT_EQ(img.At(int(c.x + half + 3), int(c.y)), kBackground);
   EXPECT_EQ(img.At(int(c.x - half + 2), int(c.y - half + 2)), (Color{200, 30, 30, 255}));

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/EngineInternal.h"
 #include "engine/sdl/SdlPlatform.h"
 
 namespace eng::sdl {
@@ -27,6 +27,7 @@ class SdlPlatform final : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   bool Init(const SdlOptions& options);
+  void OpenAudio();
   static bool Alive() { return alive_; }
 
   const char* Name() const override { return offscreen_ ? "offscreen" : "sdl"; }

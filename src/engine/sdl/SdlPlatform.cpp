@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/sdl/SdlBackend.h"
 
 namespace eng {
@@ -23,15 +26,6 @@ std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options) {
   auto p = std::make_unique<sdl::SdlPlatform>();
   if (!p->Init(options)) return nullptr;
   return p;
-}
-
-std::string SdlPrefPath() {
-  char* raw = SDL_GetPrefPath("pilgrim-studio", "pilgrim");
-  if (!raw) return {};
-  std::string path = raw;
-  SDL_free(raw);
-  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-  return path;
 }
 
 }  // namespace eng
@@ -129,13 +123,30 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   else
     ttfStarted_ = true;
 
-  // Sound is a nicety: without a device the game plays silently.
+  OpenAudio();
+
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+// Sound is a nicety: without a device the game plays silently. The audio
+// libraries below SDL print their own complaints straight to the terminal
+// while they probe for a device (eight lines from ALSA on a machine without
+// a sound card); they are kept quiet and one line says what happened.
+void SdlPlatform::OpenAudio() {
+  std::fflush(stderr);
+  const int savedErr = ::dup(STDERR_FILENO);
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool quiet = savedErr >= 0 && devNull >= 0 && ::dup2(devNull, STDERR_FILENO) >= 0;
+  if (devNull >= 0) ::close(devNull);
+
+  std::string failure;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "pilgrim: no audio device, sound is off: %s\n", SDL_GetError());
+    failure = std::string("no audio device, sound is off: ") + SDL_GetError();
   } else {
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-      std::fprintf(stderr, "pilgrim: cannot open audio, sound is off: %s\n", Mix_GetError());
+      failure = std::string("cannot open audio, sound is off: ") + Mix_GetError();
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
@@ -144,8 +155,12 @@ bool SdlPlatform::Init(const SdlOptions& options) {
     }
   }
 
-  lastCounter_ = SDL_GetPerformanceCounter();
-  return true;
+  if (quiet) {
+    std::fflush(stderr);
+    ::dup2(savedErr, STDERR_FILENO);
+  }
+  if (savedErr >= 0) ::close(savedErr);
+  if (!failure.empty()) std::fprintf(stderr, "pilgrim: %s\n", failure.c_str());
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -332,11 +347,9 @@ bool SdlPlatform::SaveScreenshot(const std::string& file) {
 
 std::optional<std::string> SdlPlatform::ResolveSound(const std::string& path) {
   const Engine* e = lastEngine_ ? lastEngine_ : (Engine::Exists() ? &Engine::Get() : nullptr);
-  if (e) {
-    if (auto file = e->ResolveResource(path, {".ogg", ".wav", ".mp3", ""})) return file;
-  }
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) return path;
+  // Only inside the resource root: a sound named by a table never reaches
+  // another file.
+  if (e) return e->ResolveResource(path, {".ogg", ".wav", ".mp3", ""});
   return std::nullopt;
 }
 

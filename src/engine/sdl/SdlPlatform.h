@@ -18,7 +18,4 @@ struct SdlOptions {
 // Returns nullptr (with a message on stderr) when SDL cannot start.
 std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options);
 
-// SDL_GetPrefPath for this game, with a trailing '/' removed; empty on failure.
-std::string SdlPrefPath();
-
 }  // namespace eng

@@ -145,7 +145,7 @@ std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
   std::vector<const Node*> out;
   out.reserve(n->children.size());
   for (ObjectId id : n->children)
-    if (const Node* c = e.Resolve(id)) out.push_back(c);
+    if (const Node* c = EngineAccess::Resolve(e, id)) out.push_back(c);
   return out;
 }
 
@@ -173,7 +173,8 @@ void SdlPlatform::DrawScene(const Engine& e) {
 
   std::vector<const Node*> worldRoots, uiRoots;
   for (const SceneObject& root : e.Roots()) {
-    if (const Node* n = e.Resolve(root.Id())) (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
+    if (const Node* n = EngineAccess::Resolve(e, root.Id()))
+      (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
   }
   // UI objects hung below a World object are still UI: drawn over the map.
   std::vector<const Node*> uiLater;
@@ -209,7 +210,7 @@ void SdlPlatform::DrawSprite(const Engine& e, const Node* n) {
   Vec3 scale = e.WorldScale(h);
   // The engine's screen size, not ours: WorldToScreen works with it, and a
   // resize reaches the engine one poll after SDL reports it.
-  float ppu = e.ScreenSize().y / kCameraViewHeight;
+  float ppu = e.ScreenSize().y / e.CameraViewHeight();
   Picture* pic = GetPicture(n->picture, &e);
   bool sized = n->spriteSize.x != 0 || n->spriteSize.y != 0;
   Vec2 units;

@@ -1,0 +1,16 @@
+// Story flags the game's code reads by number (the player state's story
+// dictionary); the tables set them. One name each, so two readers of a flag
+// cannot drift apart.
+#pragma once
+
+namespace StoryFlag {
+
+// A leader has joined: his portrait on the HUD is lit.
+inline constexpr int TangSengJoined = 1;
+inline constexpr int WuKongJoined = 14;
+inline constexpr int ZhuBaJieJoined = 67;
+inline constexpr int ShaSengJoined = 133;
+// Tang Seng rides the white horse: his own pictures, and half the step time.
+inline constexpr int WhiteHorse = 110;
+
+}  // namespace StoryFlag
