@@ -621,3 +621,39 @@ TEST(SaveWindows, LoadingFromTheLobby) {
   EXPECT_EQ(g.game.engine().CurrentMusic(), "Sound/MapBg");
   EXPECT_FALSE(IsMapBlockedByWindow());
 }
+
+// Whatever the screen's shape, both windows are whole on it and no slot
+// covers another.
+TEST(SaveWindows, FitEveryScreen) {
+  for (eng::Vec2 size : {eng::Vec2{1920, 1080}, eng::Vec2{1024, 768}, eng::Vec2{2340, 1080}, eng::Vec2{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    const std::string data = test::MakeTempDir("fit");
+    test::Game game(SaveTower().root(), size, nullptr, data);
+    for (WindowRoot* wnd : {static_cast<WindowRoot*>(SaveSys::Instance->saveWnd),
+                            static_cast<WindowRoot*>(SaveSys::Instance->readWnd)}) {
+      wnd->SetWndState(true);
+      game.Frames(1);
+      const eng::Rect screen{0, 0, size.x, size.y};
+      const eng::Rect bg = wnd->go.Find("bg").ScreenRect();
+      const auto inside = [](const eng::Rect& in, const eng::Rect& out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.w <= out.x + out.w + 0.5f &&
+               in.y + in.h <= out.y + out.h + 0.5f;
+      };
+      EXPECT_TRUE(inside(bg, screen)) << wnd->ownerName;
+      std::vector<eng::Rect> buttons;
+      for (eng::SceneObject b : wnd->go.Find("bg").GetChildren()) {
+        if (!b.HasOnClick()) continue;
+        const eng::Rect r = b.ScreenRect();
+        EXPECT_TRUE(inside(r, bg)) << b.GetName();
+        for (eng::SceneObject t : b.GetChildren()) EXPECT_TRUE(inside(t.ScreenRect(), r)) << t.GetName();
+        for (const eng::Rect& o : buttons) {
+          EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h) << b.GetName();
+        }
+        buttons.push_back(r);
+      }
+      EXPECT_EQ(buttons.size(), wnd == SaveSys::Instance->saveWnd ? 4u : 5u);
+      wnd->Hide();
+    }
+    fs::remove_all(data);
+  }
+}
