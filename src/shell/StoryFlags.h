@@ -12,5 +12,7 @@ inline constexpr int ZhuBaJieJoined = 67;
 inline constexpr int ShaSengJoined = 133;
 // Tang Seng rides the white horse: his own pictures, and half the step time.
 inline constexpr int WhiteHorse = 110;
+// The demon-revealing mirror has been given: the item bar offers it.
+inline constexpr int DemonMirror = 326;
 
 }  // namespace StoryFlag

@@ -5,10 +5,13 @@
 #include "shell/WindowDesc.h"
 #include "state/SaveWnds.h"
 #include "story/PromptWnds.h"
+#include "story/StoryWnd.h"
 
 const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
       MapWndDesc(),
+      StoryWndDesc(),
+      StoryWndRightDesc(),
       StartWndDesc(),
       EndWndDesc(),
       SaveWndDesc(),
