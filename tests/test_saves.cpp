@@ -6,7 +6,11 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "config/ResSvc.h"
 #include "map/MapController.h"
@@ -338,6 +342,11 @@ TEST(SaveSlots, SaveThenLoadGivesBackTheGameAndTheSameBytes) {
   EXPECT_EQ(s.i_hp, 1234);
   EXPECT_EQ(g.game.engine().LoadedSceneName(), "Map");
   EXPECT_EQ(g.game.root().mapWnd->hpNum.GetText(), "1234");
+
+  // The new game's save had no changes: loading it empties the list.
+  ASSERT_FALSE(MapSys::Instance->changeDate.empty());
+  ASSERT_TRUE(s.LoadByXml(3));
+  EXPECT_TRUE(MapSys::Instance->changeDate.empty());
 }
 
 TEST(SaveSlots, AMissingSlotLoadsNothing) {
@@ -656,4 +665,94 @@ TEST(SaveWindows, FitEveryScreen) {
     }
     fs::remove_all(data);
   }
+}
+
+// --- The binary, across runs ------------------------------------------------------
+
+namespace {
+
+// Runs the game binary on the starter tower with the given data directory;
+// returns the `state` lines.
+std::vector<nlohmann::json> RunWithData(const std::string& dataDir, const std::string& script) {
+  const std::string dir = test::MakeTempDir("saves-bin");
+  std::ofstream(dir + "/script.txt") << script;
+  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " +
+                          dataDir + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(status, 0) << test::ReadFileText(dir + "/err.txt");
+  std::vector<nlohmann::json> states;
+  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) states.push_back(nlohmann::json::parse(line));
+  }
+  fs::remove_all(dir);
+  return states;
+}
+
+bool Played(const nlohmann::json& state, const std::string& path) {
+  for (const auto& s : state["sounds"]) {
+    if (s["path"] == path) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(SaveBinary, ASaveOutlivesTheGameAndADamagedOneChangesNothing) {
+  const std::string data = test::MakeTempDir("saves-data");
+  const auto saved = RunWithData(data,
+                                 "press LobbyScene.onBtnNewClicked\n"
+                                 "press StorySys.startWnd\n"
+                                 "wait 0.2\n"
+                                 "tap-cell 8 4\n"
+                                 "wait 3\n"
+                                 "show SaveSys.saveWnd\n"
+                                 "state\n"
+                                 "press SaveWnd.onBtn02Clciked\n"
+                                 "state\n");
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0]["texts"]["SaveSys.saveWnd.text_save2"], "无数据");
+  EXPECT_EQ(saved[1]["texts"]["MapSys.tishiWnd.text_TiShi"], "保存成功");
+  const nlohmann::json game = saved[1]["SaveSys"];
+  ASSERT_EQ(game["i_heroPosX"], 8);
+  ASSERT_EQ(game["i_heroPosY"], 4);
+
+  const auto loaded = RunWithData(data,
+                                  "press LobbyScene.onBtnOldClicked\n"
+                                  "state\n"
+                                  "press ReadWnd.onBtn02Clciked\n"
+                                  "wait 0.1\n"
+                                  "state\n");
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0]["texts"]["SaveSys.readWnd.text_read1"], "无数据");
+  EXPECT_EQ(loaded[0]["texts"]["SaveSys.readWnd.text_read2"], "1层（8，4）");
+  const nlohmann::json& after = loaded[1];
+  EXPECT_EQ(after["loaded"], "Map");
+  EXPECT_EQ(after["texts"]["MapSys.tishiWnd.text_TiShi"], "读档成功");
+  EXPECT_TRUE(Played(after, "Sound/MapBg"));
+  EXPECT_EQ(after["map"]["hero"], nlohmann::json::array({8, 4}));
+  nlohmann::json want = game, got = after["SaveSys"];
+  // The cool-down runs on, and the facing is not saved.
+  for (const char* f : {"f_guangGaoTime", "m_heroDir"}) want.erase(f), got.erase(f);
+  EXPECT_EQ(got, want);
+
+  // Cut short by hand: labelled damaged, and loading it leaves the lobby as
+  // it was.
+  const std::string slot = data + "/byXML2.txt";
+  const std::string whole = test::ReadFileText(slot);
+  std::ofstream(slot, std::ios::binary) << whole.substr(0, whole.size() / 3);
+  const auto damaged = RunWithData(data,
+                                   "press LobbyScene.onBtnOldClicked\n"
+                                   "state\n"
+                                   "press ReadWnd.onBtn02Clciked\n"
+                                   "state\n");
+  ASSERT_EQ(damaged.size(), 2u);
+  EXPECT_EQ(damaged[0]["texts"]["SaveSys.readWnd.text_read2"], "存档已损坏");
+  EXPECT_EQ(damaged[1]["loaded"], "Lobby");
+  EXPECT_EQ(damaged[1]["SaveSys"], damaged[0]["SaveSys"]);
+  EXPECT_EQ(damaged[1]["texts"]["MapSys.tishiWnd.text_TiShi"], "存档已损坏");
+  EXPECT_EQ(damaged[1]["log"].size(), 1u);
+  EXPECT_EQ(damaged[1]["log"][0].get<std::string>().rfind("damaged save " + slot + ": line ", 0), 0u)
+      << damaged[1]["log"];
+  fs::remove_all(data);
 }
