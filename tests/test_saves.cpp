@@ -369,8 +369,11 @@ std::string Edited(const std::string& from, const std::string& to) {
 // Floor 2 of the small save exists in the tower; so do floors 1 and -3.
 TEST(SaveSlots, ADamagedFileChangesNothing) {
   const std::string small = kSmallSaveText;
-  std::string nested = small;
-  for (int i = 0; i < kMaxSaveDepth; ++i) nested = "<x>" + nested + "</x>";
+  // Deep enough to overflow the stack of a reader that recursed.
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<x>";
+  nested += small;
+  for (int i = 0; i < 100000; ++i) nested += "</x>";
   const std::string enormous = small + "<!--" + std::string(kMaxSaveBytes, ' ') + "-->";
   struct Case {
     const char* what;
