@@ -126,7 +126,9 @@ class Reader {
           }
         }
         if (n.first_child()) {
-          if (++depth > kMaxSaveDepth) return Where(n) + "elements nested deeper than " + std::to_string(kMaxSaveDepth) + " levels";
+          if (++depth > kMaxSaveDepth) {
+            return Where(n) + "elements nested deeper than " + std::to_string(kMaxSaveDepth) + " levels";
+          }
           n = n.first_child();
           continue;
         }
