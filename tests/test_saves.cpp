@@ -760,3 +760,24 @@ TEST(SaveBinary, ASaveOutlivesTheGameAndADamagedOneChangesNothing) {
       << damaged[1]["log"];
   fs::remove_all(data);
 }
+
+// The floor being left must not act once a load has replaced the game, even
+// in the frame the load happens: a step of the hero falling due then would
+// put the loaded hero on a cell of the old walk.
+TEST(SaveWindows, AWalkUnderwayDoesNotReachIntoTheLoadedGame) {
+  for (int wait = 0; wait < 20; ++wait) {
+    SCOPED_TRACE("frames walked before the load: " + std::to_string(wait));
+    SlotGame g;
+    SaveSys& s = g.s();
+    ASSERT_TRUE(s.SaveByXml(1));  // the hero on (5, 5)
+    g.game.TapCell(5, 10);        // five steps north
+    g.game.Frames(wait);
+    s.showReadWnd(true);
+    g.game.Frames(1);
+    const eng::Rect r = test::FindBound(g.game.engine(), "ReadWnd.onBtn01Clciked").ScreenRect();
+    g.game.Tap(r.x + r.w / 2, r.y + r.h / 2);
+    g.game.Frames(2);
+    ASSERT_FALSE(s.readWnd->IsShown());
+    EXPECT_EQ(s.getHeroPos(), std::make_pair(5, 5));
+  }
+}
