@@ -19,6 +19,7 @@
 #include "shell/GameRoot.h"
 #include "shell/WindowDesc.h"
 #include "sound/SoundSys.h"
+#include "state/SaveFields.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
 #include "state/SaveWnds.h"
@@ -142,6 +143,11 @@ TEST(SaveFormat, WritesTheKnownBytesAndReadsThemBack) {
   EXPECT_EQ(read.JDYNum, 12);
   EXPECT_EQ(read.guangGaoTime, 287.25f);
   EXPECT_EQ(Of(read.storyDic), (Entries{{3, 1}, {18, 1}}));
+  // A field given a place in the file but no snapshot member would be
+  // silently left out of every save.
+  for (const SaveField& f : SaveFields()) {
+    EXPECT_EQ(f.element.empty(), std::holds_alternative<std::monostate>(f.date)) << f.name;
+  }
 }
 
 TEST(SaveFormat, EveryFieldSurvivesARoundTrip) {
