@@ -16,7 +16,7 @@ namespace {
 constexpr float kPanelWidth = 860;
 // Room left beside the panel on a screen narrower than it (a phone held
 // upright shows only about 500 canvas units across).
-constexpr float kScreenMargin = 24;
+constexpr float kScreenMargin = 12;
 constexpr float kRowTop = 96;
 constexpr float kRowHeight = 130;
 constexpr float kRowGap = 22;
@@ -66,12 +66,13 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
   for (int i = 0; i < slots; ++i) {
     const std::string n = std::to_string(i + 1);
     const std::string btn = "bg/btn0" + n;
-    WidgetDesc b = wd::Button(btn, Band(kRowTop + i * (kRowHeight + kRowGap), kRowHeight, 50), "",
-                              "onBtn0" + n + "Clciked");
-    w.push_back(b);
-    w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(34, 12, 34, 76), kSlotNames[i], 30, {120, 60, 30, 255},
+    // The label has the row's whole width: "-12层（10，10）" fits on an
+    // upright phone.
+    w.push_back(wd::Button(btn, Band(kRowTop + i * (kRowHeight + kRowGap), kRowHeight, 30), "",
+                           "onBtn0" + n + "Clciked"));
+    w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(30, 12, 24, 76), kSlotNames[i], 30, {120, 60, 30, 255},
                          eng::TextAlign::Left));
-    w.push_back(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(34, 46, 34, 14), "无数据", 42, ui::kDark));
+    w.push_back(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 46, 20, 14), "无数据", 40, ui::kDark));
   }
   w.push_back(wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -90}, {300, 100}), "返回", "onBtnCloseClciked"));
   return d;
