@@ -61,7 +61,7 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
   std::vector<WidgetDesc>& w = d.widgets;
   w.push_back(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 20}, {kPanelWidth, h}), "Img/UI/panel"));
   // The title plate sits astride the panel's upper edge.
-  w.push_back(wd::Image("bg/titlePlate", ui::At({0.5f, 0.0f}, {0, 0}, {440, 98}), "Img/UI/title"));
+  w.push_back(wd::Overhang(wd::Image("bg/titlePlate", ui::At({0.5f, 0.0f}, {0, 0}, {440, 98}), "Img/UI/title")));
   w.push_back(wd::Text("bg/titlePlate/text_Title", ui::Fill(60, 10, 60, 10), title, 46, ui::kGold));
   for (int i = 0; i < slots; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -70,9 +70,10 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
     // upright phone.
     w.push_back(wd::Button(btn, Band(kRowTop + i * (kRowHeight + kRowGap), kRowHeight, 30), "",
                            "onBtn0" + n + "Clciked"));
-    w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(30, 12, 24, 76), kSlotNames[i], 30, {120, 60, 30, 255},
+    w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(30, 10, 24, 80), kSlotNames[i], 30, {120, 60, 30, 255},
                          eng::TextAlign::Left));
-    w.push_back(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 46, 20, 14), "无数据", 40, ui::kDark));
+    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", 40, ui::kDark),
+                            {"存档已损坏", "-80层（10，10）", "120层（10，10）"}));
   }
   w.push_back(wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -90}, {300, 100}), "返回", "onBtnCloseClciked"));
   return d;
