@@ -9,6 +9,7 @@
 #include "shop/FlyWnd.h"
 #include "shop/StoreWnds.h"
 #include "sound/InfoWnds.h"
+#include "state/SaveWnds.h"
 #include "story/PromptWnds.h"
 #include "story/StoryWnd.h"
 
@@ -29,6 +30,8 @@ const std::vector<WindowDesc>& WindowRegistry() {
       HelpWndDesc(),
       SetWndDesc(),
       AboutWndDesc(),
+      SaveWndDesc(),
+      ReadWndDesc(),
       ConfirmWndDesc(),
       ImportantTiShiWndDesc(),
       TiShiWndDesc(),
