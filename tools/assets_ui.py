@@ -143,11 +143,15 @@ def button(pressed=False):
     return framed(w, h, 28, [(4, rim), (3, (246, 206, 112))], inside)
 
 
-def item_frame():
+def item_frame(pressed=False):
+    """An item slot; pressed, it glows warm from the middle and its rim dims."""
     def inside(x, y, depth):
+        if pressed:
+            return mix((90, 50, 20), (200, 140, 60), smoothstep(0, 40, depth)) + (190,)
         return mix((10, 6, 8), (40, 26, 24), smoothstep(0, 18, depth)) + (120,)
 
-    return framed(96, 96, 16, [(2, (30, 16, 14)), (3, (228, 186, 96)), (1, (96, 52, 30))], inside)
+    rim = (176, 132, 60) if pressed else (228, 186, 96)
+    return framed(96, 96, 16, [(2, (30, 16, 14)), (3, rim), (1, (96, 52, 30))], inside)
 
 
 def title_plate():
@@ -542,6 +546,7 @@ def ui_pictures():
         "btn": button(False),
         "btn_pressed": button(True),
         "frame_item": item_frame(),
+        "frame_item_pressed": item_frame(pressed=True),
         "title": title_plate(),
     }
     for name, (text, recolour) in sprites.ICONS.items():

@@ -30,7 +30,8 @@ Node* ClickTarget(const Engine& e, Node* n) {
   return SelfOrAncestor(e, n, [](const Node* a) { return static_cast<bool>(a->onClick); });
 }
 
-// Rectangle from anchors and offsets, then scaled about its centre.
+// Rectangle from anchors and offsets, then scaled about its centre and
+// shifted by the local position.
 Rect AnchoredRect(const Node* n, const Rect& parent) {
   const RectLayout& l = n->layout;
   const float x0 = parent.x + l.anchorMin.x * parent.w + l.offsetMin.x;
@@ -39,8 +40,8 @@ Rect AnchoredRect(const Node* n, const Rect& parent) {
   const float y1 = parent.y + l.anchorMax.y * parent.h + l.offsetMax.y;
   const float w = (x1 - x0) * n->localScale.x;
   const float h = (y1 - y0) * n->localScale.y;
-  const float cx = (x0 + x1) * 0.5f;
-  const float cy = (y0 + y1) * 0.5f;
+  const float cx = (x0 + x1) * 0.5f + n->localPos.x;
+  const float cy = (y0 + y1) * 0.5f + n->localPos.y;
   return {cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 

@@ -39,7 +39,8 @@ std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initialize
 WindowDesc TiShiWndDesc() {
   WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd);
   d.widgets = {
-      wd::Through(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark")),
+      // Not a map tap where it shows: the player aimed at the words.
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark"),
       wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream),
   };
   return d;
@@ -50,6 +51,9 @@ WindowDesc ImportantTiShiWndDesc() {
                                                    &MapSys::importantTiShiWnd);
   d.blocksMap = true;
   d.modal = true;
+  // Its one button only closes it, so either key does.
+  d.confirmHandler = "onBtnSureClicked";
+  d.cancelHandler = "onBtnSureClicked";
   d.widgets = MessageBox("text_TiShi", {{"btnSure", "确定", "onBtnSureClicked"}});
   return d;
 }
