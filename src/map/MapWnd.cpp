@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
