@@ -81,10 +81,12 @@ class MapController : public eng::Component {
   // The registered hero cell is where the next search starts.
   eng::Connection heroPosConnection_;
   void RemoveObstacle(GridPos pos);
-  // The arrow key that walks, and whether its last tap found no road.
+  // The arrow key that walks, whether its last tap found no road, and
+  // whether holding it queued the route now waiting for the step's end.
   struct KeyWalk {
     eng::Key key = eng::Key::Up;
     bool stuck = false;
+    bool queued = false;
   };
   KeyWalk keyWalk_;
   void KeyWalkStep(const eng::InputFrame& in);

@@ -66,6 +66,9 @@ void MapController::KeyWalkStep(const eng::InputFrame& in) {
   const Arrow* arrow = pressed;
   if (arrow == nullptr) {
     if (held == nullptr) {
+      // Let go: the step the held key queued is not walked, and the hero
+      // stops where the step under way ends.
+      if (keyWalk_.queued) hasNewTouchPoint = false;
       keyWalk_ = KeyWalk{};
       return;
     }
@@ -88,7 +91,7 @@ void MapController::KeyWalkStep(const eng::InputFrame& in) {
   TapCell(GridPos{static_cast<int>(x), static_cast<int>(y), 0});
   hero = RoleController::Instance;
   const bool found = wasMoving ? hasNewTouchPoint : (hero != nullptr && hero->isHeroMoving);
-  keyWalk_ = KeyWalk{arrow->key, !found};
+  keyWalk_ = KeyWalk{arrow->key, !found, pressed == nullptr && wasMoving && found};
 }
 
 void MapController::TapCell(GridPos cell) {
