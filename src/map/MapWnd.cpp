@@ -90,7 +90,7 @@ const Layout& HudLayout() {
     l.widgets.push_back(wd::Panel("go_RightLayer/content", ui::Fill()));
 
     // Left, or the band above the floor: floor, leaders, numbers, keys.
-    l.Add(wd::Text(left + "floorNum", Row(55, 160, {260, 64}), "1层", 48, ui::kGold), Mid(-184, -84, {120, 56}));
+    l.Add(wd::Text(left + "floorNum", Row(55, 160, {260, 64}), "1层", 48, ui::kGold), Mid(-184, -84, {120, 56}), 40);
     l.Add(wd::Hidden(wd::Image(left + "icon_ZhongDu0", Row(380, 275, {44, 44}), "Img/UI/icon_ZhongDu")),
           Mid(-104, -84, {36, 36}));
     l.Add(wd::Panel(left + "leaderView", Row(175, 160, {116, 116}), "Img/UI/frame_item"), Mid(-170, 4, {86, 86}));
