@@ -160,6 +160,10 @@ TEST(HudLeaders, ASwipeOverThePortraitsSwitchesBothWaysAndRefreshesTheSpeed) {
   EXPECT_EQ(speed(), "1");
   EXPECT_EQ(g.State()["hud"]["leaderStripX"], -200.0);
   EXPECT_EQ(g.Hero(), (GridPos{2, 7, 0})) << "a swipe is no walk";
+  const std::vector<std::string>& log = g.game.engine().AllLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2].rfind("******onBeginDrag *****(", 0), 0u) << log[log.size() - 2];
+  EXPECT_EQ(log.back().rfind("******onEndDrag*****(", 0), 0u) << log.back();
 
   g.Run("drag " + left + " " + std::to_string(y) + " " + right + " " + std::to_string(y));  // towards the right
   EXPECT_EQ(s.i_leaderIndex, 0);

@@ -275,13 +275,19 @@ void MapWnd::Bind(WindowBinder& b) {
     figures_.push_back(ui::Image(go_leaderHeroLayer, "figure" + std::to_string(i), r, kFigures[i]));
   }
 
+  // The swipe is the HUD's only drag, and the window hears it too. Drags are
+  // not caught anywhere else: a finger that wobbles on a button must still
+  // press it.
   eng::SceneObject mask = b.Widget(left + "leaderMask");
   auto* swipe = mask.AddComponent<leaderMask>();
-  mask.SetOnBeginDrag([swipe](eng::Vec2 p) { swipe->onBeginDrag(p); });
-  mask.SetOnEndDrag([swipe](eng::Vec2 p) { swipe->onEndDrag(p); });
-  // A drag that starts on any other control of the HUD reaches the window.
-  b.Root().SetOnBeginDrag([this](eng::Vec2 p) { onBeginDrag(p); });
-  b.Root().SetOnEndDrag([this](eng::Vec2 p) { onEndDrag(p); });
+  mask.SetOnBeginDrag([this, swipe](eng::Vec2 p) {
+    onBeginDrag(p);
+    swipe->onBeginDrag(p);
+  });
+  mask.SetOnEndDrag([this, swipe](eng::Vec2 p) {
+    onEndDrag(p);
+    swipe->onEndDrag(p);
+  });
 
   twoWay_.clear();
   for (const UprightPlace& u : HudLayout().upright) {
@@ -410,6 +416,11 @@ void MapWnd::reflushLeader() {
   // Only the figure in the window shows: its neighbours would stand on the
   // panel beside it.
   for (size_t i = 0; i < figures_.size(); ++i) figures_[i].SetActive(static_cast<int>(i) == (known ? leader : 0));
+  // Tang Seng rides the white horse once he has it, on the map and here.
+  if (!figures_.empty()) {
+    const bool horse = SaveSys::Instance->getStoryDate(StoryFlag::WhiteHorse) == 1;
+    figures_[0].SetPicture(horse ? "Img/MapObj/bailong01" : kFigures[0]);
+  }
 }
 
 void MapWnd::reflushEquip() {
