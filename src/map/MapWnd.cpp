@@ -27,6 +27,7 @@ constexpr float kPanelHeight = 1080;
 constexpr float kFloorSize = 1080;  // the floor's side at full scale, canvas units
 // An upright screen's bands above and below the floor are at least this tall.
 constexpr float kBandHeight = 236;
+constexpr float kBandWidth = 498;  // the narrowest upright phone's canvas
 // The strip holds one figure per leader, this far apart.
 constexpr float kFigureStep = 200;
 
@@ -41,9 +42,12 @@ constexpr int kEquipFlags[] = {318, 316, 317, 319, 320, 321};
 constexpr int kPropFlags[] = {325, 326, 327};
 constexpr int kUnlockFlags[] = {0, StoryFlag::WuKongJoined, StoryFlag::ZhuBaJieJoined, StoryFlag::ShaSengJoined};
 
-// Landscape rows sit at fractions of the panel's height, so a panel the floor
-// shrinks keeps every row inside it and apart.
-eng::RectLayout Row(float y, float x, eng::Vec2 size) { return ui::At({0.0f, y / kPanelHeight}, {x, 0}, size); }
+// Landscape rows sit at fractions of the panel's height, x from its left
+// edge as designed; placed from the middle, so a panel the floor squeezes
+// shrinks its rows about its centre line.
+eng::RectLayout Row(float y, float x, eng::Vec2 size) {
+  return ui::At({0.5f, y / kPanelHeight}, {x - kPanelWidth / 2, 0}, size);
+}
 // Upright places are offsets from the middle of the band.
 eng::RectLayout Mid(float x, float y, eng::Vec2 size) { return ui::At({0.5f, 0.5f}, {x, y}, size); }
 
@@ -82,10 +86,14 @@ const Layout& HudLayout() {
     const std::string left = kLeft, right = kRight;
     // The panels show numbers and take the taps of their controls; the rest
     // of them lets a tap through to the floor.
-    l.widgets.push_back(wd::Through(wd::Panel(
-        "go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}), "Img/UI/hud_side")));
-    l.widgets.push_back(wd::Through(wd::Panel(
-        "go_RightLayer", ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}), "Img/UI/hud_side")));
+    // A panel the floor squeezes shrinks its rows as one.
+    const eng::Vec2 design{kPanelWidth, kPanelHeight};
+    l.widgets.push_back(wd::Fitted(
+        wd::Through(wd::Panel("go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, design), "Img/UI/hud_side")),
+        design));
+    l.widgets.push_back(wd::Fitted(
+        wd::Through(wd::Panel("go_RightLayer", ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, design), "Img/UI/hud_side")),
+        design));
     l.widgets.push_back(wd::Panel("go_LeftLayer/content", ui::Fill()));
     l.widgets.push_back(wd::Panel("go_RightLayer/content", ui::Fill()));
 
@@ -123,7 +131,8 @@ const Layout& HudLayout() {
       const float uy = -88.0f + 52.0f * (i % 3);
       const std::string f = stats[i].field;
       l.Add(wd::Image(left + f + "_icon", Row(y, 58, {48, 48}), stats[i].icon), Mid(ux, uy, {40, 40}));
-      l.Add(wd::Text(left + f, Row(y, 170, {150, 50}), "0", 36, stats[i].color, eng::TextAlign::Left),
+      l.Add(wd::Samples(wd::Text(left + f, Row(y, 170, {150, 50}), "0", 36, stats[i].color, eng::TextAlign::Left),
+                        {"99999"}),
             Mid(ux + 82, uy, {112, 44}));
     }
     struct KeyRow {
@@ -139,7 +148,8 @@ const Layout& HudLayout() {
       const float ux = -24.0f + 108.0f * i;
       const std::string f = keys[i].field;
       l.Add(wd::Image(left + f + "_icon", Row(815, x, {40, 40}), keys[i].icon), Mid(ux - 30, 80, {40, 40}));
-      l.Add(wd::Text(left + f, Row(815, x + 48, {52, 50}), "0", 36, keys[i].color, eng::TextAlign::Left),
+      l.Add(wd::Samples(wd::Text(left + f, Row(815, x + 48, {52, 50}), "0", 36, keys[i].color, eng::TextAlign::Left),
+                        {"99"}),
             Mid(ux + 22, 80, {56, 44}));
     }
 
@@ -376,6 +386,9 @@ void MapWnd::PlaceSidePanels() {
     bottom.offsetMax = {0, 0};
     go_LeftLayer.SetLayout(top);
     go_RightLayer.SetLayout(bottom);
+    // The bands' rows are laid out for the narrowest upright phone; a
+    // narrower one shrinks them as one.
+    for (auto panel : {go_LeftLayer, go_RightLayer}) panel.SetContentFit({kBandWidth, kBandHeight});
     // The tall side frame would be stretched flat; a band gets the wide one.
     for (auto panel : {go_LeftLayer, go_RightLayer}) panel.SetPicture("Img/UI/panel_dark");
     return;
@@ -383,13 +396,20 @@ void MapWnd::PlaceSidePanels() {
   const float gap = std::max(0.0f, (canvas.x - 2 * kPanelWidth - kFloorSize) / 2);
   go_LeftLayer.SetLayout(ui::At({0, 0.5f}, {gap + kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
   go_RightLayer.SetLayout(ui::At({1, 0.5f}, {-gap - kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
-  for (auto panel : {go_LeftLayer, go_RightLayer}) panel.SetPicture("Img/UI/hud_side");
+  for (auto panel : {go_LeftLayer, go_RightLayer}) {
+    panel.SetPicture("Img/UI/hud_side");
+    panel.SetContentFit({kPanelWidth, kPanelHeight});
+  }
 }
 
 void MapWnd::resetHeight(float frameHeight) {
   for (auto panel : {go_LeftLayer, go_RightLayer}) {
-    eng::Vec2 size = panel.GetSize();
-    panel.SetSize({size.x, frameHeight});
+    // A panel of fixed width keeps its layout's own width (the last laid-out
+    // size may predate a PlaceSidePanels of this frame); a band stretched
+    // across the screen keeps the width it stretches to.
+    const eng::RectLayout l = panel.GetLayout();
+    const bool fixed = l.anchorMin.x == l.anchorMax.x;
+    panel.SetSize({fixed ? l.offsetMax.x - l.offsetMin.x : panel.GetSize().x, frameHeight});
   }
 }
 
