@@ -276,6 +276,35 @@ TEST(HudItems, EachItemButtonRefusesWithItsPromptOrActs) {
   EXPECT_EQ(s.i_ZYJNum, 4);
 }
 
+TEST(HudItems, TheWindowButtonsOpenTheirWindowsOrSayTheyAreNotBuilt) {
+  HudGame g;
+  struct Case {
+    const char* handler;
+    WindowRoot* const* window;
+    const char* owner;
+  };
+  const Case cases[] = {
+      {"onBtn01Clicked", &SaveSys::Instance->saveWnd, "SaveSys.saveWnd"},
+      {"onBtn02Clicked", &SaveSys::Instance->readWnd, "SaveSys.readWnd"},
+      {"onBtnPropStoreClicked", &MapSys::Instance->propStoreWnd, "MapSys.propStoreWnd"},
+      {"onBtnOtherClicked", &MapSys::Instance->otherWnd, "MapSys.otherWnd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handler);
+    g.game.engine().TakeLog();
+    g.Control(c.handler).Click();
+    if (*c.window != nullptr) {
+      EXPECT_TRUE((*c.window)->IsShown());
+      (*c.window)->Hide();
+    } else {
+      const std::vector<std::string> log = g.game.engine().TakeLog();
+      EXPECT_EQ(log, std::vector<std::string>{std::string(c.owner) + " is not built yet"});
+    }
+  }
+  // The 1000 gold for nothing is on no control of the HUD.
+  EXPECT_FALSE(g.Control("onBtnChargeClicked"));
+}
+
 TEST(HudItems, TheFanClearsTheScaldingTilesOnceAndTheAntidoteCuresPoison) {
   HudGame g;
   SaveSys& s = g.save();

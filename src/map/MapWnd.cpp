@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "battle/MonsterInfoWnd.h"
@@ -220,9 +221,11 @@ int Plus(int a, int b) {
   return static_cast<int>(std::clamp<int64_t>(s, INT_MIN, INT_MAX));
 }
 
-void ShowOrLog(WindowRoot* wnd, const char* owner) {
-  if (wnd != nullptr) {
-    wnd->SetWndState(true);
+// Opens a window through its service's own operation; one a later part of
+// the game brings is only logged until it is built.
+void ShowThrough(bool built, const char* owner, const std::function<void()>& show) {
+  if (built) {
+    show();
   } else {
     eng::E().Log(std::string(owner) + " is not built yet");
   }
@@ -459,14 +462,12 @@ void MapWnd::reflushProp() {
 
 void MapWnd::onBtn01Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->saveWnd == nullptr) eng::E().Log("SaveSys.saveWnd is not built yet");
-  s->showSaveWnd(true);
+  ShowThrough(s->saveWnd != nullptr, "SaveSys.saveWnd", [s] { s->showSaveWnd(true); });
 }
 
 void MapWnd::onBtn02Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->readWnd == nullptr) eng::E().Log("SaveSys.readWnd is not built yet");
-  s->showReadWnd(true);
+  ShowThrough(s->readWnd != nullptr, "SaveSys.readWnd", [s] { s->showReadWnd(true); });
 }
 
 void MapWnd::onBtnProp01Clicked() {
@@ -476,7 +477,7 @@ void MapWnd::onBtnProp01Clicked() {
   } else if (s->i_JDYNum <= 0) {
     MapSys::Instance->showConfirmWnd(Confirm_03, true);
   } else {
-    ShowOrLog(FlySys::Instance->flyWnd, "FlySys.flyWnd");
+    ShowThrough(FlySys::Instance->flyWnd != nullptr, "FlySys.flyWnd", [] { FlySys::Instance->showFly(); });
   }
 }
 
@@ -531,7 +532,8 @@ void MapWnd::onBtnProp03Clicked() {
     MapSys::Instance->showConfirmWnd(Confirm_02, true);
   } else {
     s->setZYJNum(s->i_ZYJNum - 1);
-    ShowOrLog(MonsterSys::Instance->monsterInfoWnd, "MonsterSys.monsterInfoWnd");
+    MonsterSys* m = MonsterSys::Instance;
+    ShowThrough(m->monsterInfoWnd != nullptr, "MonsterSys.monsterInfoWnd", [m] { m->showMonsterInfo(true); });
   }
 }
 
@@ -557,7 +559,10 @@ void MapWnd::onBtnProp06Clicked() {
   }
 }
 
-void MapWnd::onBtnPropStoreClicked() { ShowOrLog(MapSys::Instance->propStoreWnd, "MapSys.propStoreWnd"); }
+void MapWnd::onBtnPropStoreClicked() {
+  MapSys* ms = MapSys::Instance;
+  ShowThrough(ms->propStoreWnd != nullptr, "MapSys.propStoreWnd", [ms] { ms->showPropStore(true); });
+}
 
 void MapWnd::onBtnChargeClicked() {
   SaveSys* s = SaveSys::Instance;
@@ -565,7 +570,10 @@ void MapWnd::onBtnChargeClicked() {
   MapSys::Instance->showTiShi("钱币+1000");
 }
 
-void MapWnd::onBtnOtherClicked() { ShowOrLog(MapSys::Instance->otherWnd, "MapSys.otherWnd"); }
+void MapWnd::onBtnOtherClicked() {
+  MapSys* ms = MapSys::Instance;
+  ShowThrough(ms->otherWnd != nullptr, "MapSys.otherWnd", [ms] { ms->showOtherWnd(true); });
+}
 
 // --- Leaders ------------------------------------------------------------------
 
