@@ -14,7 +14,9 @@
 #include "shell/Automation.h"
 #include "shell/GameRoot.h"
 #include "state/SaveSys.h"
+#include "shell/WindowDesc.h"
 #include "story/PromptWnds.h"
+#include "story/StorySys.h"
 #include "TestSupport.h"
 
 namespace {
@@ -41,6 +43,12 @@ test::Tower& HudTower() {
         "...........",  // y 0
     };
     tower->AddFloor(art);
+    // Two pages of one conversation.
+    tower->AddRows("story",
+                   "<s id=\"501\"><speakerId>35</speakerId><words>一</words><numChangeId>0</numChangeId>"
+                   "<mapChangeId>0</mapChangeId><nextStoryId>502</nextStoryId><selectId>0</selectId></s>\n"
+                   "<s id=\"502\"><speakerId>35</speakerId><words>二</words><numChangeId>0</numChangeId>"
+                   "<mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId><selectId>0</selectId></s>\n");
     tower->Write();
     return tower;
   }();
@@ -453,10 +461,17 @@ TEST(HudInput, EnterSpaceAndEscapeActOnTheTopWindow) {
   EXPECT_TRUE(ms->confirmWnd->IsShown());
   EXPECT_EQ(g.game.engine().LoadedSceneName(), "Map");
   g.Run("key escape");
-  // The opening card moves on with a key.
+  // The opening card moves on with a key, and so do story pages.
   g.game.root().startWnd->SetWndState(true);
   g.Run("key space");
   EXPECT_FALSE(g.game.root().startWnd->IsShown());
+  StorySys::Instance->showStory(501);
+  g.Run("key enter");
+  EXPECT_EQ(g.save().getStoryDate(501), 1);
+  EXPECT_EQ(g.save().getStoryDate(502), 0);
+  g.Run("key space");
+  EXPECT_EQ(g.save().getStoryDate(502), 1);
+  EXPECT_FALSE(IsMapBlockedByWindow());
 
   g.Run("key f11");
   EXPECT_TRUE(g.game.engine().IsFullscreen());
