@@ -359,6 +359,12 @@ TEST(HudItems, EquipmentStaysLitAfterANewGameAndItemsGreyAgain) {
   EXPECT_FALSE(g.hud().equipIcon[5].IsGrey());
   EXPECT_TRUE(g.hud().equipIcon[0].IsGrey());
   EXPECT_FALSE(g.hud().propIcon[0].IsGrey());
+  // The dump shows them as the player does.
+  const nlohmann::ordered_json images = g.State()["images"];
+  EXPECT_EQ(images["MapSys.mapWnd.equipIcon[5]"]["grey"], false);
+  EXPECT_EQ(images["MapSys.mapWnd.equipIcon[0]"]["grey"], true);
+  EXPECT_EQ(images["MapSys.mapWnd.propIcon[1]"]["grey"], true);
+  EXPECT_EQ(images["MapSys.mapWnd.headIcon[0]"]["picture"], "Img/UI/jue_tang_hui");
   MapSys::Instance->showMapWnd(false);
   LobbyScene().onBtnNewClicked();
   g.game.Frames(1);
