@@ -288,22 +288,21 @@ TEST(HudItems, TheWindowButtonsOpenTheirWindowsOrSayTheyAreNotBuilt) {
   HudGame g;
   struct Case {
     const char* handler;
-    WindowRoot* const* window;
     const char* owner;
   };
   const Case cases[] = {
-      {"onBtn01Clicked", &SaveSys::Instance->saveWnd, "SaveSys.saveWnd"},
-      {"onBtn02Clicked", &SaveSys::Instance->readWnd, "SaveSys.readWnd"},
-      {"onBtnPropStoreClicked", &MapSys::Instance->propStoreWnd, "MapSys.propStoreWnd"},
-      {"onBtnOtherClicked", &MapSys::Instance->otherWnd, "MapSys.otherWnd"},
+      {"onBtn01Clicked", "SaveSys.saveWnd"},
+      {"onBtn02Clicked", "SaveSys.readWnd"},
+      {"onBtnPropStoreClicked", "MapSys.propStoreWnd"},
+      {"onBtnOtherClicked", "MapSys.otherWnd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handler);
     g.game.engine().TakeLog();
     g.Control(c.handler).Click();
-    if (*c.window != nullptr) {
-      EXPECT_TRUE((*c.window)->IsShown());
-      (*c.window)->Hide();
+    if (WindowRoot* w = g.game.root().FindWindow(c.owner)) {
+      EXPECT_TRUE(w->IsShown());
+      w->Hide();
     } else {
       const std::vector<std::string> log = g.game.engine().TakeLog();
       EXPECT_EQ(log, std::vector<std::string>{std::string(c.owner) + " is not built yet"});
