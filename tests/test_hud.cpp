@@ -302,7 +302,10 @@ TEST(HudItems, TheWindowButtonsOpenTheirWindowsOrSayTheyAreNotBuilt) {
     g.Control(c.handler).Click();
     if (WindowRoot* w = g.game.root().FindWindow(c.owner)) {
       EXPECT_TRUE(w->IsShown());
-      w->Hide();
+      // Escape closes it by its close button.
+      EXPECT_TRUE(w->cancelAction);
+      g.Run("key escape");
+      EXPECT_FALSE(w->IsShown());
     } else {
       const std::vector<std::string> log = g.game.engine().TakeLog();
       EXPECT_EQ(log, std::vector<std::string>{std::string(c.owner) + " is not built yet"});
