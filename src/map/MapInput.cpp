@@ -72,7 +72,9 @@ void MapController::KeyWalkStep(const eng::InputFrame& in) {
       keyWalk_ = KeyWalk{};
       return;
     }
-    if (keyWalk_.stuck || !(keyWalk_.key == held->key)) return;
+    // A key that found no road waits to be pressed anew; another key still
+    // held (the first let go) takes over the walk.
+    if (keyWalk_.stuck && keyWalk_.key == held->key) return;
     // Tapped again when the walk it asked for is about to run out, so the
     // next step joins on without a pause.
     const bool standing = hero == nullptr || !hero->isHeroMoving;
