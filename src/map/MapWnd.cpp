@@ -104,10 +104,10 @@ const Layout& HudLayout() {
           Mid(-104, -84, {36, 36}));
     l.Add(wd::Panel(left + "leaderView", Row(175, 160, {116, 116}), "Img/UI/frame_item"), Mid(-170, 4, {86, 86}));
     l.Add(wd::Panel(left + "leaderView/go_leaderHeroLayer", ui::Fill()), ui::Fill());
-    l.Add(wd::Button(left + "btnLeftLeader", Row(175, 48, {56, 88}), "◀", "onBtnLeftLeaderClicked", 28),
-          Mid(-233, 4, {30, 70}));
-    l.Add(wd::Button(left + "btnRightLeader", Row(175, 272, {56, 88}), "▶", "onBtnRightLeaderClicked", 28),
-          Mid(-107, 4, {30, 70}));
+    l.Add(wd::Button(left + "btnLeftLeader", Row(175, 48, {56, 88}), "◀", "onBtnLeftLeaderClicked", 40),
+          Mid(-233, 4, {30, 70}), 26);
+    l.Add(wd::Button(left + "btnRightLeader", Row(175, 272, {56, 88}), "▶", "onBtnRightLeaderClicked", 40),
+          Mid(-107, 4, {30, 70}), 26);
     // The swipe area over the portraits.
     l.Add(Catching(wd::Panel(left + "leaderMask", Row(292, 160, {292, 66}))), Mid(-166, 84, {160, 42}));
     for (int i = 0; i < 4; ++i) {
