@@ -282,7 +282,7 @@ struct InputFrame {
   Vec2 pos;                  // latest position
   float wheel = 0;           // scroll wheel, positive up
   bool back = false;         // the back key (Escape, or a phone's back button)
-  uint32_t keysDown = 0;     // KeyBit of each key that went down (or repeated) this frame
+  uint32_t keysDown = 0;     // KeyBit of each key that went down this frame (not the system's repeats)
   uint32_t keysHeld = 0;     // KeyBit of each key pressed at the end of the frame
   bool KeyDown(Key k) const { return (keysDown & KeyBit(k)) != 0; }
   bool KeyHeld(Key k) const { return (keysHeld & KeyBit(k)) != 0; }

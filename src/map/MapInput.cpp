@@ -60,7 +60,8 @@ void MapController::KeyWalkStep(const eng::InputFrame& in) {
   const Arrow* held = nullptr;
   for (const Arrow& a : kArrows) {
     if (in.KeyDown(a.key) && pressed == nullptr) pressed = &a;
-    if (in.KeyHeld(a.key) && held == nullptr) held = &a;
+    // Of several held, the one walking now keeps walking.
+    if (in.KeyHeld(a.key) && (held == nullptr || a.key == keyWalk_.key)) held = &a;
   }
   RoleController* hero = RoleController::Instance;
   const Arrow* arrow = pressed;
