@@ -75,6 +75,7 @@ TEST(Binary, NewGameState) {
   EXPECT_EQ(map["texts"]["MapSys.mapWnd.floorNum"], "1层");
   EXPECT_EQ(map["sounds"].back()["path"], "Sound/MapBg");
   EXPECT_EQ(map["map"]["mapScale"], 1.0);
+  EXPECT_EQ(map["hud"], nlohmann::json({{"propBtnLayer", false}, {"leaderStripX", 0.0}}));
 
   const auto& after = run.states[2];
   EXPECT_EQ(std::find(after["windows"].begin(), after["windows"].end(), "StorySys.startWnd"), after["windows"].end());
