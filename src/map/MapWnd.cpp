@@ -28,7 +28,9 @@ constexpr float kPanelHeight = 1080;
 constexpr float kFloorSize = 1080;  // the floor's side at full scale, canvas units
 // An upright screen's bands above and below the floor are at least this tall.
 constexpr float kBandHeight = 236;
-constexpr float kBandWidth = 498;  // the narrowest upright phone's canvas
+// The bands' rows span 500 units; a narrower band (a phone of 9 by 19.5 is
+// 498 wide) shrinks them so they keep clear of its frame.
+constexpr float kBandWidth = 530;
 // The strip holds one figure per leader, this far apart.
 constexpr float kFigureStep = 200;
 
@@ -389,8 +391,6 @@ void MapWnd::PlaceSidePanels() {
     bottom.offsetMax = {0, 0};
     go_LeftLayer.SetLayout(top);
     go_RightLayer.SetLayout(bottom);
-    // The bands' rows are laid out for the narrowest upright phone; a
-    // narrower one shrinks them as one.
     for (auto panel : {go_LeftLayer, go_RightLayer}) panel.SetContentFit({kBandWidth, kBandHeight});
     // The tall side frame would be stretched flat; a band gets the wide one.
     for (auto panel : {go_LeftLayer, go_RightLayer}) panel.SetPicture("Img/UI/panel_dark");
