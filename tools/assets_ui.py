@@ -159,15 +159,11 @@ def button(look="normal"):
     return framed(w, h, 28, rims[look], inside)
 
 
-def item_frame(pressed=False):
-    """An item slot; pressed, it glows warm from the middle and its rim dims."""
+def item_frame():
     def inside(x, y, depth):
-        if pressed:
-            return mix((90, 50, 20), (200, 140, 60), smoothstep(0, 40, depth)) + (190,)
         return mix((10, 6, 8), (40, 26, 24), smoothstep(0, 18, depth)) + (120,)
 
-    rim = (176, 132, 60) if pressed else (228, 186, 96)
-    return framed(96, 96, 16, [(2, (30, 16, 14)), (3, rim), (1, (96, 52, 30))], inside)
+    return framed(96, 96, 16, [(2, (30, 16, 14)), (3, (228, 186, 96)), (1, (96, 52, 30))], inside)
 
 
 def title_plate():
@@ -591,7 +587,6 @@ def ui_pictures():
         "btn_hover": button("hover"),
         "btn_disabled": button("disabled"),
         "frame_item": item_frame(),
-        "frame_item_pressed": item_frame(pressed=True),
         "title": title_plate(),
         "dialog": dialog_panel(),
         "dialog_portrait": portrait_frame(),
@@ -611,4 +606,6 @@ def ui_pictures():
     out["end_0"] = ending_sunrise()
     out["end_1"] = ending_temple()
     out["end_2"] = ending_gate()
+    import assets_shop  # imported late: it borrows helpers from this module
+    out.update(assets_shop.shop_pictures())
     return out

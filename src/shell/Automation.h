@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,10 @@ class ScriptRunner {
   void Drag(eng::Vec2 from, eng::Vec2 to);
   void Key(const std::string& name);
   void Press(const std::string& target, const std::string& arg);
+  // Stores, flight, adverts and sound.
+  void AdCommand(const std::vector<std::string>& w);
+  void SliderCommand(const std::vector<std::string>& w);
+  void AddShopState(nlohmann::ordered_json& j) const;
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;
