@@ -277,9 +277,10 @@ void MapWnd::Bind(WindowBinder& b) {
   }
   propIcon.clear();
   propFrame.clear();
-  for (const char* button : {"btnProp01", "btnProp03", "btnProp04"}) {
-    propFrame.push_back(b.Widget(right + button));
-    propIcon.push_back(propFrame.back().GetChild(0));
+  const char* const itemButtons[] = {"btnProp01", "btnProp03", "btnProp04"};
+  for (int i = 0; i < 3; ++i) {
+    propFrame.push_back(b.Widget(right + itemButtons[i]));
+    propIcon.push_back(b.Widget(right + itemButtons[i] + "/propIcon[" + std::to_string(i) + "]"));
   }
   for (const char* button : {"btnProp02", "btnProp06"}) propFrame.push_back(b.Widget(right + button));
 
