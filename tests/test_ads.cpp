@@ -338,7 +338,7 @@ TEST(Adverts, TheBinaryChoosesItsNetwork) {
       {"--ads offline", "ad 1 loaded\n", 2, nullptr},
       {"", "ad 5 loaded\n", 2, nullptr},
       {"", "ad 1 earned coins\n", 2, nullptr},
-      {"--ads nowhere", "state\n", 105, nullptr},  // the option parser's code for a refused value
+      {"--ads nowhere", "state\n", 64, nullptr},  // a refused value is a usage error
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " / " + c.script);
