@@ -328,13 +328,15 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   EXPECT_EQ(g.Markers(), (std::vector<GridPos>{{5, 8}, {5, 7}}));
 }
 
-TEST(Walk, TheHeroStopsBeforeAnObjectItCannotEnterYet) {
+TEST(Walk, AWalkEndingOnAKeyTakesIt) {
   MapGame g(Keyed());
   g.game.TapCell(3, 0);
   EXPECT_EQ(g.mc().roleWalkPath, (Route{{4, 0}, {3, 0}}));
   g.game.Wait(1.0f);
-  EXPECT_EQ(g.Hero(), (GridPos{4, 0}));
-  EXPECT_EQ(g.Markers(), (std::vector<GridPos>{{3, 0}}));
+  EXPECT_EQ(g.Hero(), (GridPos{3, 0}));
+  EXPECT_EQ(g.save().i_yellowKeyNum, 1);
+  EXPECT_EQ(g.mc().getMapObjId(1, 3, 0), 0);
+  EXPECT_TRUE(g.Markers().empty());
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
 }
 

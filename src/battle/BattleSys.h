@@ -1,7 +1,10 @@
 // The battle service; the fight itself comes with the battle window.
 #pragma once
 
+#include <memory>
+
 class WindowRoot;
+struct MapObjDate;
 
 class BattleSys {
  public:
@@ -9,6 +12,7 @@ class BattleSys {
   ~BattleSys();
 
   void InitSys() { Instance = this; }
+  void showBattle(std::shared_ptr<MapObjDate> monsterDate);
   int getBeforeBattleHp() const { return m_beforeBattleHp; }
   void setBeforeBattleHp(int beforeBattleHp) { m_beforeBattleHp = beforeBattleHp; }
 

@@ -27,6 +27,14 @@ int MonsterSys::getMonsterIdFormMapObjId(int mapObjId) const {
   return id;
 }
 
+int MonsterSys::getSkillIdFormMapObjId(int mapObjId) const {
+  if (mapObjId == 0) return 0;
+  const int id = getMonsterIdFormMapObjId(mapObjId);
+  if (id == 0) return 0;
+  auto row = ResSvc::Instance->GetMonsterCfg(id);
+  return row ? row->skillId : 0;
+}
+
 int MonsterSys::getCurMapLeaderMonsterCount() const {
   int n = 1;
   if (MapController::Instance == nullptr) return n;

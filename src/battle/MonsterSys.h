@@ -16,6 +16,7 @@ class MonsterSys {
   // Relays the mirror's uses to the monster information window, once it exists.
   void setZYJNum(int num);
   int getMonsterIdFormMapObjId(int mapObjId) const;
+  int getSkillIdFormMapObjId(int mapObjId) const;
   // 1 plus the leader monsters (skill 10) on the current floor.
   int getCurMapLeaderMonsterCount() const;
 

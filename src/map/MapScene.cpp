@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "map/HurtEffects.h"
 #include "map/MapController.h"
 #include "shell/Constants.h"
 
@@ -71,6 +72,7 @@ void BuildMapScene() {
 
 void RegisterMapTemplates() {
   eng::Engine& e = eng::E();
+  RegisterHurtTemplates();
   e.RegisterTemplate(PathDefine::PathTileUrl, [](eng::SceneObject parent) {
     eng::SceneObject marker = eng::E().CreateObject("dian1", parent);
     marker.SetPicture("Img/MapObj/dian1");
