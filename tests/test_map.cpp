@@ -319,7 +319,8 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   g.game.Frames(8);
   g.game.TapCell(8, 8);  // found: waits for the step's end
   g.game.Frames(7);
-  g.game.TapCell(11, 5);  // off the grid: no road, replaces the waiting route
+  g.mc().addObstacle({2, 2});
+  g.game.TapCell(2, 2);  // a blocked cell: no road, replaces the waiting route
   g.game.Wait(1.0f);
   EXPECT_EQ(g.Hero(), (GridPos{5, 6}));
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
@@ -425,8 +426,11 @@ TEST(Floor, FitsTheScreen) {
     MapGame g(Open55(), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);
     EXPECT_NEAR(g.mc().objLayer.GetLocalScale().x, c.scale, 1e-4);
-    // A tap still lands on the cell it is drawn on.
+    // A tap still lands on the cell it is drawn on. The HUD steps aside:
+    // taps on its panels are its own, and upright they lie over the floor.
+    g.game.root().mapWnd->Hide();
     g.game.TapCell(5, 7);
+    ASSERT_FALSE(g.mc().roleWalkPath.empty());
     EXPECT_EQ(g.mc().roleWalkPath.back(), (GridPos{5, 7}));
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "map/MapController.h"
+#include "map/MapCursor.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
@@ -29,6 +30,10 @@ void MapController::Update(float /*dt*/) {
     return;
   }
   if (!e.PointerDownThisFrame()) return;
+  // A tap on a control, or on the panel of a shown window (the short prompt
+  // and the monster list included), is meant for it: walking the hero as
+  // well would take a second action the player never asked for.
+  if (IsPointOnShownWindow(e.PointerDownPosition())) return;
 
   lastClickTime = 0;
   search.Clear();
@@ -69,4 +74,5 @@ void MapController::Update(float /*dt*/) {
 
   AStarSearchPath();
   if (remembered && lifted) addObstacle(endPos);
+  if (!pathSave.Contains(endPos) && MapCursor::Instance != nullptr) MapCursor::Instance->ShowNoRoad(endPos);
 }

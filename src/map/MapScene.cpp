@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "map/HurtEffects.h"
 #include "map/MapController.h"
+#include "map/MapCursor.h"
 #include "shell/Constants.h"
 
 namespace {
@@ -63,10 +64,13 @@ void BuildMapScene() {
   eng::SceneObject land = e.CreateObject("landLayer", root);
   eng::SceneObject obj = e.CreateObject("objLayer", root);
   eng::SceneObject path = e.CreateObject("pathLayer", root);
+  eng::SceneObject marks = e.CreateObject("markLayer", root);
   // Route markers lie on the floor: the hero and the objects stand over them.
   land.SetSortOrder(0);
   path.SetSortOrder(1);
+  marks.SetSortOrder(1);
   obj.SetSortOrder(2);
+  marks.AddComponent<MapCursor>();
   root.AddComponent<MapController>(land, obj, path);
 }
 
