@@ -23,6 +23,7 @@
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
+#include "story/StoryWnd.h"
 #include "TestSupport.h"
 
 namespace {
@@ -43,10 +44,13 @@ struct MapGame {
     game.engine().TakeLog();
   }
   // The stories opened since the last call, in order.
+  // The page the left dialogue window was opened on, closed again.
   std::vector<std::string> Stories() {
     std::vector<std::string> out;
-    for (const std::string& line : game.engine().TakeLog()) {
-      if (line.rfind("showStory ", 0) == 0) out.push_back(line.substr(10));
+    StoryWnd* w = StorySys::Instance->storyWnd;
+    if (w->IsShown() && w->m_cfgStory) {
+      out.push_back(std::to_string(w->m_cfgStory->Id));
+      w->Hide();
     }
     return out;
   }
@@ -229,6 +233,12 @@ TEST(Floor, ClearingAFloorOpensItsStoryOnce) {
     art.rows[10 - 1][6] = 'k';
     tower.AddFloor(art);
   }
+  std::string pages;
+  for (int story : {313, 314, 315, 322, 323, 328}) {
+    pages += "<r id=\"" + std::to_string(story) + "\"><speakerId>" + std::to_string(test::kNpc) +
+             "</speakerId><words>w</words></r>\n";
+  }
+  tower.AddRows("story", pages);
   tower.Write();
   MapGame g(tower);
 

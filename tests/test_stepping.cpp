@@ -114,12 +114,8 @@ struct StepGame {
     }
     return false;
   }
-  // A story page opened: its words in a dialogue window, or, before the
-  // dialogue windows exist, the request in the log.
-  bool StoryOpened(int id) {
-    return Logged("showStory " + std::to_string(id)) ||
-           Shows(game.root().FindWindow("StorySys.storyWnd"), "page" + std::to_string(id));
-  }
+  // A story page opened: its words in the dialogue window.
+  bool StoryOpened(int id) { return Shows(game.root().FindWindow("StorySys.storyWnd"), "page" + std::to_string(id)); }
   bool BattleStarted(int objId) {
     WindowRoot* wnd = game.root().FindWindow("BattleSys.battleWnd");
     return wnd != nullptr ? wnd->IsShown() : Logged("showBattle " + std::to_string(objId));
@@ -419,7 +415,8 @@ TEST(NextCell, CharactersStoneDoorsShopsAndUnknownMonsters) {
   g.game.TapCell(1, 1);
   g.game.Wait(0.5f);
   EXPECT_EQ(g.Hero(), (GridPos{2, 1}));
-  EXPECT_TRUE(g.Logged("checkStoryTrigger 1 1 1") || g.StoryOpened(1000));
+  EXPECT_TRUE(g.StoryOpened(1000));
+  g.game.root().FindWindow("StorySys.storyWnd")->SetWndState(false);
 
   // The stone door only says why it stays shut.
   g.PlaceHero(2, 4);

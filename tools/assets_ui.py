@@ -532,6 +532,33 @@ def map_backdrop():
     return finish(c)
 
 
+def dialog_panel():
+    """The dialogue box: opaque dark lacquer with a gold double rim, so the
+    text stays readable over any floor."""
+    w, h = 1200, 240
+    noise = value_noise(23, 160)
+
+    def inside(x, y, depth):
+        base = mix((70, 30, 28), (34, 14, 18), y / h)
+        base = mix((20, 8, 10), base, smoothstep(0, 30, depth))
+        # a thin inner gold line a little inside the rim
+        if 13 <= depth < 15:
+            base = mix(base, (196, 150, 70), 0.55)
+        n = noise(x, y) * 4
+        return tuple(max(0, min(255, int(v + n))) for v in base) + (250,)
+
+    return framed(w, h, 22, [(3, (22, 10, 10)), (4, (222, 178, 88)), (2, (96, 44, 30))], inside)
+
+
+def portrait_frame():
+    """The speaker's frame: a warm light ground behind the map picture."""
+    def inside(x, y, depth):
+        base = mix((250, 238, 210), (226, 204, 160), y / 240)
+        return mix((150, 108, 60), base, smoothstep(0, 18, depth)) + (255,)
+
+    return framed(240, 240, 24, [(3, (60, 26, 18)), (5, (226, 182, 92)), (2, (110, 60, 34))], inside)
+
+
 def ui_pictures():
     """name -> Canvas for every picture under Img/UI."""
     out = {
@@ -543,6 +570,8 @@ def ui_pictures():
         "btn_pressed": button(True),
         "frame_item": item_frame(),
         "title": title_plate(),
+        "dialog": dialog_panel(),
+        "dialog_portrait": portrait_frame(),
     }
     for name, (text, recolour) in sprites.ICONS.items():
         out[name] = plain_icon(text, recolour)

@@ -12,6 +12,7 @@ class BattleSys {
   ~BattleSys();
 
   void InitSys() { Instance = this; }
+  // Until the battle window exists a fight is only logged.
   void showBattle(std::shared_ptr<MapObjDate> monsterDate);
   int getBeforeBattleHp() const { return m_beforeBattleHp; }
   void setBeforeBattleHp(int beforeBattleHp) { m_beforeBattleHp = beforeBattleHp; }

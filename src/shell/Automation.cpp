@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <istream>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +23,8 @@
 #include "shell/WindowRoot.h"
 #include "state/SaveFields.h"
 #include "state/SaveSys.h"
+#include "story/StorySys.h"
+#include "story/StoryWnd.h"
 
 using nlohmann::ordered_json;
 
@@ -80,6 +84,90 @@ void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& o
   if (!o.IsActiveInHierarchy()) return;
   if (o.HasText()) out[prefix + "." + o.GetName()] = o.GetText();
   for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
+}
+
+// --- Designer commands: set, warp, story, show, hide -------------------------
+
+int IntArg(const std::string& text, const char* what) {
+  const long v = Integer(text, what);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
+  }
+  return static_cast<int>(v);
+}
+
+void SetSaveDict(const std::string& dict, const std::string& key, const std::string& value) {
+  SaveSys& s = *SaveSys::Instance;
+  const int k = IntArg(key, "key");
+  const int v = IntArg(value, "value");
+  if (dict == "m_storyDic") {
+    s.setStoryDate(k, v);
+  } else if (dict == "m_selectDic") {
+    s.setSelectDate(k, v);
+  } else if (dict == "m_fanceTriggerDic") {
+    s.setFanceTriggerDate(k, v);
+  } else if (dict == "m_buyNumDic") {
+    s.setBuyNum(k, v);
+  } else {
+    throw std::runtime_error("unknown SaveSys dictionary '" + dict + "'");
+  }
+}
+
+WindowRoot* WindowByOwner(GameRoot& root, const std::string& owner) {
+  for (WindowRoot* wnd : root.Windows()) {
+    if (wnd->ownerName == owner) return wnd;
+  }
+  return nullptr;
+}
+
+// Shows or hides a window the way the game's own opener does; a story window
+// is opened on the page it showed last.
+void ShowWindow(GameRoot& root, const std::string& owner, bool isShow) {
+  WindowRoot* wnd = WindowByOwner(root, owner);
+  if (wnd == nullptr) throw std::runtime_error("unknown window '" + owner + "'");
+  if (auto* story = dynamic_cast<StoryWnd*>(wnd); story != nullptr && isShow) {
+    if (!story->m_cfgStory) throw std::runtime_error(owner + " has no page yet: use 'story ID'");
+    story->SetWndState(true);
+    story->setStoryId(story->m_cfgStory->Id);
+    return;
+  }
+  wnd->SetWndState(isShow);
+}
+
+// True when the command was one of these.
+bool DesignerCommand(GameRoot& root, const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  if (cmd == "set") {
+    Expect(w, 3, 4, "set FIELD VALUE | set DICT KEY VALUE");
+    if (w.size() == 3) {
+      // Through the field's setter where it has one, so its displays follow.
+      if (const std::string fault = AssignField(*SaveSys::Instance, w[1], w[2]); !fault.empty()) {
+        throw std::runtime_error("set: " + fault);
+      }
+    } else {
+      SetSaveDict(w[1], w[2], w[3]);
+    }
+  } else if (cmd == "warp") {
+    Expect(w, 4, 4, "warp FLOOR X Y");
+    auto arrival = std::make_shared<CfgTeleporter>();
+    arrival->targetFloor = IntArg(w[1], "floor");
+    arrival->targetPosX = IntArg(w[2], "cell x");
+    arrival->targetPosY = IntArg(w[3], "cell y");
+    if (arrival->targetPosX < 0 || arrival->targetPosX > 10 || arrival->targetPosY < 0 || arrival->targetPosY > 10) {
+      throw std::runtime_error("cell (" + w[2] + ", " + w[3] + ") is off the floor");
+    }
+    MapSys::Instance->teleportMap(arrival);
+  } else if (cmd == "story") {
+    Expect(w, 2, 2, "story ID");
+    StorySys::Instance->showStory(IntArg(w[1], "story id"));
+  } else if (cmd == "show" || cmd == "hide") {
+    Expect(w, 2, 2, cmd == "show" ? "show Owner.field" : "hide Owner.field");
+    ShowWindow(root, w[1], cmd == "show");
+  } else {
+    return false;
+  }
+  eng::E().Frame(eng::InputFrame{});
+  return true;
 }
 
 }  // namespace
@@ -155,7 +243,7 @@ void ScriptRunner::Execute(const std::string& line) {
                                    ? "screenshot needs --offscreen or the window"
                                    : "cannot write screenshot '" + w[1] + "'");
     }
-  } else {
+  } else if (!DesignerCommand(root_, w)) {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }
 }
@@ -184,6 +272,29 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
     eng::E().Frame(eng::InputFrame{});
     return;
   }
+  // Owner.field.handler: a control of one window, for windows of one class.
+  const size_t lastDot = target.rfind('.');
+  if (WindowRoot* wnd = WindowByOwner(root_, target.substr(0, lastDot))) {
+    if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(target.substr(0, lastDot) + " is not shown");
+    if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
+    const std::string suffix = target.substr(lastDot);
+    std::vector<eng::SceneObject> todo{wnd->go};
+    while (!todo.empty()) {
+      eng::SceneObject o = todo.back();
+      todo.pop_back();
+      if (!o.IsActiveInHierarchy()) continue;
+      const std::string& bind = o.GetBindName();
+      if (o != wnd->go && bind.size() > suffix.size() && bind.ends_with(suffix)) {
+        if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
+        o.Click();
+        eng::E().Frame(eng::InputFrame{});
+        return;
+      }
+      for (eng::SceneObject c : o.GetChildren()) todo.push_back(c);
+    }
+    throw std::runtime_error("no shown control of " + target.substr(0, lastDot) + " is bound to " +
+                             target.substr(lastDot + 1));
+  }
   const std::vector<eng::SceneObject> bound = eng::E().FindBound(target);
   if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
   for (eng::SceneObject o : bound) {
@@ -196,6 +307,22 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   }
   throw std::runtime_error(target + " is on a hidden window");
 }
+
+namespace {
+
+ordered_json StoryState() {
+  ordered_json story = ordered_json::object();
+  StorySys* ss = StorySys::Instance;
+  if (ss == nullptr) return story;
+  for (const auto& [owner, wnd] : {std::pair{"StorySys.storyWnd", ss->storyWnd},
+                                   std::pair{"StorySys.storyWndRight", ss->storyWndRight}}) {
+    if (wnd == nullptr || !wnd->go.IsActiveInHierarchy()) continue;
+    story[owner] = {{"page", wnd->m_cfgStory ? wnd->m_cfgStory->Id : 0}, {"select", wnd->IsSelectShown()}};
+  }
+  return story;
+}
+
+}  // namespace
 
 ordered_json ScriptRunner::State() const {
   eng::Engine& e = eng::E();
@@ -230,6 +357,7 @@ ordered_json ScriptRunner::State() const {
   }
   j["windows"] = windows;
   j["texts"] = texts;
+  j["story"] = StoryState();
 
   MapController* mc = MapController::Instance;
   if (mc != nullptr && e.LoadedSceneName() == "Map") {

@@ -22,7 +22,7 @@ inline constexpr int MiddleShield = 320;      // door guards take a quarter, not
 inline constexpr int UpperShield = 321;       // nothing but door guards hurts on the map
 // The red door of floor -4 at (6, 1) has told its story.
 inline constexpr int RedDoorStory = 324;
-// Items taken from the floor: the item bar offers them.
+// Items taken from the floor (or given by a story): the item bar offers them.
 inline constexpr int SomersaultCloud = 325;
 inline constexpr int DemonMirror = 326;
 inline constexpr int BananaFan = 327;

@@ -4,10 +4,13 @@
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
 #include "story/PromptWnds.h"
+#include "story/StoryWnd.h"
 
 const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
       MapWndDesc(),
+      StoryWndDesc(),
+      StoryWndRightDesc(),
       StartWndDesc(),
       EndWndDesc(),
       ConfirmWndDesc(),

@@ -1,8 +1,8 @@
-// The story service: dialogue pages, map-change chains and the opening and
-// ending windows.
+// The story service: dialogue pages, the number- and map-change chains they
+// run, story triggers on cells, and the opening and ending windows.
 #pragma once
 
-class WindowRoot;
+class StoryWnd;
 class StartWnd;
 class EndWnd;
 
@@ -18,11 +18,23 @@ class StorySys {
   void checkStoryTrigger(int floor, int posX, int posY);
   void checkMapChange(int mapChangeId);
   void checkNextMapChange(int mapChangeId) { checkMapChange(mapChangeId); }
+  void checkNumChange(int numChangeId);
+  void checkNextNumChange(int nextNumChangeId) { checkNumChange(nextNumChangeId); }
+  int checkOnce(int numChangeId) const;
+  int checkNumChangeEnough(int firstNumChangeId) const;
+  void checkNumChangeEnoughTiShi(int checkNum);
   void showStartWnd(bool isShow);
   void showEndWnd(bool isShow, int endIndex);
 
-  WindowRoot* storyWnd = nullptr;       // the dialogue windows come with the
-  WindowRoot* storyWndRight = nullptr;  // story window; until then pages are logged
+  StoryWnd* storyWnd = nullptr;
+  StoryWnd* storyWndRight = nullptr;
   StartWnd* startWnd = nullptr;
   EndWnd* endWnd = nullptr;
+
+ private:
+  void ShowIn(StoryWnd* wnd, int storyId);
 };
+
+// a + b for two table numbers, held at the ends of the int range instead of
+// overflowing.
+int SaturatingAdd(int a, int b);

@@ -1,0 +1,340 @@
+#include "story/StoryWnd.h"
+
+#include <string>
+
+#include "battle/BattleSys.h"
+#include "config/ResSvc.h"
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "map/MapSys.h"
+#include "shell/GameRoot.h"
+#include "shell/StoryFlags.h"
+#include "shell/Ui.h"
+#include "shell/WindowDesc.h"
+#include "state/SaveSys.h"
+#include "story/PromptWnds.h"
+#include "story/StorySys.h"
+
+namespace {
+
+constexpr int kAntidoteSelect = 7;
+constexpr int kComputedFollowUpPage = 62;
+// Page 62 goes on to page 63 only once this story has been read.
+constexpr int kFollowUpCondition = 55;
+
+void Log(const std::string& line) { eng::E().Log(line); }
+
+void BattleAt(int floor, int x, int y) {
+  MapController* mc = MapController::Instance;
+  std::shared_ptr<MapObjDate> d = mc != nullptr ? mc->getObjDateFormPos(floor, x, y) : nullptr;
+  if (!d) {
+    Log("story battle: no object at floor " + std::to_string(floor) + " cell (" + std::to_string(x) + ", " +
+        std::to_string(y) + "), no battle");
+    return;
+  }
+  BattleSys::Instance->showBattle(d);
+}
+
+const char* const kZhuBaJieJoins =
+    "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！";
+
+// Refits the window when the screen changes shape while it is shown.
+class StoryWndFitter : public eng::Component {
+ public:
+  explicit StoryWndFitter(StoryWnd* wnd) : wnd_(wnd) {}
+  void Update(float) override { wnd_->FitToScreen(); }
+
+ private:
+  StoryWnd* wnd_;  // the window owns the object this sits on
+};
+
+// Below this canvas width (in canvas units) the portrait goes above the box.
+constexpr float kUprightWidth = 1100;
+constexpr float kWidestBox = 1800;
+
+WindowDesc DialogueDesc(bool left) {
+  WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &GameRoot::storySys,
+                                                 &StorySys::storyWnd)
+                      : WindowDesc::Of<StoryWnd>("StorySys.storyWndRight", "StoryWnd", &GameRoot::storySys,
+                                                 &StorySys::storyWndRight);
+  d.blocksMap = true;
+  // The whole screen takes the tap that moves the conversation on.
+  d.modal = true;
+  d.tapHandler = "onTapped";
+  const eng::TextAlign nameAlign = left ? eng::TextAlign::Left : eng::TextAlign::Right;
+  // Laid out for a wide screen here; FitToScreen rearranges them for others.
+  d.widgets = {
+      wd::Through(wd::Panel("bg", ui::Fill(), "Img/UI/dialog")),
+      wd::Through(wd::Panel("bg/headFrame", ui::Fill(), "Img/UI/dialog_portrait")),
+      wd::Through(wd::Image("bg/headFrame/img_headIcon", ui::Fill(), "Img/MapObj/tangsheng_01")),
+      wd::Panel("bg/words", ui::Fill()),
+      wd::Text("bg/words/text_Name", ui::Fill(), "", 40, ui::kGold, nameAlign),
+      wd::Text("bg/words/text_Story", ui::Fill(), "", 42, ui::kCream, eng::TextAlign::Left),
+      wd::Text("bg/text_Continue", ui::Fill(), "点击继续 ▼", 28, ui::kGold,
+               left ? eng::TextAlign::Right : eng::TextAlign::Left),
+      wd::Hidden(wd::Panel("selectLayer", ui::Fill())),
+      wd::Button("selectLayer/btn01", ui::Fill(), "", "onBtn01Clicked"),
+      wd::Text("selectLayer/btn01/btnText01", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark),
+      wd::Button("selectLayer/btn02", ui::Fill(), "", "onBtn02Clicked"),
+      wd::Text("selectLayer/btn02/btnText02", ui::Fill(24, 0, 24, 0), "", 40, ui::kDark),
+  };
+  return d;
+}
+
+}  // namespace
+
+WindowDesc StoryWndDesc() { return DialogueDesc(true); }
+WindowDesc StoryWndRightDesc() { return DialogueDesc(false); }
+
+void StoryWnd::Bind(WindowBinder& b) {
+  // Both windows are of one class; the left one's object is "StoryWnd",
+  // which is how a page knows to which side the conversation moves.
+  if (b.Desc().owner != "StorySys.storyWnd") b.Root().SetName("StoryWndRight");
+  // A lighter dim than other modal windows: the floor stays in sight while
+  // its people talk.
+  b.Root().SetColor({0, 0, 0, 90});
+  b.Field("bg", box_);
+  b.Field("bg/headFrame", headFrame_);
+  b.Field("bg/headFrame/img_headIcon", img_headIcon);
+  b.Field("bg/words", words_);
+  b.Field("bg/words/text_Name", text_Name);
+  b.Field("bg/words/text_Story", text_Story);
+  b.Field("bg/text_Continue", text_Continue);
+  b.Field("selectLayer", selectLayer);
+  b.Field("selectLayer/btn01", btn01_);
+  b.Field("selectLayer/btn02", btn02_);
+  b.Field("selectLayer/btn01/btnText01", btnText01);
+  b.Field("selectLayer/btn02/btnText02", btnText02);
+  b.Handler("onTapped", [this] { onTapped(); });
+  b.Handler("onBtn01Clicked", [this] { onBtn01Clicked(); });
+  b.Handler("onBtn02Clicked", [this] { onBtn02Clicked(); });
+  b.Root().AddComponent<StoryWndFitter>(this);
+  FitToScreen();
+}
+
+void StoryWnd::FitToScreen() {
+  const eng::Vec2 canvas = eng::E().CanvasSize();
+  if (canvas == fittedCanvas_) return;
+  fittedCanvas_ = canvas;
+  const bool left = IsLeft();
+  const float side = left ? 1.0f : -1.0f;
+  const float edge = left ? 0.0f : 1.0f;
+  eng::RectLayout box;
+  box.anchorMin = {0, 1};
+  box.anchorMax = {1, 1};
+  if (canvas.x >= kUprightWidth) {
+    box.offsetMin = {60, -370};
+    box.offsetMax = {-60, -30};
+    if (canvas.x > kWidestBox + 120) {
+      // Lines as long as a very wide screen would be hard to read.
+      box.anchorMin = box.anchorMax = {0.5f, 1};
+      box.offsetMin = {-kWidestBox / 2, -370};
+      box.offsetMax = {kWidestBox / 2, -30};
+    }
+    // The portrait stands at the speaker's side and rises above the box.
+    headFrame_.SetLayout(ui::At({edge, 0.5f}, {side * 190, -50}, {290, 290}));
+    img_headIcon.SetLayout(ui::Fill(26, 26, 26, 26));
+    words_.SetLayout(ui::Fill(left ? 380 : 70, 36, left ? 70 : 380, 70));
+    text_Story.SetTextStyle(42, ui::kCream, eng::TextAlign::Left);
+    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -560}, {720, 290}));
+    btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 65}, {700, 120}));
+    btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -65}, {700, 120}));
+  } else {
+    // Upright: the box takes the width and the portrait sits on its top edge.
+    box.offsetMin = {14, -420};
+    box.offsetMax = {-14, -24};
+    headFrame_.SetLayout(ui::At({edge, 0.0f}, {side * 100, -62}, {170, 170}));
+    img_headIcon.SetLayout(ui::Fill(16, 16, 16, 16));
+    words_.SetLayout(ui::Fill(left ? 30 : 30, 40, 30, 66));
+    text_Story.SetTextStyle(36, ui::kCream, eng::TextAlign::Left);
+    const float w = canvas.x - 40;
+    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -660}, {w, 260}));
+    btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 60}, {w, 110}));
+    btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -60}, {w, 110}));
+  }
+  box_.SetLayout(box);
+  text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));
+  text_Story.SetLayout(ui::Fill(0, 72, 0, 0));
+  text_Continue.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -58}, {240, 44}));
+}
+
+void StoryWnd::setStoryId(int storyId) {
+  m_cfgStory = ResSvc::Instance->GetStoryCfg(storyId);
+  if (!m_cfgStory) {
+    Log("ResCfgs/story: no row " + std::to_string(storyId) + ", nothing shown");
+    Hide();
+    return;
+  }
+  text_Story.SetText(m_cfgStory->words);
+  const auto speaker = ResSvc::Instance->GetMapObjCfg(m_cfgStory->speakerId);
+  if (speaker) {
+    img_headIcon.SetPicture("Img/MapObj/" + speaker->prefab);
+    headFrame_.SetActive(true);
+    text_Name.SetText(speaker->name);
+  } else {
+    Log("ResCfgs/story: page " + std::to_string(storyId) + " names speaker " +
+        std::to_string(m_cfgStory->speakerId) + ", which is no map object; no portrait");
+    headFrame_.SetActive(false);
+    text_Name.SetText("");
+  }
+  const bool asks = m_cfgStory->selectId != 0 && CurrentSelect() != nullptr;
+  selectLayer.SetActive(asks);
+  text_Continue.SetActive(!asks);
+  if (asks) setSelectId(m_cfgStory->selectId);
+}
+
+std::shared_ptr<const CfgSelect> StoryWnd::CurrentSelect() const {
+  if (!m_cfgStory || m_cfgStory->selectId == 0) return nullptr;
+  auto row = ResSvc::Instance->GetSelectCfg(m_cfgStory->selectId);
+  if (!row) {
+    // Buttons without a choice behind them would leave the page stuck, so
+    // the page is passed like one that asks nothing.
+    Log("ResCfgs/select: no row " + std::to_string(m_cfgStory->selectId) + " for page " +
+        std::to_string(m_cfgStory->Id) + ", it asks nothing");
+  }
+  return row;
+}
+
+void StoryWnd::setSelectId(int selectId) {
+  const auto row = ResSvc::Instance->GetSelectCfg(selectId);
+  btnText01.SetText(row ? row->select01_Text : std::string());
+  btnText02.SetText(row ? row->select02_Text : std::string());
+}
+
+void StoryWnd::onTapped() {
+  if (!m_cfgStory || IsSelectShown()) return;
+  const std::shared_ptr<const CfgStory> page = m_cfgStory;
+  SaveSys* s = SaveSys::Instance;
+  StorySys* story = StorySys::Instance;
+  s->setStoryDate(page->Id, 1);
+  if (page->numChangeId != 0) story->checkNumChange(page->numChangeId);
+  if (page->mapChangeId != 0) story->checkMapChange(page->mapChangeId);
+
+  int next = page->nextStoryId;
+  if (page->Id == kComputedFollowUpPage) next = s->getStoryDate(kFollowUpCondition) == 1 ? 63 : 0;
+  if (next != 0) {
+    const auto nextPage = ResSvc::Instance->GetStoryCfg(next);
+    if (!nextPage) {
+      Log("ResCfgs/story: no row " + std::to_string(next) + " after page " + std::to_string(page->Id) +
+          ", the conversation ends");
+      Hide();
+      return;
+    }
+    if (nextPage->speakerId == page->speakerId) {
+      setStoryId(next);
+    } else {
+      Hide();
+      if (IsLeft()) {
+        story->showStoryRight(next);
+      } else {
+        story->showStory(next);
+      }
+    }
+    return;
+  }
+  EndConversation(page->Id);
+  Hide();
+}
+
+void StoryWnd::EndConversation(int lastPageId) {
+  SaveSys* s = SaveSys::Instance;
+  MapSys* map = MapSys::Instance;
+  switch (lastPageId) {
+    case 3:
+      s->setHpNum(SaturatingAdd(s->i_hp, 1000));
+      map->reflushLeaderState(0);
+      map->showImportantTishi("唐僧入队，生命+1000", true);
+      break;
+    case 18:
+    case 19:
+      map->reflushLeaderState(1);
+      map->showImportantTishi(
+          "孙悟空加入队伍，可滑动左上角角色头像切换领队，切换孙悟空领队可获得攻击+25效果，快去试试吧！", true);
+      break;
+    case 49:
+      BattleAt(23, 1, 2);
+      break;
+    case 78:
+      s->setStoryDate(StoryFlag::DemonMirror, 1);
+      map->reflushProp();
+      map->showImportantTishi("获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", true);
+      break;
+    case 80:
+    case 123:
+      map->reflushLeaderState(2);
+      map->showImportantTishi(kZhuBaJieJoins, true);
+      break;
+    case 110:
+      map->reflushLeaderState(0);
+      map->showTiShi("获得白龙马，唐僧领队时额外获得移动速度提升效果！");
+      break;
+    case 113:
+      s->setAtNum(SaturatingAdd(s->i_at, 20));
+      map->showTiShi("获得小白龙的祝福，攻击+20！");
+      break;
+    case 136:
+    case 138:
+      map->reflushLeaderState(3);
+      map->showImportantTishi(
+          "沙僧加入队伍，可滑动左上角角色头像切换领队，切换沙僧领队可获得地图商店八折购买属性效果，快去试试吧！", true);
+      break;
+    case 176:
+      BattleAt(62, 4, 5);
+      break;
+    case 250:
+      StorySys::Instance->showEndWnd(true, 0);
+      break;
+    case 280:
+      StorySys::Instance->showEndWnd(true, 1);
+      break;
+    case 283:
+      map->teleportMap(ResSvc::Instance->GetTeleporterCfg(193));
+      break;
+    case 329:
+      map->showConfirmWnd(Confirm_04, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void StoryWnd::onBtn01Clicked() { OnChoice(1); }
+void StoryWnd::onBtn02Clicked() { OnChoice(2); }
+
+void StoryWnd::OnChoice(int answer) {
+  if (!m_cfgStory || !IsSelectShown()) return;
+  const auto choice = CurrentSelect();
+  if (!choice) return;
+  SaveSys* s = SaveSys::Instance;
+  StorySys* story = StorySys::Instance;
+  const int selectId = m_cfgStory->selectId;
+  if (answer == 1 && selectId == kAntidoteSelect) {
+    if (s->i_jieDuNum <= 0) {
+      MapSys::Instance->showTiShi("解毒剂数量不足");
+      return;
+    }
+    s->setJieDuNum(s->i_jieDuNum - 1);
+  }
+  s->setSelectDate(selectId, answer);
+  const int numChangeId = answer == 1 ? choice->select01_numChangeId : choice->select02_numChangeId;
+  if (numChangeId != 0) {
+    const int enough = story->checkNumChangeEnough(numChangeId);
+    if (enough != 0) {
+      story->checkNumChangeEnoughTiShi(enough);
+      return;
+    }
+    story->checkNumChange(numChangeId);
+  }
+  const int next = answer == 1 ? choice->select01_nextStoryId : choice->select02_nextStoryId;
+  if (next != 0 && ResSvc::Instance->GetStoryCfg(next)) {
+    setStoryId(next);
+    return;
+  }
+  if (next != 0) {
+    Log("ResCfgs/story: no row " + std::to_string(next) + " after choice " + std::to_string(selectId) +
+        ", the conversation ends");
+  }
+  // The window that asked is the one to close: hiding the left one while the
+  // right one asked would leave its buttons up with nothing behind them.
+  SetWndState(false);
+}
