@@ -5,7 +5,7 @@ The floors are drawn below as ASCII plans (top line = row 10, since y grows
 upward in the game) with a legend of map-object ids; the other tables are
 plain row lists. Running the script rewrites all eleven files, so once the
 tables are edited by hand, edit them there (or port the edit back here).
-Check the result with tools/check_tables.py.
+Check the result with build/pilgrim --check.
 
     python3 tools/gen_tables.py
 """
@@ -86,6 +86,7 @@ LEGEND = {
     "$": 100,
     "~": 135, "j": 172, "T": 163, "S": 166, "O": 171, "c": 214, "Q": 217,
     "1": 164, "2": 165, "3": 161, "4": 167, "5": 168,
+    "E": 216,
 }
 
 FLOORS = {

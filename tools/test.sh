@@ -8,6 +8,8 @@ jobs=${JOBS:-$(nproc)}
 # The plain build: the binary and the benchmarks must keep compiling.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
+# The shipped tables and the pictures they name must be clean.
+build/pilgrim --check --res res
 # The sanitized build runs the tests.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILGRIM_SANITIZE=ON \
   -DPILGRIM_BENCH=OFF -DPILGRIM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -180,6 +180,7 @@ class SceneObject {
   // Scroll container: children laid out by the LayoutGroup scroll vertically
   // when dragged or with the mouse wheel.
   void MakeScrollContainer();
+  bool IsScrollContainer() const;
   void SetScrollOffset(float canvasUnits);
   float GetScrollOffset() const;
 

@@ -323,6 +323,11 @@ void SceneObject::MakeScrollContainer() {
   if (Node* n = N(id_)) n->isScroll = true;
 }
 
+bool SceneObject::IsScrollContainer() const {
+  const Node* n = N(id_);
+  return n != nullptr && n->isScroll;
+}
+
 // The upper bound depends on the content and is applied at the next layout.
 void SceneObject::SetScrollOffset(float canvasUnits) {
   if (Node* n = N(id_)) n->scrollOffset = std::max(0.0f, canvasUnits);

@@ -51,7 +51,7 @@ WindowDesc MapWndDesc() {
   // The strip of leader figures that a leader switch slides sideways.
   w.push_back(wd::Panel(std::string(kLeft) + "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {300, 80})));
   for (int i = 0; i < 4; ++i) {
-    w.push_back(wd::Image(std::string(kLeft) + "go_heads/headIcon" + std::to_string(i),
+    w.push_back(wd::Image(std::string(kLeft) + "go_heads/headIcon[" + std::to_string(i) + "]",
                           ui::At({0.0f, 0.5f}, {37.5f + 75.0f * i, 0}, {70, 70}), "Img/UI/jue_tang_hui"));
   }
   float y = 265;
@@ -86,7 +86,7 @@ void MapWnd::Bind(WindowBinder& b) {
   const std::string left = kLeft, right = kRight;
   b.Field(left + "floorNum", floorNum);
   b.Field(left + "go_leaderHeroLayer", go_leaderHeroLayer);
-  for (int i = 0; i < 4; ++i) b.Field(left + "go_heads/headIcon" + std::to_string(i), headIcon[i]);
+  for (int i = 0; i < 4; ++i) b.Field(left + "go_heads/headIcon[" + std::to_string(i) + "]", headIcon[i]);
   b.Field(left + "hpNum", hpNum);
   b.Field(left + "atNum", atNum);
   b.Field(left + "dfNum", dfNum);
