@@ -356,13 +356,14 @@ TEST(NextCell, ATapNextToTheHeroMeetsWhatStandsThere) {
     StepGame g(Walk());
     g.game.TapCell(5, 4);  // the monster
     EXPECT_TRUE(g.BattleStarted(test::kMonster));
-        // The route is handed over before its click sounds.
+    // The route is handed over before its click sounds.
     EXPECT_EQ(g.Sounds(), (std::vector<std::string>{"Sound/effect_battle", "Sound/effect_btn_clicked"}));
     EXPECT_FALSE(g.hero().isHeroMoving);
-    g.game.Wait(0.5f);
-    EXPECT_EQ(g.Hero(), (GridPos{5, 3}));
+    // Lifted for the search, the monster's cell is blocked again behind it.
     const auto& obstacle = g.mc().obstacle;
     EXPECT_NE(std::find(obstacle.begin(), obstacle.end(), GridPos{5, 4}), obstacle.end());
+    g.game.Wait(0.5f);
+    EXPECT_EQ(g.Hero(), (GridPos{5, 3}));
   }
   {
     StepGame g(Walk());
@@ -380,13 +381,18 @@ TEST(NextCell, ARouteEndingOnAMonsterStopsBeforeIt) {
   StepGame g(Walk());
   g.game.TapCell(7, 3);
   EXPECT_EQ(g.mc().roleWalkPath, (Route{{6, 3}, {7, 3}}));
-  g.game.Wait(1.0f);
+  g.game.Frames(18);  // the first step ends; the second is refused
   EXPECT_EQ(g.Hero(), (GridPos{6, 3}));
   EXPECT_TRUE(g.BattleStarted(test::kMonster));
   const auto sounds = g.Sounds();
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Sound/effect_battle"), 1);
-  EXPECT_EQ(g.mc().getMapObjId(1, 7, 3), test::kMonster);
   EXPECT_FALSE(g.hero().isHeroMoving);
+  // The fight is won where the hero stands; the monster's cell was never entered.
+  const int gold = g.save().i_gold;
+  g.game.Wait(1.0f);
+  EXPECT_EQ(g.Hero(), (GridPos{6, 3}));
+  EXPECT_EQ(MapController::Instance->getMapObjId(1, 7, 3), 0);
+  EXPECT_EQ(g.save().i_gold, gold + 7);
 }
 
 // The cool-down runs every frame, so the step is tested in the frame it is set.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/headless/HeadlessPlatform.h"
+#include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "state/SaveSys.h"
@@ -72,8 +73,22 @@ TEST(WindowRegistry, EachWindowAloneBlocksTheMapExactlyWhenItShould) {
     w->go.SetActive(true);
     EXPECT_EQ(IsMapBlockedByWindow(), blocks);
     // The map's own test is the same query: a blocked tap leaves the hero.
+    // A window that does not block keeps only the taps on its own panels, so
+    // its tap goes where it shows nothing.
     const GridPos before = SaveSys::Instance->getHeroPosVec3();
-    game.TapCell(5, 3);
+    GridPos target{5, 3};
+    for (int y = 0; y < 11 && !blocks; ++y) {
+      for (int x = 0; x < 11; ++x) {
+        const WorldPos p = MapController::Instance->getWorldPosFormTilePos({x, y});
+        const float s = MapSys::Instance->mapScale;
+        if (!(GridPos{x, y} == before) && !IsPointOnShownWindow(game.engine().WorldToScreen({p.x * s, p.y * s, 0}))) {
+          target = {x, y};
+          y = 11;
+          break;
+        }
+      }
+    }
+    game.TapCell(target.x, target.y);
     game.Wait(1.5f);
     EXPECT_EQ(SaveSys::Instance->getHeroPosVec3() == before, blocks);
     w->Hide();
