@@ -33,7 +33,7 @@ struct HurtLook {
 
 // Far attacks in red, poison in green, the scalding floor in orange.
 const HurtLook kHurtLooks[] = {
-    {Constants::Prefab_HurtNum_Far, 0.5f, {255, 92, 72, 255}},
+    {Constants::Prefab_HurtNum_Far, 0.5f, {255, 84, 64, 255}},
     {Constants::Prefab_HurtNum_Du, 0.3f, {140, 232, 96, 255}},
     {Constants::Prefab_HurtNum_Hot, 0.3f, {255, 176, 64, 255}},
 };
@@ -57,11 +57,12 @@ const EffectLook kEffectLooks[] = {
 };
 
 constexpr float kEffectLifetime = 0.5f;
-constexpr float kNumBase = 0.35f;     // over the hero's head, in scene units
+constexpr float kNumBase = 0.45f;     // over the hero's head, in scene units
 constexpr float kNumRise = 0.55f;     // ... and how far it drifts over its life
 constexpr float kNumStack = 0.32f;    // between numbers shown together
 constexpr float kEffectReach = 0.35f;  // how far a flash lunges towards the hero
-constexpr int kNumFontSize = 46;
+constexpr int kNumFontSize = 60;
+constexpr float kRim = 0.035f;  // scene units
 
 }  // namespace
 
@@ -99,7 +100,9 @@ std::vector<LiveHurt> LiveHurts() {
 
 void HeroHurtNum::Awake() {
   text_hurtNum = Owner().Find("text_hurtNum");
-  shadow_ = Owner().Find("shadow");
+  for (eng::SceneObject c : Owner().GetChildren()) {
+    if (c.GetName() == "outline") outline_.push_back(c);
+  }
   Registry().push_back({Owner(), this, nullptr});
 }
 
@@ -119,7 +122,7 @@ void HeroHurtNum::Update(float dt) {
   eng::Color c = ValidKind(m_hurtType) ? kHurtLooks[m_hurtType].color : eng::Color{};
   c.a = a;
   text_hurtNum.SetTextColor(c);
-  shadow_.SetTextColor({30, 16, 12, static_cast<uint8_t>(a * 3 / 4)});
+  for (eng::SceneObject o : outline_) o.SetTextColor({24, 10, 8, a});
 }
 
 void HeroHurtNum::OnDestroy() { Forget(this); }
@@ -134,7 +137,7 @@ void HeroHurtNum::setNum(float num) {
     text.append(buf, res.ptr);
   }
   text_hurtNum.SetText(text);
-  shadow_.SetText(text);
+  for (eng::SceneObject o : outline_) o.SetText(text);
 }
 
 // --- FarHurtEffect ----------------------------------------------------------
@@ -166,10 +169,13 @@ void RegisterHurtTemplates() {
   for (int kind = 0; kind < 3; ++kind) {
     e.RegisterTemplate(kHurtLooks[kind].templ, [kind](eng::SceneObject parent) {
       eng::SceneObject root = eng::E().CreateObject("heroHurtNum", parent);
-      eng::SceneObject shadow = eng::E().CreateObject("shadow", root);
-      shadow.SetLocalPosition({0.03f, -0.03f, 0});
-      shadow.SetTextStyle(kNumFontSize, {30, 16, 12, 190});
-      shadow.SetText("-0");
+      // A dark rim of four offset copies keeps the number readable on any floor.
+      for (eng::Vec3 off : {eng::Vec3{-kRim, 0, 0}, eng::Vec3{kRim, 0, 0}, eng::Vec3{0, -kRim, 0}, eng::Vec3{0, kRim, 0}}) {
+        eng::SceneObject rim = eng::E().CreateObject("outline", root);
+        rim.SetLocalPosition(off);
+        rim.SetTextStyle(kNumFontSize, {24, 10, 8, 255});
+        rim.SetText("-0");
+      }
       eng::SceneObject text = eng::E().CreateObject("text_hurtNum", root);
       text.SetTextStyle(kNumFontSize, kHurtLooks[kind].color);
       text.SetText("-0");

@@ -51,7 +51,7 @@ class HeroHurtNum : public eng::Component {
   float Age() const { return age_; }
 
  private:
-  eng::SceneObject shadow_;  // the same text, dark, a hair lower: readable on any floor
+  std::vector<eng::SceneObject> outline_;  // dark copies around the text
   float age_ = 0;
 };
 

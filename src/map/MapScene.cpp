@@ -68,8 +68,9 @@ void BuildMapScene() {
   // Route markers lie on the floor: the hero and the objects stand over them.
   land.SetSortOrder(0);
   path.SetSortOrder(1);
-  marks.SetSortOrder(1);
   obj.SetSortOrder(2);
+  // The pointer's marks show over whatever stands on the cell, walls included.
+  marks.SetSortOrder(3);
   marks.AddComponent<MapCursor>();
   root.AddComponent<MapController>(land, obj, path);
 }
