@@ -109,7 +109,9 @@ std::vector<std::string> SoundPaths(const nlohmann::json& state) {
   return out;
 }
 
-bool Has(const std::vector<std::string>& v, const std::string& x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Has(const std::vector<std::string>& v, const std::string& x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 // The script a player's first minutes would be: tests/scripts/floor1_to_stairs.txt.
 TEST(Binary, FloorOneOfTheStarterTowerIsPlayedToTheStairs) {

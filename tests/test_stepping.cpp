@@ -472,7 +472,8 @@ TEST(NextCell, AWallWithATriggerOpensAndTheHeroStays) {
       "...........", "...........", "...........", "...........", ".....H.##..",
   };
   tower.AddFloor(art);
-  tower.AddRows("wallTrigger", "<r id=\"7\"><floor>1</floor><posX>8</posX><posY>0</posY><mapChangeId>1</mapChangeId></r>");
+  tower.AddRows("wallTrigger",
+                "<r id=\"7\"><floor>1</floor><posX>8</posX><posY>0</posY><mapChangeId>1</mapChangeId></r>");
   tower.AddRows("mapchange",
                 "<r id=\"1\"><floor>1</floor><posX>8</posX><posY>0</posY><old_ObjId>2</old_ObjId>"
                 "<new_ObjId>0</new_ObjId><nextMapChangId>0</nextMapChangId></r>");

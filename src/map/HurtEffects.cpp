@@ -17,12 +17,7 @@ std::vector<LiveHurt>& Registry() {
 }
 
 void Forget(const eng::Component* c) {
-  auto& live = Registry();
-  live.erase(std::remove_if(live.begin(), live.end(),
-                            [c](const LiveHurt& h) {
-                              return h.num == c || h.effect == c;
-                            }),
-             live.end());
+  std::erase_if(Registry(), [c](const LiveHurt& h) { return h.num == c || h.effect == c; });
 }
 
 struct HurtLook {
@@ -64,12 +59,6 @@ constexpr float kEffectReach = 0.35f;  // how far a flash lunges towards the her
 constexpr int kNumFontSize = 60;
 constexpr float kRim = 0.035f;  // scene units
 
-}  // namespace
-
-float HurtNumStackStep() { return kNumStack; }
-
-namespace {
-
 bool ValidKind(int hurtType) { return hurtType >= 0 && hurtType < 3; }
 bool ValidEffect(int type) { return type >= 0 && type < 8; }
 
@@ -87,6 +76,7 @@ const char* FarHurtEffectName(int type) { return ValidEffect(type) ? kEffectLook
 const char* HurtNumTemplate(int hurtType) { return ValidKind(hurtType) ? kHurtLooks[hurtType].templ : ""; }
 float HurtNumLifetime(int hurtType) { return ValidKind(hurtType) ? kHurtLooks[hurtType].lifetime : 0.0f; }
 const char* FarHurtEffectTemplate(int type) { return ValidEffect(type) ? kEffectLooks[type].templ : ""; }
+float HurtNumStackStep() { return kNumStack; }
 
 std::vector<LiveHurt> LiveHurts() {
   std::vector<LiveHurt> out;
@@ -170,7 +160,8 @@ void RegisterHurtTemplates() {
     e.RegisterTemplate(kHurtLooks[kind].templ, [kind](eng::SceneObject parent) {
       eng::SceneObject root = eng::E().CreateObject("heroHurtNum", parent);
       // A dark rim of four offset copies keeps the number readable on any floor.
-      for (eng::Vec3 off : {eng::Vec3{-kRim, 0, 0}, eng::Vec3{kRim, 0, 0}, eng::Vec3{0, -kRim, 0}, eng::Vec3{0, kRim, 0}}) {
+      const eng::Vec3 rims[] = {{-kRim, 0, 0}, {kRim, 0, 0}, {0, -kRim, 0}, {0, kRim, 0}};
+      for (eng::Vec3 off : rims) {
         eng::SceneObject rim = eng::E().CreateObject("outline", root);
         rim.SetLocalPosition(off);
         rim.SetTextStyle(kNumFontSize, {24, 10, 8, 255});

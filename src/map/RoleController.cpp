@@ -265,7 +265,9 @@ bool RoleController::checkNextStepCollisionMapObj(GridPos pos) {
     case OT_Wall: {
       const int id = MapSys::Instance->checkWallTrigger(obj->floor, obj->tilePos.x, obj->tilePos.y);
       if (id == 0) return true;
-      if (auto trigger = ResSvc::Instance->GetWallTriggerCfg(id)) StorySys::Instance->checkMapChange(trigger->mapChangeId);
+      if (auto trigger = ResSvc::Instance->GetWallTriggerCfg(id)) {
+        StorySys::Instance->checkMapChange(trigger->mapChangeId);
+      }
       return false;
     }
     case OT_Monster:
