@@ -81,7 +81,9 @@ float HurtNumStackStep() { return kNumStack; }
 std::vector<LiveHurt> LiveHurts() {
   std::vector<LiveHurt> out;
   for (const LiveHurt& h : Registry()) {
-    if (h.obj.IsValid()) out.push_back(h);
+    const bool alive = h.num != nullptr ? h.obj.GetComponent<HeroHurtNum>() == h.num
+                                        : h.obj.GetComponent<FarHurtEffect>() == h.effect;
+    if (alive) out.push_back(h);
   }
   return out;
 }
