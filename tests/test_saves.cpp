@@ -292,6 +292,7 @@ TEST(SaveSlots, SaveThenLoadGivesBackTheGameAndTheSameBytes) {
   mc.deleteMapObj(mc.getObjDateFormPos(1, 6, 5));
   mc.deleteMapObj(mc.getObjDateFormPos(1, 7, 5));
   s.setYellowKeyNum(2);
+  g.HidePrompt();  // it lies over the middle of the floor and keeps the taps there
   g.game.TapCell(4, 5);
   g.game.Wait(0.5f);
   ASSERT_EQ(s.getHeroPos(), std::make_pair(4, 5));
