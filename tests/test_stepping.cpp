@@ -685,6 +685,17 @@ TEST(TapFilter, ATapOnAWindowOrAControlOverTheFloorIsNotAMapTap) {
   EXPECT_TRUE(g.hero().isHeroMoving);
   g.game.Wait(2.0f);
 
+  // So does the monster list of the mirror, which leaves the floor in play.
+  WindowRoot* monsters = g.game.root().FindWindow("MonsterSys.monsterInfoWnd");
+  ASSERT_NE(monsters, nullptr);
+  monsters->SetWndState(true);
+  g.game.Frames(1);
+  g.game.TapCell(6, 6);
+  EXPECT_FALSE(g.hero().isHeroMoving);
+  EXPECT_TRUE(g.mc().roleWalkPath.empty());
+  monsters->SetWndState(false);
+  g.game.SettleTaps();
+
   // A control that lies over the floor takes the tap alone.
   int clicks = 0;
   eng::SceneObject canvas = g.game.engine().CreateObject("testCanvas", {}, eng::Space::UI);
