@@ -438,7 +438,9 @@ TEST(NextCell, CharactersStoneDoorsShopsAndUnknownMonsters) {
   g.game.TapCell(9, 1);
   g.game.Wait(0.5f);
   EXPECT_EQ(g.Hero(), (GridPos{8, 1}));
-  if (MapSys::Instance->mapStoreWnd != nullptr) EXPECT_TRUE(MapSys::Instance->mapStoreWnd->IsShown());
+  ASSERT_NE(MapSys::Instance->mapStoreWnd, nullptr);
+  EXPECT_TRUE(MapSys::Instance->mapStoreWnd->IsShown());
+  MapSys::Instance->showMapStore(false);
 
   // A monster without a monster record is swept away and walked over.
   g.PlaceHero(5, 6);
