@@ -116,10 +116,10 @@ FLOORS = {
     # the scalding tiles ends the starter tower; the stairs to floor 3 take
     # its cell once that floor exists.
     2: {"land": 2, "wall": 4, "plan": """
-        A.r#Gd.#W.Q
+        A.r#Gd.#W..
         2k.#.H.#$_.
         #Y###.###..
-        y....k.....
+        y....k....Q
         ###Y#Y#B###
         r..o#.#f..D
         K.j.#.#.4AM
