@@ -420,15 +420,14 @@ TEST(Floor, FitsTheScreen) {
   };
   for (const Case& c : {Case{{1920, 1080}, 1.0f}, Case{{1280, 720}, 1.0f}, Case{{2340, 1080}, 1.0f},
                         Case{{1024, 768}, (1024.0f - 640.0f * 768.0f / 1080.0f) / 768.0f},
-                        // Upright phone: the room beside the panels would be negative.
-                        Case{{1080, 1920}, 540.0f / 1080.0f / (1920.0f / 1080.0f)}}) {
+                        // Upright phone: the panels go above and below, the floor
+                        // takes the whole width.
+                        Case{{1080, 1920}, 1080.0f / 1920.0f}}) {
     SCOPED_TRACE(c.screen.x);
     MapGame g(Open55(), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);
     EXPECT_NEAR(g.mc().objLayer.GetLocalScale().x, c.scale, 1e-4);
-    // A tap still lands on the cell it is drawn on. The HUD steps aside:
-    // taps on its panels are its own, and upright they lie over the floor.
-    g.game.root().mapWnd->Hide();
+    // A tap still lands on the cell it is drawn on, past the HUD.
     g.game.TapCell(5, 7);
     ASSERT_FALSE(g.mc().roleWalkPath.empty());
     EXPECT_EQ(g.mc().roleWalkPath.back(), (GridPos{5, 7}));

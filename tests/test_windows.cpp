@@ -79,24 +79,17 @@ TEST(WindowRegistry, EachWindowAloneBlocksTheMapExactlyWhenItShould) {
     w->go.SetActive(true);
     EXPECT_EQ(IsMapBlockedByWindow(), blocks);
     // The map's own test is the same query: a blocked tap leaves the hero.
-    // A window that does not block keeps only the taps on its own panels, so
-    // its tap goes where it shows nothing.
+    // So does a tap on what a window shows over the floor (its panel or a
+    // control), which was meant for the window.
     const GridPos before = SaveSys::Instance->getHeroPosVec3();
-    GridPos target{5, 3};
-    for (int y = 0; y < 11 && !blocks; ++y) {
-      for (int x = 0; x < 11; ++x) {
-        const WorldPos p = MapController::Instance->getWorldPosFormTilePos({x, y});
-        const float s = MapSys::Instance->mapScale;
-        if (!(GridPos{x, y} == before) && !IsPointOnShownWindow(game.engine().WorldToScreen({p.x * s, p.y * s, 0}))) {
-          target = {x, y};
-          y = 11;
-          break;
-        }
-      }
-    }
-    game.TapCell(target.x, target.y);
+    game.engine().UpdateLayout();
+    const WorldPos cell = MapController::Instance->getWorldPosFormTilePos({5, 3, 0});
+    const float scale = MapSys::Instance->mapScale;
+    // Only this window is shown.
+    const bool onWindow = IsPointOnShownWindow(game.engine().WorldToScreen({cell.x * scale, cell.y * scale, 0}));
+    game.TapCell(5, 3);
     game.Wait(1.5f);
-    EXPECT_EQ(SaveSys::Instance->getHeroPosVec3() == before, blocks);
+    EXPECT_EQ(SaveSys::Instance->getHeroPosVec3() == before, blocks || onWindow);
     w->Hide();
     SaveSys::Instance->setHeroPos({5, 0});
     MapSys::Instance->EnterMap();
