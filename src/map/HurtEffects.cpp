@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "map/MapSys.h"
 #include "shell/Constants.h"
 
 namespace {
@@ -100,8 +101,8 @@ void HeroHurtNum::Awake() {
 
 void HeroHurtNum::Start() {
   eng::SceneObject self = Owner();
-  self.SetLocalPosition({0, kNumBase + lift, 0});
   eng::E().After(self, HurtNumLifetime(m_hurtType), [self]() mutable { self.Destroy(); });
+  Update(0);  // placed and sized before it is first drawn
 }
 
 void HeroHurtNum::Update(float dt) {
@@ -113,8 +114,12 @@ void HeroHurtNum::Update(float dt) {
   const uint8_t a = FadeAlpha(age_, life);
   eng::Color c = ValidKind(m_hurtType) ? kHurtLooks[m_hurtType].color : eng::Color{};
   c.a = a;
-  text_hurtNum.SetTextColor(c);
-  for (eng::SceneObject o : outline_) o.SetTextColor({24, 10, 8, a});
+  // Text is sized for the canvas; the number keeps to the floor's scale, so
+  // it stays a head's width over the hero however the floor was fitted.
+  const float mapScale = MapSys::Instance != nullptr ? MapSys::Instance->mapScale : 1.0f;
+  const int size = std::max(1, static_cast<int>(std::lround(kNumFontSize * std::min(mapScale, 1.0f))));
+  text_hurtNum.SetTextStyle(size, c);
+  for (eng::SceneObject o : outline_) o.SetTextStyle(size, {24, 10, 8, a});
 }
 
 void HeroHurtNum::OnDestroy() { Forget(this); }
