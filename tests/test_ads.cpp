@@ -234,6 +234,44 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
   }
 }
 
+// An earned reward pays only for the advert shown for the request, once; any
+// other would grant the kind asked for last, and the revive would set the
+// life to that of a battle never fought.
+TEST(Adverts, AnEarnedRewardPaysOnlyForTheShownRequestOnce) {
+  ads::AdEventArgs earned;
+  earned.rewardType = "coins";
+  earned.rewardAmount = 1;
+  struct Case {
+    const char* what;
+    void (*before)(AdGame&);  // what happens before the earned notifications
+    AddsType from;            // the kind whose advert reports them
+    int times;
+    int hp, ZYJ;
+  };
+  const Case cases[] = {
+      {"nothing was asked for", [](AdGame&) {}, AddsType_02, 1, 500, 20},
+      {"the request's advert is still loading", [](AdGame& g) { g.svc().showAds(AddsType_02); }, AddsType_02, 1,
+       500, 20},
+      {"an advert of another kind", [](AdGame& g) { g.svc().showAds(AddsType_02); }, AddsType_01, 1, 500, 20},
+      {"the shown advert, twice",
+       [](AdGame& g) {
+         g.Deliver(AddsType_02, AdEvent::Loaded);
+         g.svc().showAds(AddsType_02);
+       },
+       AddsType_02, 2, 500, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdGame g;
+    BattleSys::Instance->m_beforeBattleHp = 0;
+    c.before(g);
+    for (int i = 0; i < c.times; ++i) g.Deliver(c.from, AdEvent::EarnedReward, earned);
+    EXPECT_EQ(g.save().i_hp, c.hp);
+    EXPECT_EQ(g.save().i_ZYJNum, c.ZYJ);
+    EXPECT_TRUE(g.Logged("HandleRewardedAdRewarded event received for 1 coins"));
+  }
+}
+
 TEST(Adverts, OfflineEveryLoadFailsAFrameLaterAndReviveStillWorks) {
   AdGame g("offline");
   for (int k = 0; k < 4; ++k) {

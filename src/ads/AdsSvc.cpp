@@ -225,7 +225,11 @@ void AdsSvc::HandleUserEarnedReward(ads::RewardedAd& sender, const ads::AdEventA
   std::ostringstream amount;
   amount << args.rewardAmount;
   eng::E().Log("HandleRewardedAdRewarded event received for " + amount.str() + " " + args.rewardType);
-  if (requestAd_.get() == &sender) requestRewarded_ = true;
+  // Only the advert shown for the request pays, and once: an earned reward
+  // from any other advert would grant the kind asked for last (the revive
+  // sets the life to that of a battle that may never have been fought).
+  if (requestRewarded_ || requestAd_.get() != &sender || sender.GetStage() != ads::RewardedAd::Stage::Shown) return;
+  requestRewarded_ = true;
   getReward();
 }
 
