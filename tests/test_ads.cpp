@@ -224,6 +224,14 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
     EXPECT_EQ(g.save().i_ZYJNum, 20);
   }
   {
+    SCOPED_TRACE("the request's advert was shown: a failed load reported for it grants nothing");
+    AdGame g;
+    g.Deliver(AddsType_02, AdEvent::Loaded);
+    g.svc().showAds(AddsType_02);
+    g.Deliver(AddsType_02, AdEvent::FailedToLoad, noFill);
+    EXPECT_EQ(g.save().i_ZYJNum, 20);
+  }
+  {
     SCOPED_TRACE("in the lobby a failed load grants nothing");
     AdGame g("scripted", false);
     g.save().i_hp = 0;

@@ -208,7 +208,12 @@ void AdsSvc::HandleRewardedAdFailedToLoad(ads::RewardedAd& sender, const ads::Ad
   // anyway; any other load that fails (at start, after a close, for a kind no
   // longer asked for) is only logged.
   const bool onMap = ResSvc::Instance != nullptr && ResSvc::Instance->curSceneName == Constants::SceneMap;
-  if (!onMap || requestRewarded_ || !requestAd_ || requestAd_.get() != &sender) return;
+  // An advert already shown has no load left to fail: the reward comes from
+  // watching it, or not at all.
+  if (!onMap || requestRewarded_ || !requestAd_ || requestAd_.get() != &sender ||
+      sender.GetStage() != ads::RewardedAd::Stage::FailedToLoad) {
+    return;
+  }
   requestRewarded_ = true;
   getReward();
 }
