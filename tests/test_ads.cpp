@@ -248,7 +248,7 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
 TEST(Adverts, AnEarnedRewardPaysOnlyForTheShownRequestOnce) {
   ads::AdEventArgs earned;
   earned.rewardType = "coins";
-  earned.rewardAmount = 1;
+  earned.rewardAmount = 1234567;  // logged in full, not as 1.23457e+06
   struct Case {
     const char* what;
     void (*before)(AdGame&);  // what happens before the earned notifications
@@ -276,7 +276,7 @@ TEST(Adverts, AnEarnedRewardPaysOnlyForTheShownRequestOnce) {
     for (int i = 0; i < c.times; ++i) g.Deliver(c.from, AdEvent::EarnedReward, earned);
     EXPECT_EQ(g.save().i_hp, c.hp);
     EXPECT_EQ(g.save().i_ZYJNum, c.ZYJ);
-    EXPECT_TRUE(g.Logged("HandleRewardedAdRewarded event received for 1 coins"));
+    EXPECT_TRUE(g.Logged("HandleRewardedAdRewarded event received for 1234567 coins"));
   }
 }
 

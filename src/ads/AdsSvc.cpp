@@ -1,7 +1,7 @@
 #include "ads/AdsSvc.h"
 
+#include <charconv>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -227,9 +227,11 @@ void AdsSvc::HandleRewardedAdFailedToShow(ads::RewardedAd&, const ads::AdEventAr
 }
 
 void AdsSvc::HandleUserEarnedReward(ads::RewardedAd& sender, const ads::AdEventArgs& args) {
-  std::ostringstream amount;
-  amount << args.rewardAmount;
-  eng::E().Log("HandleRewardedAdRewarded event received for " + amount.str() + " " + args.rewardType);
+  // Plain decimal, every digit: a stream would write 1234567 as 1.23457e+06.
+  char amount[512];
+  const auto [end, ec] = std::to_chars(amount, amount + sizeof amount, args.rewardAmount, std::chars_format::fixed);
+  const std::string shown = ec == std::errc() ? std::string(amount, end) : std::string("?");
+  eng::E().Log("HandleRewardedAdRewarded event received for " + shown + " " + args.rewardType);
   // Only the advert shown for the request pays, and once: an earned reward
   // from any other advert would grant the kind asked for last (the revive
   // sets the life to that of a battle that may never have been fought).
