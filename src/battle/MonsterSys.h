@@ -25,13 +25,6 @@ enum MonsterSkillType : int {
   M_Skill_12 = 11,
 };
 
-// Table numbers are signed 32-bit and uncapped, so every product or sum of
-// them is formed in 64 bits and brought back into range where it is stored.
-namespace battle_num {
-int ClampToInt(int64_t v);
-int SaturatingAdd(int a, int b);
-}  // namespace battle_num
-
 class MonsterSys {
  public:
   static MonsterSys* Instance;

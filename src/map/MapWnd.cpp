@@ -1,7 +1,6 @@
 #include "map/MapWnd.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "map/MapSys.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
+#include "shell/SafeInt.h"
 #include "shell/StoryFlags.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
@@ -214,13 +214,6 @@ const Layout& HudLayout() {
     return l;
   }();
   return layout;
-}
-
-// A saturated sum: the numbers of a save or a table may sit at the end of the
-// int range, and a bonus must not wrap them round.
-int Plus(int a, int b) {
-  const int64_t s = int64_t{a} + b;
-  return static_cast<int>(std::clamp<int64_t>(s, INT_MIN, INT_MAX));
 }
 
 // Opens a window through its service's own operation; one a later part of
@@ -521,7 +514,7 @@ void MapWnd::flip(int64_t tx, int64_t ty) {
     return;
   }
   s->setHeroPos({static_cast<int>(tx), static_cast<int>(ty)});
-  s->setFanZhuanNum(Plus(s->i_fanZhuanNum, -1));
+  s->setFanZhuanNum(safe_int::Add(s->i_fanZhuanNum, -1));
   MapSys::Instance->EnterMap();
 }
 
@@ -567,7 +560,7 @@ void MapWnd::onBtnPropStoreClicked() {
 
 void MapWnd::onBtnChargeClicked() {
   SaveSys* s = SaveSys::Instance;
-  s->setGoldNum(Plus(s->i_gold, 1000));
+  s->setGoldNum(safe_int::Add(s->i_gold, 1000));
   MapSys::Instance->showTiShi("钱币+1000");
 }
 
@@ -623,9 +616,9 @@ bool MapWnd::isCanLead(int target) {
     default: break;
   }
   switch (target) {
-    case 0: s->setHpNum(Plus(s->i_hp, 1000)); break;
-    case 1: s->setAtNum(Plus(s->i_at, 25)); break;
-    case 2: s->setDfNum(Plus(s->i_df, 20)); break;
+    case 0: s->setHpNum(safe_int::Add(s->i_hp, 1000)); break;
+    case 1: s->setAtNum(safe_int::Add(s->i_at, 25)); break;
+    case 2: s->setDfNum(safe_int::Add(s->i_df, 20)); break;
     default: break;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "map/MapSys.h"
+#include "shell/SafeInt.h"
 #include "shell/Ui.h"
 #include "shop/StorePrices.h"
 #include "state/SaveSys.h"
@@ -54,14 +55,14 @@ void MapStoreWnd::onBtnSureClicked() {
     MapSys::Instance->showTiShi(kTooPoor);
     return;
   }
-  s.setGoldNum(shop::AddClamped(s.i_gold, -static_cast<long long>(price)));
+  s.setGoldNum(safe_int::Sub(s.i_gold, price));
   switch (m_selectIndex) {
-    case 0: s.setAtNum(shop::AddClamped(s.i_at, 3)); break;
-    case 1: s.setDfNum(shop::AddClamped(s.i_df, 3)); break;
-    case 2: s.setHpNum(shop::AddClamped(s.i_hp, 500)); break;
+    case 0: s.setAtNum(safe_int::Add(s.i_at, 3)); break;
+    case 1: s.setDfNum(safe_int::Add(s.i_df, 3)); break;
+    case 2: s.setHpNum(safe_int::Add(s.i_hp, 500)); break;
     default: break;
   }
-  s.setBuyNum(s.i_curFloor, shop::AddClamped(s.getBuyNum(s.i_curFloor), 1));
+  s.setBuyNum(s.i_curFloor, safe_int::Add(s.getBuyNum(s.i_curFloor), 1));
   reflushPrice();
   reflushGold();
   MapSys::Instance->showTiShi(kBought);
@@ -94,11 +95,11 @@ void PropStoreWnd::onBtnSureClicked() {
   }
   s.setGoldNum(s.i_gold - price);
   switch (m_selectIndex) {
-    case 0: s.setYellowKeyNum(shop::AddClamped(s.i_yellowKeyNum, 1)); break;
-    case 1: s.setJieDuNum(shop::AddClamped(s.i_jieDuNum, 1)); break;
-    case 2: s.setBlueKeyNum(shop::AddClamped(s.i_blueKeyNum, 1)); break;
-    case 3: s.setFanZhuanNum(shop::AddClamped(s.i_fanZhuanNum, 1)); break;
-    case 4: s.setRedKeyNum(shop::AddClamped(s.i_redKeyNum, 1)); break;
+    case 0: s.setYellowKeyNum(safe_int::Add(s.i_yellowKeyNum, 1)); break;
+    case 1: s.setJieDuNum(safe_int::Add(s.i_jieDuNum, 1)); break;
+    case 2: s.setBlueKeyNum(safe_int::Add(s.i_blueKeyNum, 1)); break;
+    case 3: s.setFanZhuanNum(safe_int::Add(s.i_fanZhuanNum, 1)); break;
+    case 4: s.setRedKeyNum(safe_int::Add(s.i_redKeyNum, 1)); break;
     default: break;
   }
   reflushGold();

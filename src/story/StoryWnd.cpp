@@ -8,6 +8,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "shell/GameRoot.h"
+#include "shell/SafeInt.h"
 #include "shell/StoryFlags.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
@@ -242,7 +243,7 @@ void StoryWnd::EndConversation(int lastPageId) {
   MapSys* map = MapSys::Instance;
   switch (lastPageId) {
     case 3:
-      s->setHpNum(SaturatingAdd(s->i_hp, 1000));
+      s->setHpNum(safe_int::Add(s->i_hp, 1000));
       map->reflushLeaderState(0);
       map->showImportantTishi("唐僧入队，生命+1000", true);
       break;
@@ -270,7 +271,7 @@ void StoryWnd::EndConversation(int lastPageId) {
       map->showTiShi("获得白龙马，唐僧领队时额外获得移动速度提升效果！");
       break;
     case 113:
-      s->setAtNum(SaturatingAdd(s->i_at, 20));
+      s->setAtNum(safe_int::Add(s->i_at, 20));
       map->showTiShi("获得小白龙的祝福，攻击+20！");
       break;
     case 136:
