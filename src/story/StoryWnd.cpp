@@ -39,16 +39,6 @@ void BattleAt(int floor, int x, int y) {
 const char* const kZhuBaJieJoins =
     "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！";
 
-// Refits the window when the screen changes shape while it is shown.
-class StoryWndFitter : public eng::Component {
- public:
-  explicit StoryWndFitter(StoryWnd* wnd) : wnd_(wnd) {}
-  void Update(float) override { wnd_->FitToScreen(); }
-
- private:
-  StoryWnd* wnd_;  // the window owns the object this sits on
-};
-
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
 constexpr float kWidestBox = 1800;
@@ -109,7 +99,8 @@ void StoryWnd::Bind(WindowBinder& b) {
   b.Handler("onTapped", [this] { onTapped(); });
   b.Handler("onBtn01Clicked", [this] { onBtn01Clicked(); });
   b.Handler("onBtn02Clicked", [this] { onBtn02Clicked(); });
-  b.Root().AddComponent<StoryWndFitter>(this);
+  // Refits the window when the screen changes shape while it is shown.
+  b.Root().AddComponent<EachFrame>([this] { FitToScreen(); });
   FitToScreen();
 }
 
