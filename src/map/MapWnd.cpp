@@ -466,7 +466,7 @@ void MapWnd::onBtn02Clicked() {
 
 void MapWnd::onBtnProp01Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->getStoryDate(325) != 1) {
+  if (s->getStoryDate(StoryFlag::SomersaultCloud) != 1) {
     MapSys::Instance->showTiShi("尚未获得筋斗云，无法使用该道具！");
   } else if (s->i_JDYNum <= 0) {
     MapSys::Instance->showConfirmWnd(Confirm_03, true);
@@ -520,7 +520,7 @@ void MapWnd::flip(int64_t tx, int64_t ty) {
 
 void MapWnd::onBtnProp03Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->getStoryDate(326) != 1) {
+  if (s->getStoryDate(StoryFlag::DemonMirror) != 1) {
     MapSys::Instance->showTiShi("尚未获得照妖镜，无法使用该道具！");
   } else if (s->i_ZYJNum <= 0) {
     MapSys::Instance->showConfirmWnd(Confirm_02, true);
@@ -532,7 +532,7 @@ void MapWnd::onBtnProp03Clicked() {
 }
 
 void MapWnd::onBtnProp04Clicked() {
-  if (SaveSys::Instance->getStoryDate(327) == 1) {
+  if (SaveSys::Instance->getStoryDate(StoryFlag::BananaFan) == 1) {
     // Not used up: a second wave of the fan finds nothing left to clear.
     if (MapController::Instance != nullptr) MapController::Instance->deleteAllTangJiao();
   } else {
