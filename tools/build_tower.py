@@ -169,12 +169,17 @@ class Tower:
             x, y = doc[key]
             return x, y
         plan = doc["plan"]
+        # A floor left by the story rather than by stairs (no up stairs)
+        # receives the pilgrim beside the stairs it has.
+        if stair_id not in plan.values():
+            stair_id = STAIRS_UP if stair_id == STAIRS_DOWN else STAIRS_DOWN
         for (x, y), oid in sorted(plan.items(), key=lambda kv: (kv[0][1], kv[0][0])):
             if oid != stair_id:
                 continue
-            for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
-                c = (x + dx, y + dy)
-                if c in plan and plan[c] in (0, HERO):
+            # The nearest free cell, the four neighbours first.
+            ring = sorted(plan, key=lambda c: (abs(c[0] - x) + abs(c[1] - y), c[1] != y, c[1], c[0]))
+            for c in ring[1:]:
+                if plan[c] in (0, HERO):
                     return c
         raise SourceError(f"{self.floor_files[floor]}: no free cell beside its stairs ({stair_id}) for "
                           f"{key}")
