@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""A quick look at the tower's numbers: climbs the compiled tables floor by
+floor with a pilgrim who takes every gem, potion and piece of equipment of a
+floor and fights every monster he can beat with life to spare, cheapest
+first, and prints one line per floor.
+
+    python3 tools/tower_balance.py                     # content/out/ResCfgs
+    python3 tools/tower_balance.py --cfg res/ResCfgs
+
+It ignores walls, doors and keys, so it is no proof that a floor can be
+played (the solver is); it shows where the curve is too steep (the pilgrim
+leaves many monsters behind) or too flat (he ends with a fortune of life).
+The fight cost is the game's: the hero strikes first, each blow takes attack
+minus defence, and the monster strikes back while it lives.
+"""
+
+import argparse
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_CFG = os.path.normpath(os.path.join(HERE, "..", "content", "out", "ResCfgs"))
+CLIMB = list(range(1, 71)) + list(range(-10, 0)) + [0, 71]
+# Numbers a map object adds when taken (life, attack, defence).
+PICKUPS = {31: (150, 0, 0), 32: (400, 0, 0), 171: (600, 0, 0), 33: (0, 2, 0), 34: (0, 0, 2),
+           161: (0, 40, 0), 164: (0, 20, 0), 165: (0, 30, 0), 166: (0, 0, 20), 167: (0, 0, 30), 168: (0, 0, 40)}
+# Monster 12's numbers on the floors where they are its own.
+PATROL = {6: (160, 70, 19), 9: (200, 90, 21), 10: (200, 90, 21), 11: (200, 90, 21), 15: (400, 100, 80),
+          16: (400, 100, 80), 18: (600, 110, 90), 21: (600, 170, 140), 31: (1000, 250, 180),
+          37: (1100, 260, 210), 39: (1200, 260, 210), 40: (1200, 260, 210), 46: (1300, 300, 220),
+          51: (1400, 350, 230), 59: (1400, 360, 280), 65: (1300, 450, 300)}
+
+STORES = {-10: 50, 8: 20, 20: 25, 30: 30, 40: 35, 51: 40, 60: 45}
+
+
+def rows(cfg, name):
+    out = {}
+    for r in ET.parse(os.path.join(cfg, name + ".xml")).getroot():
+        out[int(r.attrib["id"])] = {f.tag: (f.text or "") for f in r}
+    return out
+
+
+def cost(hp, at, df, A, D):
+    """Life lost killing the monster, or None when the hero cannot hurt it."""
+    if df >= A:
+        return None
+    blows = -(-hp // (A - df))
+    return (blows - 1) * max(0, at - D)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--cfg", default=DEFAULT_CFG)
+    args = ap.parse_args()
+    cells = rows(args.cfg, "map")
+    monsters = {}
+    for mid, m in rows(args.cfg, "monster").items():
+        monsters[int(m["mapObjId"])] = (mid, int(m["hp"]), int(m["at"]), int(m["df"]), int(m["dead_gold"]))
+    by_floor = {}
+    for c in cells.values():
+        by_floor.setdefault(int(c["floor"]), []).append(int(c["objId"]))
+    hp, A, D, gold = 500 + 1000, 15, 10, 0
+    left_total = 0
+    bought = {}
+    print(f"{'floor':>5} {'life':>7} {'at':>4} {'df':>4} {'gold':>5} {'fought':>6} {'left':>4} {'cost':>7} {'gain':>6}")
+    for f in CLIMB:
+        objs = by_floor.get(f, [])
+        gain = 0
+        for o in objs:
+            if o in PICKUPS:
+                h, a, d = PICKUPS[o]
+                hp += h
+                A += a
+                D += d
+                gain += h
+            if o == 214:
+                gold += 200
+        fights = []
+        for o in objs:
+            if o in monsters:
+                mid, mhp, mat, mdf, mg = monsters[o]
+                if mid == 12:
+                    mhp, mat, mdf = PATROL.get(f, (mhp, mat, mdf))
+                fights.append((mhp, mat, mdf, mg))
+        fought = spent = 0
+        left = []
+        for mhp, mat, mdf, mg in sorted(fights, key=lambda m: cost(m[0], m[1], m[2], A, D) or 10 ** 9):
+            c = cost(mhp, mat, mdf, A, D)
+            if c is None or c >= hp:
+                left.append(1)
+                continue
+            hp -= c
+            spent += c
+            gold += mg
+            fought += 1
+        # on a floor with a store, all the gold goes there at the store's
+        # rising price: life when low, else attack and defence in turn
+        if 100 in objs:
+            while gold >= STORES.get(f, 20) + bought.get(f, 0):
+                gold -= STORES.get(f, 20) + bought.get(f, 0)
+                bought[f] = bought.get(f, 0) + 1
+                if hp < 1000:
+                    hp += 500
+                elif A <= D:
+                    A += 3
+                else:
+                    D += 3
+        left_total += len(left)
+        print(f"{f:>5} {hp:>7} {A:>4} {D:>4} {gold:>5} {fought:>6} {len(left):>4} {spent:>7} {gain:>6}")
+    print(f"monsters left behind: {left_total}; final life {hp}, attack {A}, defence {D}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
