@@ -162,6 +162,10 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "check: 0 faults\n");
+  // The whole tower also has every fixed id of the game in its role.
+  run = check("--cfg " PILGRIM_SOURCE_DIR "/content/out/ResCfgs");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, "");
 
   std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";
   run = check("--cfg " + cfg);
@@ -170,7 +174,10 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   int faults = 0;
   for (std::string line; std::getline(lines, line); ++faults) {
     EXPECT_EQ(line.rfind(cfg + "/map.xml:", 0), 0u) << line;
-    EXPECT_NE(line.find(": stairs (object "), std::string::npos) << line;
+    // Each stair without its row, then each floor no stair leads to.
+    EXPECT_TRUE(line.find(": stairs (object ") != std::string::npos ||
+                line.find(" cannot be reached from floor 1 by stairs or by the story") != std::string::npos)
+        << line;
   }
   EXPECT_GE(faults, 2);
   EXPECT_EQ(run.err, "check: " + std::to_string(faults) + " faults\n");
