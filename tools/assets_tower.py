@@ -145,6 +145,23 @@ M_MONKEY = """
 ..............
 """
 
+M_BOSS = """
+.w..........w.
+.ww..yyyy..ww.
+..wwylylyyww..
+...VVVVVVVV...
+..VvrkvvkrvV..
+..VvvvvvvvvV..
+.RRVvwvvwvVRR.
+RrrRVVVVVVRrrR
+RrRVvVyyVvVRrR
+RrRVvvyyvvVRrR
+RR.VvVVVVvV.RR
+R..VvV..VvV..R
+...VVV..VVV...
+..NNNN..NNNN..
+"""
+
 M_STATUE = """
 ..............
 .....dddd.....
@@ -378,6 +395,7 @@ DESIGNS = {
     "m_monkey": (M_MONKEY, {"shadow": True}),
     "m_monkey_dark": (M_MONKEY, {"recolour": {"O": "N", "t": "g", "T": "G"}, "shadow": True}),
     "m_statue": (M_STATUE, {"shadow": True}),
+    "m_boss": (M_BOSS, {"shadow": True}),
     "npc_guanyin": (NPC_GUANYIN, {"shadow": True}),
     "npc_earthgod": (NPC_EARTHGOD, {"shadow": True}),
     "npc_scholar": (NPC_SCHOLAR, {"shadow": True}),
