@@ -12,6 +12,7 @@
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
 #include "shop/FlySys.h"
+#include "shop/FlyWnd.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
@@ -54,6 +55,7 @@ GameRoot::GameRoot()
   e.RegisterScene(Constants::SceneMap, [] { BuildMapScene(); });
   RegisterMapTemplates();
   RegisterMapConventions();
+  RegisterFlyTemplates();
 }
 
 GameRoot::~GameRoot() {
@@ -110,6 +112,8 @@ void GameRoot::Init() {
 }
 
 void GameRoot::Tick(float lastFrameSeconds) {
+  // Advert notifications are handled first thing in the frame.
+  if (AdsSvc::Instance != nullptr) AdsSvc::Instance->Update(lastFrameSeconds);
   // Not clamped: the last subtraction usually leaves a small negative number,
   // and the one test of the cool-down treats anything up to 0.01 as over.
   SaveSys* s = SaveSys::Instance;
@@ -142,18 +146,27 @@ void LobbyScene::onBtnNewClicked() {
 
 void LobbyScene::onBtnOldClicked() { SaveSys::Instance->showReadWnd(true); }
 
+const std::vector<WidgetDesc>& LobbyWidgets() {
+  static const std::vector<WidgetDesc> widgets = {
+      wd::Cover(wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"), {0.78f, 0.5f}),  // the tower stays in view
+      // The title and the buttons keep their places on an upright phone,
+      // only smaller.
+      wd::Fitted(wd::Panel("bg/content", ui::Fill()), {1100, 1080}),
+      wd::Image("bg/content/title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title"),
+      wd::Text("bg/content/title/text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold),
+      wd::Text("bg/content/text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {900, 60}), "师徒四人 · 塔中降妖", 40,
+               ui::kCream),
+      wd::Button("bg/content/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", "onBtnNewClicked", 52),
+      wd::Button("bg/content/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档", "onBtnOldClicked", 52),
+  };
+  return widgets;
+}
+
 void BuildLobbyScene() {
   eng::Engine& e = eng::E();
   eng::SceneObject lobby = e.CreateObject("LobbyCanvas", {}, eng::Space::UI);
   LobbyScene* scene = lobby.AddComponent<LobbyScene>();
-  static const std::vector<WidgetDesc> widgets = {
-      wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"),
-      wd::Image("bg/title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title"),
-      wd::Text("bg/title/text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold),
-      wd::Text("bg/text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {1200, 60}), "师徒四人 · 塔中降妖", 40, ui::kCream),
-      wd::Button("bg/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", "onBtnNewClicked", 52),
-      wd::Button("bg/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档", "onBtnOldClicked", 52),
-  };
+  const std::vector<WidgetDesc>& widgets = LobbyWidgets();
   BuildWidgets("LobbyScene", widgets, lobby);
   lobby.Find("bg").AddComponent<SafeAreaPanel>();
   BindButtons("LobbyScene", "LobbyScene", widgets, lobby,
