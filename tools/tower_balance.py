@@ -7,14 +7,18 @@ first, and prints one line per floor.
     python3 tools/tower_balance.py                     # content/out/ResCfgs
     python3 tools/tower_balance.py --cfg res/ResCfgs
 
-It ignores walls, doors and keys, so it is no proof that a floor can be
-played (the solver is); it shows where the curve is too steep (the pilgrim
-leaves many monsters behind) or too flat (he ends with a fortune of life).
+The fights ignore walls, doors and keys, so they are no proof that a floor
+can be played (the solver is); they show where the curve is too steep (the
+pilgrim leaves many monsters behind) or too flat (he ends with a fortune of
+life). A second walk follows the keys: it says which floors' stairs up
+cannot be reached with the keys found so far, the best choice of doors made
+on every floor.
 The fight cost is the game's: the hero strikes first, each blow takes attack
 minus defence, and the monster strikes back while it lives.
 """
 
 import argparse
+import functools
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -109,7 +113,67 @@ def main():
         left_total += len(left)
         print(f"{f:>5} {hp:>7} {A:>4} {D:>4} {gold:>5} {fought:>6} {len(left):>4} {spent:>7} {gain:>6}")
     print(f"monsters left behind: {left_total}; final life {hp}, attack {A}, defence {D}")
+    key_walk(args.cfg, cells)
     return 0
+
+
+def key_walk(cfg, cells):
+    """Whether the stairs up of every floor can be reached with the keys
+    found on the way: each floor is searched over the doors it opens (the
+    keys left over go up with the pilgrim, the best choice is kept).
+    Monsters are passable, walls, shops and stone doors are not."""
+    objs = rows(cfg, "mapObj")
+    blocked = {int(i) for i, o in objs.items() if int(o["type"]) in (2, 6)} | {83}
+    grid = {}
+    for c in cells.values():
+        grid.setdefault(int(c["floor"]), {})[(int(c["posX"]), int(c["posY"]))] = int(c["objId"])
+    arrive = {}
+    for t in rows(cfg, "teleporter").values():
+        arrive.setdefault(int(t["targetFloor"]), (int(t["targetPosX"]), int(t["targetPosY"])))
+    keys = (0, 0, 0)
+    stuck = []
+    for f in CLIMB:
+        g = grid.get(f, {})
+        start = arrive.get(f) or next((c for c, o in g.items() if o == 35), None)
+        ups = [c for c, o in g.items() if o == 10]
+        if start is None or not ups:
+            continue
+        best = walk_floor(g, start, ups, keys, blocked)
+        if best is None:
+            stuck.append(f)
+        else:
+            keys = best
+    print(f"floors whose stairs up need more keys than the climb holds: {stuck or 'none'}; keys left at the top "
+          f"(yellow, blue, red): {keys}")
+
+
+def walk_floor(g, start, ups, keys, blocked):
+    doors, found = (25, 26, 27), (22, 23, 24)
+
+    @functools.lru_cache(maxsize=None)
+    def go(opened):
+        seen, todo, front = {start}, [start], set()
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n not in g or n in seen or g[n] in blocked:
+                    continue
+                if g[n] in doors and n not in opened:
+                    front.add(n)
+                    continue
+                seen.add(n)
+                todo.append(n)
+        have = [keys[i] + sum(g[c] == found[i] for c in seen) + sum(g[c] == 116 for c in seen) -
+                sum(g[c] == doors[i] for c in opened) for i in range(3)]
+        best = tuple(have) if all(u in seen for u in ups) else None
+        for n in sorted(front):
+            if have[doors.index(g[n])] > 0:
+                r = go(opened | frozenset([n]))
+                if r is not None and (best is None or sum(r) > sum(best)):
+                    best = r
+        return best
+
+    return go(frozenset())
 
 
 if __name__ == "__main__":
