@@ -45,6 +45,23 @@ def rows(cfg, name):
     return out
 
 
+def shop(f, objs, bought, hp, A, D, gold):
+    """On a floor with a store, all the gold goes there at the store's rising
+    price: life when low, else attack and defence in turn."""
+    if 100 not in objs:
+        return hp, A, D, gold
+    while gold >= STORES.get(f, 20) + bought.get(f, 0):
+        gold -= STORES.get(f, 20) + bought.get(f, 0)
+        bought[f] = bought.get(f, 0) + 1
+        if hp < 1000:
+            hp += 500
+        elif A <= D:
+            A += 3
+        else:
+            D += 3
+    return hp, A, D, gold
+
+
 def cost(hp, at, df, A, D):
     """Life lost killing the monster, or None when the hero cannot hurt it."""
     if df >= A:
@@ -61,9 +78,11 @@ def main():
     monsters = {}
     for mid, m in rows(args.cfg, "monster").items():
         monsters[int(m["mapObjId"])] = (mid, int(m["hp"]), int(m["at"]), int(m["df"]), int(m["dead_gold"]))
-    by_floor = {}
+    by_floor, objs_at = {}, {}
     for c in cells.values():
         by_floor.setdefault(int(c["floor"]), []).append(int(c["objId"]))
+        objs_at.setdefault(int(c["floor"]), []).append(((int(c["posX"]), int(c["posY"])), int(c["objId"])))
+    unbeaten = {}
     hp, A, D, gold = 500 + 1000, 15, 10, 0
     left_total = 0
     bought = {}
@@ -80,44 +99,36 @@ def main():
                 gain += h
             if o == 214:
                 gold += 200
+        # the store of a floor is visited before its fights and after them
+        hp, A, D, gold = shop(f, objs, bought, hp, A, D, gold)
         fights = []
-        for o in objs:
+        for cell, o in objs_at.get(f, []):
             if o in monsters:
                 mid, mhp, mat, mdf, mg = monsters[o]
                 if mid == 12:
                     mhp, mat, mdf = PATROL.get(f, (mhp, mat, mdf))
-                fights.append((mhp, mat, mdf, mg))
+                fights.append((mhp, mat, mdf, mg, cell))
         fought = spent = 0
         left = []
-        for mhp, mat, mdf, mg in sorted(fights, key=lambda m: cost(m[0], m[1], m[2], A, D) or 10 ** 9):
+        for mhp, mat, mdf, mg, cell in sorted(fights, key=lambda m: cost(m[0], m[1], m[2], A, D) or 10 ** 9):
             c = cost(mhp, mat, mdf, A, D)
             if c is None or c >= hp:
-                left.append(1)
+                left.append(cell)
                 continue
             hp -= c
             spent += c
             gold += mg
             fought += 1
-        # on a floor with a store, all the gold goes there at the store's
-        # rising price: life when low, else attack and defence in turn
-        if 100 in objs:
-            while gold >= STORES.get(f, 20) + bought.get(f, 0):
-                gold -= STORES.get(f, 20) + bought.get(f, 0)
-                bought[f] = bought.get(f, 0) + 1
-                if hp < 1000:
-                    hp += 500
-                elif A <= D:
-                    A += 3
-                else:
-                    D += 3
+        hp, A, D, gold = shop(f, objs, bought, hp, A, D, gold)
         left_total += len(left)
+        unbeaten[f] = set(left)
         print(f"{f:>5} {hp:>7} {A:>4} {D:>4} {gold:>5} {fought:>6} {len(left):>4} {spent:>7} {gain:>6}")
     print(f"monsters left behind: {left_total}; final life {hp}, attack {A}, defence {D}")
-    key_walk(args.cfg, cells)
+    key_walk(args.cfg, cells, unbeaten)
     return 0
 
 
-def key_walk(cfg, cells):
+def key_walk(cfg, cells, unbeaten):
     """Whether the stairs up of every floor can be reached with the keys
     found on the way: each floor is searched over the doors it opens (the
     keys left over go up with the pilgrim, the best choice is kept).
@@ -130,6 +141,10 @@ def key_walk(cfg, cells):
     arrive = {}
     for t in rows(cfg, "teleporter").values():
         arrive.setdefault(int(t["targetFloor"]), (int(t["targetPosX"]), int(t["targetPosY"])))
+    fenced = {}
+    for r in rows(cfg, "fenceTrigger").values():
+        fenced.setdefault(int(r["tirgger01_Floor"]), set()).update(
+            {(int(r["tirgger01_PosX"]), int(r["tirgger01_PosY"])), (int(r["tirgger02_PosX"]), int(r["tirgger02_PosY"]))})
     keys = (0, 0, 0)
     stuck = []
     for f in CLIMB:
@@ -138,7 +153,11 @@ def key_walk(cfg, cells):
         ups = [c for c, o in g.items() if o == 10]
         if start is None or not ups:
             continue
-        best = walk_floor(g, start, ups, keys, blocked)
+        shut = set(unbeaten.get(f, ()))
+        # a stone door stays shut while a monster of its fence stands
+        if f not in fenced or fenced[f] & shut:
+            shut |= {c for c, o in g.items() if o == 83}
+        best = walk_floor(g, start, ups, keys, blocked - {83}, frozenset(shut))
         if best is None:
             stuck.append(f)
         else:
@@ -147,7 +166,7 @@ def key_walk(cfg, cells):
           f"(yellow, blue, red): {keys}")
 
 
-def walk_floor(g, start, ups, keys, blocked):
+def walk_floor(g, start, ups, keys, blocked, walls):
     doors, found = (25, 26, 27), (22, 23, 24)
 
     @functools.lru_cache(maxsize=None)
@@ -156,7 +175,7 @@ def walk_floor(g, start, ups, keys, blocked):
         while todo:
             x, y = todo.pop()
             for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
-                if n not in g or n in seen or g[n] in blocked:
+                if n not in g or n in seen or g[n] in blocked or n in walls:
                     continue
                 if g[n] in doors and n not in opened:
                     front.add(n)
