@@ -310,6 +310,13 @@ class Checker {
                                         ", which is no monster with a monster row");
       }
     }
+    // A page's id becomes a story flag when it is read; these flags are the
+    // equipment and items, so such a page would hand out their effects.
+    for (int flag : {316, 317, 318, 319, 320, 321, 325, 326, 327}) {
+      if (s_.storyCfgDic.Contains(flag)) {
+        Fault(s_.storyCfgDic, flag, "page " + std::to_string(flag) + " sets the flag of an item when read");
+      }
+    }
     if (s_.storyCfgDic.Contains(kStoryJumpPage) && !s_.teleporterCfgDic.Contains(kStoryJumpRow)) {
       Fault(s_.storyCfgDic, kStoryJumpPage, "page 283 moves the pilgrim through teleporter row 193, which is missing");
     }
@@ -369,7 +376,7 @@ class Checker {
       if (!cells_.count({f, 0, 0})) missing("no floor " + std::to_string(f));
     }
     for (int page : {1, 2, 3, 14, 46, 49, 55, 62, 63, 67, 78, 110, 113, 133, 167, 176, 250, 280, 283, 313, 314, 315,
-                     316, 322, 323, 324, 328, 329, 330}) {
+                     322, 323, 324, 328, 329, 330}) {
       if (!s_.storyCfgDic.Contains(page)) missing("no story page " + std::to_string(page));
     }
     for (const auto& [a, b] : {std::pair{18, 19}, std::pair{80, 123}, std::pair{136, 138}}) {
