@@ -40,6 +40,20 @@ class SourceError(Exception):
     pass
 
 
+STRING_FIELDS = {"name", "prefab", "words", "select01_Text", "select02_Text"}
+
+
+class Row(dict):
+    """A row of the source; a field it lacks is reported with its file."""
+
+    def __init__(self, fields, what, path):
+        super().__init__(fields)
+        self.what, self.path = what, path
+
+    def __missing__(self, key):
+        raise SourceError(f"{rel(self.path)}: {self.what}: no '{key}'")
+
+
 def load(path):
     try:
         with open(path, "rb") as f:
@@ -72,7 +86,7 @@ class Tower:
         if key in self.origin:
             raise SourceError(f"{rel(path)}: {table} id {rid} is already defined in {self.origin[key]}")
         self.origin[key] = rel(path)
-        self.tables[table][rid] = fields
+        self.tables[table][rid] = Row(fields, f"{table} {rid}", path)
 
     def read_objects(self):
         path = os.path.join(self.content, "objects.toml")
@@ -81,6 +95,7 @@ class Tower:
         self.legend["."] = 0
         self.legend["_"] = 0
         for o in doc.get("object", []):
+            o = Row(o, f"object {o.get('id')}", path)
             oid = o["id"]
             if oid in self.objects:
                 raise SourceError(f"{rel(path)}: map object {oid} twice")
@@ -328,6 +343,12 @@ def main(argv=None):
     except (SourceError, KeyError, TypeError, ValueError) as e:
         print(f"build_tower: {e}", file=sys.stderr)
         return 65
+    for name, rows in tables.items():
+        for rid, fields in rows:
+            for field, value in fields:
+                if field not in STRING_FIELDS and (not isinstance(value, int) or isinstance(value, bool)):
+                    print(f"build_tower: {name} {rid}: {field} {value!r} is not an integer", file=sys.stderr)
+                    return 65
     texts = {name: table_text(rows) for name, rows in tables.items()}
     if args.verify:
         stale = []
