@@ -392,6 +392,13 @@ DESIGNS = {
     "m_general_gold": (M_GENERAL, {"recolour": {"G": "Y", "g": "y", "r": "j", "R": "J"}, "shadow": True}),
     "m_general_silver": (M_GENERAL, {"recolour": {"G": "d", "r": "b", "R": "B"}, "shadow": True}),
     "m_general_black": (M_GENERAL, {"recolour": {"G": "N", "g": "n", "r": "v", "R": "V"}, "shadow": True}),
+    # the monsters with rules of their own get colours no rank uses
+    "m_yaksha": (M_GENERAL, {"recolour": {"G": "j", "g": "e", "r": "b", "R": "B"}, "shadow": True}),
+    "m_door_guard": (M_GENERAL, {"recolour": {"G": "O", "g": "o"}, "shadow": True}),
+    "m_ghost_king": (M_GENERAL, {"recolour": {"G": "V", "g": "v", "r": "w", "R": "W"}, "shadow": True}),
+    "m_bull_king": (s.M_BULL, {"recolour": {"R": "N", "r": "n", "p": "y"}, "shadow": True}),
+    "m_fox_nine": (s.M_FOX, {"recolour": {"o": "v", "O": "V"}, "shadow": True}),
+    "m_ghost_grey": (M_GHOST, {"recolour": {"w": "g", "W": "G"}, "shadow": True}),
     "m_monkey": (M_MONKEY, {"shadow": True}),
     "m_monkey_dark": (M_MONKEY, {"recolour": {"O": "N", "t": "g", "T": "G"}, "shadow": True}),
     "m_statue": (M_STATUE, {"shadow": True}),
