@@ -13,10 +13,15 @@ namespace {
 constexpr const char* kTooPoor = "金币不足！";
 constexpr const char* kBought = "购买成功！";
 
-void ShowOnly(std::vector<eng::SceneObject>& markers, int index) {
+// Both stores mark the chosen row alone; an index past the rows is ignored.
+void Select(std::vector<eng::SceneObject>& markers, int index, int& selected) {
+  if (index < 0 || index >= static_cast<int>(markers.size())) return;
+  selected = index;
   for (auto& m : markers) m.SetActive(false);
   markers[static_cast<size_t>(index)].SetActive(true);
 }
+
+void ShowGold(eng::SceneObject& text) { text.SetText(std::to_string(SaveSys::Instance->i_gold)); }
 
 }  // namespace
 
@@ -40,13 +45,9 @@ void MapStoreWnd::reflushPrice() {
   for (auto& t : text_priceVec) t.SetText(text);
 }
 
-void MapStoreWnd::reflushGold() { text_gold.SetText(std::to_string(SaveSys::Instance->i_gold)); }
+void MapStoreWnd::reflushGold() { ShowGold(text_gold); }
 
-void MapStoreWnd::setSelectIndex(int selectIndex) {
-  if (selectIndex < 0 || selectIndex >= static_cast<int>(img_selectVec.size())) return;
-  m_selectIndex = selectIndex;
-  ShowOnly(img_selectVec, selectIndex);
-}
+void MapStoreWnd::setSelectIndex(int selectIndex) { Select(img_selectVec, selectIndex, m_selectIndex); }
 
 void MapStoreWnd::onBtnSureClicked() {
   SaveSys& s = *SaveSys::Instance;
@@ -77,13 +78,9 @@ void PropStoreWnd::InitWnd() {
   reflushGold();
 }
 
-void PropStoreWnd::reflushGold() { text_gold.SetText(std::to_string(SaveSys::Instance->i_gold)); }
+void PropStoreWnd::reflushGold() { ShowGold(text_gold); }
 
-void PropStoreWnd::setSelectIndex(int selectIndex) {
-  if (selectIndex < 0 || selectIndex >= static_cast<int>(img_selectVec.size())) return;
-  m_selectIndex = selectIndex;
-  ShowOnly(img_selectVec, selectIndex);
-}
+void PropStoreWnd::setSelectIndex(int selectIndex) { Select(img_selectVec, selectIndex, m_selectIndex); }
 
 void PropStoreWnd::onBtnSureClicked() {
   if (m_selectIndex < 0 || m_selectIndex >= static_cast<int>(shop::kPropPrices.size())) return;
