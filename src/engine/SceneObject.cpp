@@ -310,6 +310,16 @@ void SceneObject::MakeSlider(std::function<void(float)> onChange) {
   }
 }
 
+bool SceneObject::IsSlider() const {
+  const Node* n = N(id_);
+  return n && n->isSlider;
+}
+
+bool SceneObject::IsDragTarget() const {
+  const Node* n = N(id_);
+  return n && (n->onBeginDrag || n->onEndDrag || n->isScroll);
+}
+
 void SceneObject::SetSliderValue(float v) {
   if (Node* n = N(id_)) n->sliderValue = detail::Clamp01(v);
 }

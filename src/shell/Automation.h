@@ -25,11 +25,21 @@ class ScriptRunner {
   // the reason when the command or its arguments are bad.
   void Execute(const std::string& line);
 
+  // The `state` line. It takes the log and the sounds since the previous one.
   nlohmann::ordered_json State() const;
+  // The same without taking anything: the log holds the lines logged after
+  // LogSerial() gave logSerial, the sounds are left out.
+  nlohmann::ordered_json PeekState(uint64_t logSerial) const;
 
  private:
+  nlohmann::ordered_json StateWith(nlohmann::ordered_json log, nlohmann::ordered_json sounds) const;
   void Tap(float x, float y);
+  // Taps the centre of a cell of the current floor; false when the map scene
+  // is not loaded or the cell is not on the screen.
+  bool TapCell(int x, int y, bool required);
   void Press(const std::string& target, const std::string& arg);
+  // `monkey N SEED` (Monkey.cpp).
+  void Monkey(long actions, uint64_t seed);
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;

@@ -1,0 +1,189 @@
+// `monkey N SEED`: random player actions on the real game, through the same
+// paths as the automation commands, with the game's invariants checked after
+// each one. The generator is seeded from the script alone (never the clock)
+// and numbers are drawn with plain modulo arithmetic rather than the standard
+// distributions, whose results differ between libraries, so a run replays
+// exactly anywhere.
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "shell/Automation.h"
+#include "shell/WindowDesc.h"
+
+namespace {
+
+// Far above what the game holds at once (the windows, a floor of 121 cells
+// with its layers and route markers, a battle), far below what a leak of one
+// object per action reaches in a long run.
+constexpr size_t kMaxLiveObjects = 20000;
+constexpr size_t kMaxTimers = 2000;
+constexpr size_t kMaxTweens = 2000;
+
+class Dice {
+ public:
+  explicit Dice(uint64_t seed) : gen_(seed) {}
+  // 0 .. n-1; n > 0.
+  uint64_t Below(uint64_t n) { return gen_() % n; }
+  bool OneIn(uint64_t n) { return Below(n) == 0; }
+  float Within(float lo, float hi) {
+    const double f = static_cast<double>(gen_() >> 11) / static_cast<double>(uint64_t{1} << 53);
+    return static_cast<float>(lo + (hi - lo) * f);
+  }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+bool Inside(eng::SceneObject hit, eng::SceneObject control) {
+  for (eng::SceneObject o = hit; o; o = o.GetParent()) {
+    if (o == control) return true;
+  }
+  return false;
+}
+
+eng::Vec2 Centre(const eng::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+bool OnScreen(eng::Vec2 p) {
+  const eng::Vec2 size = eng::E().ScreenSize();
+  return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y;
+}
+
+// A shown, enabled control that a tap at its centre would reach (nothing
+// drawn over it catches the pointer first), or an invalid handle.
+eng::SceneObject PickControl(Dice& dice) {
+  const std::vector<eng::SceneObject> controls = eng::E().ShownControls();
+  if (controls.empty()) return {};
+  for (int tries = 0; tries < 6; ++tries) {
+    eng::SceneObject c = controls[dice.Below(controls.size())];
+    if (IsButtonDisabled(c)) continue;
+    const eng::Vec2 p = Centre(c.ScreenRect());
+    if (OnScreen(p) && Inside(eng::E().HitTest(p), c)) return c;
+  }
+  return {};
+}
+
+// The pointer goes down at `from`, is held while it moves to `to` over a few
+// frames and goes up there, as a finger does.
+void Drag(eng::Vec2 from, eng::Vec2 to, int steps) {
+  eng::Engine& e = eng::E();
+  eng::InputFrame down;
+  down.pointerDown = down.pointerHeld = true;
+  down.downPos = down.pos = from;
+  e.Frame(down);
+  for (int i = 1; i < steps; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(steps);
+    eng::InputFrame held;
+    held.pointerHeld = true;
+    held.pos = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+    e.Frame(held);
+  }
+  eng::InputFrame up;
+  up.pointerUp = true;
+  up.upPos = up.pos = to;
+  e.Frame(up);
+}
+
+// A number that is not finite would be written as null and lose its value.
+const char* NonFinite(const nlohmann::ordered_json& j) {
+  if (j.is_number_float() && !std::isfinite(j.get<double>())) return "a number that is not finite";
+  if (j.is_structured()) {
+    for (const auto& v : j) {
+      if (const char* why = NonFinite(v)) return why;
+    }
+  }
+  return nullptr;
+}
+
+bool OnGrid(const nlohmann::ordered_json& cell) {
+  return cell.is_array() && cell.size() == 2 && cell[0].is_number_integer() && cell[1].is_number_integer() &&
+         cell[0].get<long>() >= 0 && cell[0].get<long>() <= 10 && cell[1].get<long>() >= 0 &&
+         cell[1].get<long>() <= 10;
+}
+
+// The first invariant the state breaks, or an empty string.
+std::string Breach(const nlohmann::ordered_json& state, const std::string& dumped) {
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(dumped);
+  } catch (const std::exception& ex) {
+    return std::string("the state is not well-formed JSON: ") + ex.what();
+  }
+  if (!parsed.is_object()) return "the state is not a JSON object";
+  if (const char* why = NonFinite(state)) return std::string("the state holds ") + why;
+  if (state.contains("map")) {
+    const auto& m = state["map"];
+    if (!OnGrid(m["hero"])) return "the hero's registered cell " + m["hero"].dump() + " is off the grid";
+    if (!m["isHeroMoving"].get<bool>() && m["heroDrawn"] != m["hero"]) {
+      return "the hero stands still drawn on " + m["heroDrawn"].dump() + " but registered on " + m["hero"].dump();
+    }
+  }
+  const auto& live = state["live"];
+  if (live["objects"].get<size_t>() > kMaxLiveObjects) return "live scene objects grew to " + live["objects"].dump();
+  if (live["timers"].get<size_t>() > kMaxTimers) return "pending continuations grew to " + live["timers"].dump();
+  if (live["tweens"].get<size_t>() > kMaxTweens) return "running tweens grew to " + live["tweens"].dump();
+  return {};
+}
+
+}  // namespace
+
+void ScriptRunner::Monkey(long actions, uint64_t seed) {
+  eng::Engine& e = eng::E();
+  Dice dice(seed);
+  const auto fail = [&](long action, const std::string& why, const std::string& dumped) {
+    throw std::runtime_error("monkey action " + std::to_string(action) + " of " + std::to_string(actions) +
+                             ", seed " + std::to_string(seed) + ": " + why + "; state: " + dumped);
+  };
+  for (long action = 1; action <= actions; ++action) {
+    const uint64_t logSerial = e.LogSerial();
+    try {
+      const eng::Vec2 size = e.ScreenSize();
+      const uint64_t roll = dice.Below(100);
+      bool done = false;
+      if (roll < 40) {
+        // A control of a shown window (or of the lobby): tapped at its
+        // centre, or dragged across when it is a slider or takes drags.
+        if (eng::SceneObject c = PickControl(dice)) {
+          const eng::Rect r = c.ScreenRect();
+          if (c.IsSlider()) {
+            const float y = r.y + r.h / 2;
+            Drag({dice.Within(r.x, r.x + r.w), y}, {dice.Within(r.x, r.x + r.w), y},
+                 2 + static_cast<int>(dice.Below(6)));
+          } else if (c.IsDragTarget() && (!c.HasOnClick() || dice.OneIn(2))) {
+            eng::Vec2 to{dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)};
+            if (eng::SceneObject other = PickControl(dice)) to = Centre(other.ScreenRect());
+            Drag(Centre(r), to, 2 + static_cast<int>(dice.Below(10)));
+          } else {
+            const eng::Vec2 p = Centre(r);
+            Tap(p.x, p.y);
+          }
+          done = true;
+        }
+      } else if (roll < 70) {
+        done = TapCell(static_cast<int>(dice.Below(11)), static_cast<int>(dice.Below(11)), false);
+      } else if (roll < 76) {
+        Drag({dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)},
+             {dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)}, 2 + static_cast<int>(dice.Below(10)));
+        done = true;
+      } else if (roll < 80) {
+        Execute("back");
+        done = true;
+      }
+      if (!done) Tap(dice.Within(0, size.x - 1), dice.Within(0, size.y - 1));
+      // A few frames, now and then long enough for a walk or a battle to end.
+      const uint64_t frames = dice.OneIn(8) ? 20 + dice.Below(100) : dice.Below(8);
+      for (uint64_t i = 0; i < frames; ++i) e.Frame(eng::InputFrame{});
+    } catch (const std::exception& ex) {
+      fail(action, ex.what(), DumpJson(PeekState(logSerial)));
+    }
+    const nlohmann::ordered_json state = PeekState(logSerial);
+    const std::string dumped = DumpJson(state);
+    if (std::string why = Breach(state, dumped); !why.empty()) fail(action, why, dumped);
+  }
+}
