@@ -177,17 +177,77 @@ std::string DumpJson(const nlohmann::ordered_json& j) {
 
 ScriptRunner::ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err) : root_(root), out_(out), err_(err) {}
 
+namespace {
+
+// No command comes near this; a file of random bytes without a newline is
+// refused here instead of being read whole into one line.
+constexpr size_t kMaxLineBytes = 64 * 1024;
+
+// Reads one line of at most kMaxLineBytes; false at the end of the input.
+// `tooLong` says the line was cut there.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  if (buf == nullptr) return false;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+// The message as the terminal can show it: valid UTF-8 and printable text
+// stay, every other byte is written as \xNN.
+std::string Printable(const std::string& text) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+    bool ok = len > 0 && i + len <= text.size() && (b >= 0x20 || b == '\t') && b != 0x7f;
+    for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (ok && len == 2) ok = b >= 0xc2;
+    if (ok) {
+      out.append(text, i, len);
+      i += len;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xf];
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 int ScriptRunner::Run(std::istream& in) {
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  while (ReadLine(in, line, tooLong)) {
     ++number;
+    if (tooLong) {
+      err_ << "script:" << number << ": line longer than " << kMaxLineBytes << " bytes" << std::endl;
+      return 2;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // written on Windows
     const size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     try {
       Execute(line);
     } catch (const std::exception& ex) {
-      err_ << "script:" << number << ": " << ex.what() << std::endl;
+      err_ << "script:" << number << ": " << Printable(ex.what()) << std::endl;
       return 2;
     }
   }

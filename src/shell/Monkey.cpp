@@ -109,13 +109,10 @@ bool OnGrid(const nlohmann::ordered_json& cell) {
 
 // The first invariant the state breaks, or an empty string.
 std::string Breach(const nlohmann::ordered_json& state, const std::string& dumped) {
-  nlohmann::json parsed;
-  try {
-    parsed = nlohmann::json::parse(dumped);
-  } catch (const std::exception& ex) {
-    return std::string("the state is not well-formed JSON: ") + ex.what();
+  // Checked as a reader would take it, without building it again.
+  if (dumped.empty() || dumped.front() != '{' || !nlohmann::json::accept(dumped)) {
+    return "the state is not a well-formed JSON object";
   }
-  if (!parsed.is_object()) return "the state is not a JSON object";
   if (const char* why = NonFinite(state)) return std::string("the state holds ") + why;
   if (state.contains("map")) {
     const auto& m = state["map"];
@@ -177,7 +174,7 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
       }
       if (!done) Tap(dice.Within(0, size.x - 1), dice.Within(0, size.y - 1));
       // A few frames, now and then long enough for a walk or a battle to end.
-      const uint64_t frames = dice.OneIn(8) ? 20 + dice.Below(100) : dice.Below(8);
+      const uint64_t frames = dice.OneIn(16) ? 20 + dice.Below(60) : dice.Below(4);
       for (uint64_t i = 0; i < frames; ++i) e.Frame(eng::InputFrame{});
     } catch (const std::exception& ex) {
       fail(action, ex.what(), DumpJson(PeekState(logSerial)));

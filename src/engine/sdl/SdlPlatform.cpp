@@ -319,6 +319,8 @@ float SdlPlatform::FrameSeconds() {
 
 bool SdlPlatform::SaveScreenshot(const std::string& file) {
   if (offscreen_) {
+    if (lastEngine_) DrawScene(*lastEngine_);
+    SDL_RenderFlush(renderer_);  // the surface must hold the frame
     if (IMG_SavePNG(surface_, file.c_str()) != 0) {
       std::fprintf(stderr, "pilgrim: cannot save screenshot %s: %s\n", file.c_str(), IMG_GetError());
       return false;

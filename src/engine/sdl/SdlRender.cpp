@@ -153,15 +153,11 @@ std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
 
 void SdlPlatform::Render(const Engine& engine) {
   lastEngine_ = &engine;
+  // Offscreen nobody sees a frame until it is saved, and the game's state
+  // never depends on drawing: SaveScreenshot draws the one it needs.
+  if (offscreen_) return;
   DrawScene(engine);
-  if (offscreen_)
-    SDL_RenderFlush(renderer_);  // the surface must hold the frame for SaveScreenshot
-  else
-    SDL_RenderPresent(renderer_);
-  if (drawCount_ - lastEvict_ >= kTextKeepFrames) {
-    EvictOldTexts();
-    lastEvict_ = drawCount_;
-  }
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlPlatform::DrawScene(const Engine& e) {
@@ -184,6 +180,10 @@ void SdlPlatform::DrawScene(const Engine& e) {
 
   clipStack_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (drawCount_ - lastEvict_ >= kTextKeepFrames) {
+    EvictOldTexts();
+    lastEvict_ = drawCount_;
+  }
 }
 
 void SdlPlatform::DrawWorld(const Engine& e, const Node* n, std::vector<const Node*>& uiLater) {
