@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "config/ResSvc.h"
+#include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "shell/Constants.h"
@@ -26,15 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The loader's options.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
 
-const std::array<const char*, 11> kPaths = {
-    PathDefine::CfgMapObjUrl,      PathDefine::CfgMapUrl,          PathDefine::CfgTeleporterUrl,
-    PathDefine::CfgStoryUrl,       PathDefine::CfgMapChangeUrl,    PathDefine::CfgNumChangeUrl,
-    PathDefine::CfgSelectUrl,      PathDefine::CfgMonsterUrl,      PathDefine::CfgStoryTriggerUrl,
-    PathDefine::CfgWallTriggerUrl, PathDefine::CfgFenceTriggerUrl,
-};
 
 constexpr int kFloors = 82;
 constexpr int kCells = 121;
@@ -269,9 +263,9 @@ class Tower {
       GenerateTower(tmp_ / "ResCfgs");
       resRoot_ = tmp_.string();
     }
-    for (const char* path : kPaths) {
+    for (const TableInfo& t : kTables) {
       std::error_code ec;
-      const auto n = fs::file_size(fs::path(resRoot_) / (std::string(path) + ".xml"), ec);
+      const auto n = fs::file_size(fs::path(resRoot_) / (std::string(t.path) + ".xml"), ec);
       if (!ec) bytes_ += n;
     }
   }
@@ -331,8 +325,8 @@ BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond);
 // loader does with them.
 void BM_ParseTablesPugixmlOnly(benchmark::State& state) {
   const Tower& tower = Tower::Get();
-  std::array<std::string, kPaths.size()> files;
-  for (size_t i = 0; i < kPaths.size(); ++i) files[i] = tower.ResRoot() + "/" + kPaths[i] + ".xml";
+  std::array<std::string, kTables.size()> files;
+  for (size_t i = 0; i < kTables.size(); ++i) files[i] = tower.ResRoot() + "/" + kTables[i].path + ".xml";
   for (auto _ : state) {
     for (const std::string& file : files) {
       std::string text = ReadFile(file);
@@ -350,5 +344,41 @@ void BM_ParseTablesPugixmlOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tower.Bytes()));
 }
 BENCHMARK(BM_ParseTablesPugixmlOnly)->Unit(benchmark::kMillisecond);
+
+// 200 000 rows, their ids in file order (0) or chosen the way that piles
+// them into few slots of a hash index (1: multiples of 8192, both signs,
+// alternating). The two should cost the same: the index sorts, it does not
+// hash.
+void BM_LoadChosenIds(benchmark::State& state) {
+  constexpr int kRows = 200000;
+  const fs::path dir = fs::temp_directory_path() / ("pilgrim-bench-ids-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "ResCfgs");
+  {
+    std::ofstream out(dir / "ResCfgs" / "monster.xml", std::ios::binary);
+    out << "<root>\n";
+    for (int i = 0; i < kRows; ++i) {
+      const int id = state.range(0) == 0 ? i + 1 : (i % 2 ? -(i / 2 + 1) * 8192 : i / 2 * 8192);
+      out << "  <m id=\"" << id << "\"><hp>" << i << "</hp></m>\n";
+    }
+    out << "</root>\n";
+  }
+  eng::EngineOptions options;
+  options.resRoot = dir.string();
+  options.dataDir = (dir / "data").string();
+  eng::Engine engine(eng::MakeHeadlessPlatform({1920, 1080}), options);
+  for (auto _ : state) {
+    auto svc = std::make_unique<ResSvc>();
+    svc->InitMonsterCfg(PathDefine::CfgMonsterUrl);
+    benchmark::DoNotOptimize(svc->monsterCfgDic.Rows().data());
+    state.PauseTiming();
+    svc.reset();
+    ColdHeap();
+    state.ResumeTiming();
+  }
+  state.SetLabel(state.range(0) == 0 ? "ascending ids" : "chosen ids");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_LoadChosenIds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -141,4 +141,45 @@ TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   fs::remove_all(cfg);
 }
 
+// --check on the shipped tower, on a tower whose stairs lead nowhere, and on
+// one with a malformed table, which is the one fault it can report.
+TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
+  const std::string cfg = test::MakeTempDir("check");
+  for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
+    fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
+  }
+  const auto check = [&](const std::string& args) {
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " PILGRIM_SOURCE_DIR "/res " + args + " >" +
+                            cfg + "/out.txt 2>" + cfg + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    GameRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = test::ReadFileText(cfg + "/out.txt");
+    run.err = test::ReadFileText(cfg + "/err.txt");
+    return run;
+  };
+  GameRun run = check("");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "check: 0 faults\n");
+
+  std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  std::istringstream lines(run.out);
+  int faults = 0;
+  for (std::string line; std::getline(lines, line); ++faults) {
+    EXPECT_EQ(line.rfind(cfg + "/map.xml:", 0), 0u) << line;
+    EXPECT_NE(line.find(": stairs (object "), std::string::npos) << line;
+  }
+  EXPECT_GE(faults, 2);
+  EXPECT_EQ(run.err, "check: " + std::to_string(faults) + " faults\n");
+
+  std::ofstream(cfg + "/monster.xml") << "<root>\n<m id=\"1\"><hp>7.0</hp></m>\n</root>\n";
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  EXPECT_EQ(run.out, cfg + "/monster.xml:2: row 1: element <hp>: '7.0' is not an integer\n");
+  fs::remove_all(cfg);
+}
+
 }  // namespace

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "battle/BattleSys.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
@@ -395,8 +397,11 @@ TEST(EndEvents, TheLastPageOfAConversation) {
        }},
       {49, [](StoryGame& g) { g.Warp(23, 5, 5); },
        [](StoryGame& g) {
-         const auto log = g.Log();
-         EXPECT_NE(std::find(log.begin(), log.end(), "showBattle " + std::to_string(test::kMonster)), log.end());
+         // The fight is on the object of floor 23, cell (1, 2).
+         const auto& fought = BattleSys::Instance->battleWnd->m_monsetDate;
+         ASSERT_TRUE(fought);
+         EXPECT_EQ(fought->cfgMapObj->Id, test::kMonster);
+         EXPECT_EQ(std::make_tuple(fought->floor, fought->tilePos.x, fought->tilePos.y), std::make_tuple(23, 1, 2));
        }},
       {78, none,
        [](StoryGame& g) {

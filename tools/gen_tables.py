@@ -5,7 +5,7 @@ The floors are drawn below as ASCII plans (top line = row 10, since y grows
 upward in the game) with a legend of map-object ids; the other tables are
 plain row lists. Running the script rewrites all eleven files, so once the
 tables are edited by hand, edit them there (or port the edit back here).
-Check the result with tools/check_tables.py.
+Check the result with build/pilgrim --check.
 
     python3 tools/gen_tables.py
 """
@@ -83,6 +83,7 @@ LEGEND = {
     "P": 90, "W": 91, "G": 92,
     "$": 100,
     "~": 135, "j": 172, "T": 163, "S": 166,
+    "E": 216,
 }
 
 FLOORS = {
@@ -104,7 +105,9 @@ FLOORS = {
     """},
     # Floor 2: two stone guardians keep the stone door of the sanctum; a
     # blue door hides the mirror; the village woman sells yellow keys; a
-    # wall in the west room gives way to a hidden talisman.
+    # wall in the west room gives way to a hidden talisman. The gate of
+    # light past the scalding tiles ends the starter tower; the stairs to
+    # floor 3 take its cell once that floor exists.
     2: {"land": 2, "wall": 4, "plan": """
         A.r#Gd.#W..
         .k.#.H.#$_.
@@ -116,7 +119,7 @@ FLOORS = {
         X###g.g####
         T####Z#####
         #..#.m.#..u
-        S.....~~~.U
+        S.....~~~.E
     """},
 }
 

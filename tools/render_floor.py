@@ -16,9 +16,30 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from assets_png import Canvas, read_png, save_png  # noqa: E402
-from check_tables import DEFAULT_RES, GRID, Report, load_table  # noqa: E402
+import xml.etree.ElementTree as ET  # noqa: E402
 
+DEFAULT_RES = os.path.normpath(os.path.join(HERE, "..", "res"))
+GRID = 11
 CELL = 98
+INTS = ("type", "width", "height", "floor", "posX", "posY", "objId", "landId")
+
+
+def load_table(res, name):
+    """The rows of one table as id -> {field: value}; only drawing is done here,
+    `build/pilgrim --check` is what checks a table."""
+    rows = {}
+    for row in ET.parse(os.path.join(res, "ResCfgs", name + ".xml")).getroot():
+        if "id" not in row.attrib:
+            continue
+        values = {}
+        for f in row:
+            text = f.text or ""
+            values[f.tag] = int(text) if f.tag in INTS else text
+        for k in INTS:
+            values.setdefault(k, 0)
+        values.setdefault("prefab", "")
+        rows[int(row.attrib["id"])] = values
+    return rows
 
 
 def main():
@@ -28,9 +49,8 @@ def main():
     ap.add_argument("--res", default=DEFAULT_RES)
     ap.add_argument("--scale", type=float, default=1.0, help="shrink the picture (0.5 = half size)")
     args = ap.parse_args()
-    rep = Report(quiet=True)
-    objs = {i: v for i, (_, v) in load_table(args.res, "mapObj", rep).items()}
-    cells = [v for _, v in load_table(args.res, "map", rep).values() if v["floor"] == args.floor]
+    objs = load_table(args.res, "mapObj")
+    cells = [v for v in load_table(args.res, "map").values() if v["floor"] == args.floor]
     if not cells:
         print(f"render_floor: floor {args.floor} has no cells", file=sys.stderr)
         return 1

@@ -8,6 +8,8 @@ jobs=${JOBS:-$(nproc)}
 # The plain build: the binary and the benchmarks must keep compiling.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
+# The shipped tables and the pictures they name must be clean.
+build/pilgrim --check --res res
 # The sanitized build runs the tests. -O1, as the sanitizers' authors advise:
 # the checks stay and the stack traces stay whole, and the long random runs
 # take a minute instead of several.

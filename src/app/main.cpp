@@ -6,16 +6,20 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "config/ResSvc.h"
+#include "config/TableCheck.h"
+#include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "shell/Automation.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 
 namespace fs = std::filesystem;
 
@@ -60,12 +64,41 @@ std::string ParseSize(const std::string& text, eng::Vec2& size) {
   return {};
 }
 
-const char* const kTablePaths[] = {
-    PathDefine::CfgMapObjUrl,      PathDefine::CfgMapUrl,          PathDefine::CfgTeleporterUrl,
-    PathDefine::CfgStoryUrl,       PathDefine::CfgMapChangeUrl,    PathDefine::CfgNumChangeUrl,
-    PathDefine::CfgSelectUrl,      PathDefine::CfgMonsterUrl,      PathDefine::CfgStoryTriggerUrl,
-    PathDefine::CfgWallTriggerUrl, PathDefine::CfgFenceTriggerUrl,
-};
+// A custom tower: the eleven tables from DIR instead of the resource root.
+void OverrideTables(eng::Engine& engine, const std::string& cfgDir) {
+  if (cfgDir.empty()) return;
+  for (const TableInfo& t : kTables) engine.OverrideTextResource(t.path, (fs::path(cfgDir) / t.fileName).string());
+}
+
+// --check: loads the tables as the game does and reports every fault found
+// in them, and in the pictures they name, one "FILE:LINE: fault" a line.
+int CheckData(const std::string& resRoot, const std::string& cfgDir) {
+  eng::EngineOptions options;
+  options.resRoot = resRoot;
+  options.dataDir = (fs::temp_directory_path() / "pilgrim-check").string();
+  eng::Engine engine(eng::MakeHeadlessPlatform({1920, 1080}), options);
+  OverrideTables(engine, cfgDir);
+  ResSvc svc;
+  try {
+    svc.InitSvc();
+  } catch (const TableError& err) {
+    // The loader stops at the first malformed table, as the game would.
+    std::cout << err.what() << std::endl;
+    std::cerr << "check: a malformed table stops the load; the tables after it were not checked" << std::endl;
+    return 65;
+  }
+  std::vector<TableNote> faults;
+  for (const TableInfo& t : kTables) {
+    std::error_code ec;
+    const std::string file = engine.TextResourceFile(t.path);
+    if (!fs::is_regular_file(file, ec)) faults.push_back({file, 1, "the table does not exist"});
+  }
+  for (TableNote& n : CheckTables(svc)) faults.push_back(std::move(n));
+  for (const TableNote& n : faults) std::cout << n.Text() << '\n';
+  std::cout.flush();
+  std::cerr << "check: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << std::endl;
+  return faults.empty() ? 0 : 65;
+}
 
 }  // namespace
 
@@ -74,6 +107,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool offscreen = false;
   bool echoLog = false;
+  bool check = false;
   std::string script;
   std::string resRoot;
   std::string cfgDir;
@@ -87,6 +121,8 @@ int main(int argc, char** argv) {
   app.add_option("--data", dataDir, "private data directory (save files)");
   app.add_option("--size", sizeText, "screen size in pixels, WxH (default 1920x1080)");
   app.add_flag("--log", echoLog, "print the diagnostic log on standard error");
+  app.add_flag("--check", check,
+               "check the tables and the pictures they name; each fault as FILE:LINE: fault, exit 65 if any");
   CLI11_PARSE(app, argc, argv);
 
   if (headless && offscreen) {
@@ -111,6 +147,7 @@ int main(int argc, char** argv) {
     std::cerr << "error: --cfg '" << cfgDir << "' is not a directory" << std::endl;
     return 66;
   }
+  if (check) return CheckData(resRoot, cfgDir);
 
   if (std::error_code ec; !dataDir.empty() && fs::exists(dataDir, ec) && !fs::is_directory(dataDir, ec)) {
     std::cerr << "error: --data '" << dataDir << "' is not a directory" << std::endl;
@@ -142,20 +179,21 @@ int main(int argc, char** argv) {
   engineOptions.dataDir = dataDir;
   eng::Engine engine(std::move(platform), engineOptions);
   engine.SetEchoLog(echoLog || script.empty());
-  if (!cfgDir.empty()) {
-    for (const char* path : kTablePaths) {
-      const std::string name = fs::path(path).filename().string();
-      engine.OverrideTextResource(path, (fs::path(cfgDir) / (name + ".xml")).string());
-    }
-  }
+  OverrideTables(engine, cfgDir);
 
-  GameRoot root;
+  std::unique_ptr<GameRoot> rootOwner;
   try {
-    root.Init();
+    rootOwner = std::make_unique<GameRoot>();
+    rootOwner->Init();
   } catch (const TableError& err) {
     std::cerr << "error: " << err.what() << std::endl;
     return 65;
+  } catch (const WindowError& err) {
+    // A window description that does not resolve: the build's fault, not the data's.
+    std::cerr << "error: window " << err.what() << std::endl;
+    return 70;
   }
+  GameRoot& root = *rootOwner;
 
   if (script.empty()) {
     while (engine.Frame()) {

@@ -12,6 +12,10 @@ BattleSys::~BattleSys() {
 }
 
 void BattleSys::showBattle(std::shared_ptr<MapObjDate> monsterDate) {
-  const int id = monsterDate && monsterDate->cfgMapObj ? monsterDate->cfgMapObj->Id : 0;
-  eng::E().Log("showBattle " + std::to_string(id));
+  battleWnd->SetWndState(true);
+  battleWnd->setMonsterDate(std::move(monsterDate));
 }
+
+void BattleSys::closeBattle() { battleWnd->SetWndState(false); }
+
+void BattleSys::showFailed(bool isShow) { failedWnd->SetWndState(isShow); }

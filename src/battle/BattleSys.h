@@ -1,9 +1,11 @@
-// The battle service; the fight itself comes with the battle window.
+// The battle service: opens and closes the battle and failed windows and
+// remembers the hero's life before the latest fight (for the revive).
 #pragma once
 
 #include <memory>
 
-class WindowRoot;
+#include "battle/BattleWnd.h"
+
 struct MapObjDate;
 
 class BattleSys {
@@ -12,12 +14,13 @@ class BattleSys {
   ~BattleSys();
 
   void InitSys() { Instance = this; }
-  // Until the battle window exists a fight is only logged.
   void showBattle(std::shared_ptr<MapObjDate> monsterDate);
+  void closeBattle();
+  void showFailed(bool isShow);
   int getBeforeBattleHp() const { return m_beforeBattleHp; }
   void setBeforeBattleHp(int beforeBattleHp) { m_beforeBattleHp = beforeBattleHp; }
 
-  WindowRoot* battleWnd = nullptr;
-  WindowRoot* failedWnd = nullptr;
+  BattleWnd* battleWnd = nullptr;
+  FailedWnd* failedWnd = nullptr;
   int m_beforeBattleHp = 0;
 };

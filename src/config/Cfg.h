@@ -3,6 +3,8 @@
 // index by id for the lookups.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -127,76 +129,105 @@ struct CfgFenceTrigger : BaseData {
 
 namespace cfg_detail {
 
-// Open addressing over a power-of-two array: one allocation for the whole
-// index instead of one per row, which is what the big map table needs.
+// Ids in ascending order with the position of their row. A lookup is a
+// binary search and building it at worst one sort, whatever the ids: a hash
+// index can be made to pile chosen ids into one probe chain, which turned a
+// large table's load from a fraction of a second into many seconds. Tables
+// nearly always list their ids in ascending order, and then nothing is
+// sorted at all.
 class IdIndex {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  // Only on a sorted index (see Sort).
   uint32_t Find(int id) const {
-    if (count_ == 0) return kNone;
-    for (size_t i = Home(id);; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.pos == kNone) return kNone;
-      if (s.id == id) return s.pos;
-    }
+    assert(sorted_);
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const Entry& e, int v) { return e.id < v; });
+    return it != entries_.end() && it->id == id ? it->pos : kNone;
   }
-  // False (and nothing changed) when the id is already there.
-  bool Insert(int id, uint32_t pos) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) Grow(count_ + 1);
-    for (size_t i = Home(id);; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.pos == kNone) {
-        s = {id, pos};
-        ++count_;
-        return true;
-      }
-      if (s.id == id) return false;
-    }
+  void Append(int id, uint32_t pos) {
+    if (!entries_.empty() && id <= entries_.back().id) sorted_ = false;
+    entries_.push_back({id, pos});
   }
-  void Reserve(size_t n) {
-    if (n * 4 > slots_.size() * 3) Grow(n);
-  }
+  // Sorts what came out of order. Returns the first position, in row order,
+  // whose id an earlier row already has (kNone when every id is unique) and
+  // in *earlier* the position of that earlier row.
+  uint32_t Sort(uint32_t* earlier = nullptr);
+  // Forgets the rows from position n on. Only on a sorted index.
+  void Truncate(uint32_t n);
+  void Reserve(size_t n) { entries_.reserve(n); }
   void Clear() {
-    slots_.clear();
-    mask_ = 0;
-    count_ = 0;
+    entries_.clear();
+    sorted_ = true;
   }
 
  private:
-  struct Slot {
-    int id = 0;
-    uint32_t pos = kNone;
+  struct Entry {
+    int id;
+    uint32_t pos;
   };
-  size_t Home(int id) const {
-    // Fibonacci hashing: ids are mostly consecutive, so spread them.
-    return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) &
-           mask_;
-  }
-  void Grow(size_t n) {
-    size_t size = 16;
-    while (size * 3 < n * 4 + 4) size *= 2;  // at most three quarters full
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    count_ = 0;
-    for (const Slot& s : old) {
-      if (s.pos != kNone) Insert(s.id, s.pos);
-    }
-  }
-
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;
-  size_t count_ = 0;
+  std::vector<Entry> entries_;
+  bool sorted_ = true;
 };
 
+inline uint32_t IdIndex::Sort(uint32_t* earlier) {
+  if (!sorted_) {
+    // Positions are unique, so the order is total and equal ids end up
+    // side by side in row order.
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.pos < b.pos; });
+    sorted_ = true;
+  }
+  uint32_t first = kNone;
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    if (entries_[i].id == entries_[i - 1].id && entries_[i].pos < first) {
+      first = entries_[i].pos;
+      if (earlier != nullptr) *earlier = entries_[i - 1].pos;
+    }
+  }
+  return first;
+}
+
+inline void IdIndex::Truncate(uint32_t n) {
+  assert(sorted_);
+  std::erase_if(entries_, [n](const Entry& e) { return e.pos >= n; });
+}
+
 }  // namespace cfg_detail
+
+// What every table knows beside its records: the file its rows came from and
+// where in it each row starts, for messages that point at the row.
+class CfgTableBase {
+ public:
+  const std::string& File() const { return file_; }
+  // The 1-based line of the row at pos; 0 when unknown. Lines are counted
+  // only when first asked for (from the file, read again), so that loading
+  // does not pay for messages it almost never writes. (Defined with the
+  // reader, which knows the files.)
+  int LineAt(size_t pos) const;
+  size_t size() const { return offsets_.size(); }
+  bool empty() const { return offsets_.empty(); }
+
+ protected:
+  void ForgetLines() {
+    lineEnds_.clear();
+    linesCounted_ = false;
+  }
+
+  std::string file_;
+  std::vector<uint32_t> offsets_;  // parallel to the rows: byte offset in file_
+  cfg_detail::IdIndex index_;      // id -> position of the row
+
+ private:
+  mutable std::vector<uint32_t> lineEnds_;  // offset of every line break of file_
+  mutable bool linesCounted_ = false;
+};
 
 // Records are shared read-only once loaded; whoever wants to change numbers
 // copies the record first.
 template <class T>
-class CfgTable {
+class CfgTable : public CfgTableBase {
  public:
   using Ptr = std::shared_ptr<const T>;
   using const_iterator = typename std::vector<Ptr>::const_iterator;
@@ -206,38 +237,64 @@ class CfgTable {
     return pos == cfg_detail::IdIndex::kNone ? nullptr : rows_[pos];
   }
   bool Contains(int id) const { return index_.Find(id) != cfg_detail::IdIndex::kNone; }
+  // The line of the row with that id, 0 when there is none.
+  int LineOf(int id) const {
+    const uint32_t pos = index_.Find(id);
+    return pos == cfg_detail::IdIndex::kNone ? 0 : LineAt(pos);
+  }
   const std::vector<Ptr>& Rows() const { return rows_; }
 
-  size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
   void clear() {
     rows_.clear();
+    offsets_.clear();
     index_.Clear();
+    file_.clear();
+    ForgetLines();
   }
   void reserve(size_t n) {
     rows_.reserve(n);
+    offsets_.reserve(n);
     index_.Reserve(n);
   }
   const_iterator begin() const { return rows_.begin(); }
   const_iterator end() const { return rows_.end(); }
 
-  // Appends the row; refuses (returns false, table unchanged) an id already
-  // present or an empty pointer.
-  bool Add(std::shared_ptr<T> row) {
-    if (!row) return false;
-    rows_.push_back(std::move(row));
-    bool added = false;
-    try {
-      added = index_.Insert(rows_.back()->Id, static_cast<uint32_t>(rows_.size() - 1));
-    } catch (...) {
-      rows_.pop_back();
-      throw;
-    }
-    if (!added) rows_.pop_back();
-    return added;
+  // Building a table: rows are added in file order, then Seal makes the
+  // lookups work and finds a repeated id (the loader refuses the table from
+  // that row on). An empty pointer is not added.
+  void SetFile(std::string file) {
+    file_ = std::move(file);
+    ForgetLines();
   }
+  // offset: where the row starts in the file (UINT32_MAX: unknown).
+  void Add(std::shared_ptr<T> row, uint32_t offset = UINT32_MAX) {
+    if (!row) return;
+    // Room first, so that the three lists never disagree after a failed
+    // allocation.
+    const size_t n = rows_.size() + 1;
+    if (n > rows_.capacity()) reserve(std::max<size_t>(16, 2 * rows_.capacity()));
+    index_.Append(row->Id, static_cast<uint32_t>(rows_.size()));
+    rows_.push_back(std::move(row));
+    offsets_.push_back(offset);
+  }
+  // The position of the first row whose id an earlier row (*earlier) already
+  // has, or npos.
+  size_t Seal(size_t* earlier = nullptr) {
+    uint32_t first = 0;
+    const uint32_t dup = index_.Sort(&first);
+    if (dup == cfg_detail::IdIndex::kNone) return npos;
+    if (earlier != nullptr) *earlier = first;
+    return dup;
+  }
+  // Keeps the rows before position n.
+  void Truncate(size_t n) {
+    if (n >= rows_.size()) return;
+    rows_.resize(n);
+    offsets_.resize(n);
+    index_.Truncate(static_cast<uint32_t>(n));
+  }
+  static constexpr size_t npos = static_cast<size_t>(-1);
 
  private:
   std::vector<Ptr> rows_;
-  cfg_detail::IdIndex index_;  // id -> position in rows_
 };

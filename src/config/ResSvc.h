@@ -2,20 +2,11 @@
 // answers lookups by id and keeps the name of the scene last requested.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "config/Cfg.h"
-
-// A malformed table. what() is one line, "<file>:<line>: <fault>", fit to be
-// printed as it stands by the start-up code.
-struct TableError : std::runtime_error {
-  TableError(std::string file, int line, std::string fault);
-
-  std::string file;
-  int line = 0;  // 1-based
-  std::string fault;
-};
+#include "config/TableReader.h"
 
 class ResSvc {
  public:
@@ -75,4 +66,8 @@ class ResSvc {
   CfgTable<CfgStoryTrigger> StoryTriggerCfgDic;
   CfgTable<CfgWallTrigger> CfgWallTriggerDic;
   CfgTable<CfgFenceTrigger> cfgFenceTriggerDic;
+
+  // What the loaded tables name but do not hold (a cell whose object id has
+  // no map-object row), in loading order; each was logged once when read.
+  std::vector<TableNote> tableNotes;
 };

@@ -12,14 +12,18 @@
 #include <type_traits>
 #include <vector>
 
+#include "battle/BattleSys.h"
+#include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/RoleController.h"
+#include "shell/Constants.h"
 #include "shell/GameRoot.h"
 #include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
+#include "sound/SoundSys.h"
 #include "state/SaveFields.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
@@ -83,6 +87,68 @@ void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& o
   if (!o.IsActiveInHierarchy()) return;
   if (o.HasText()) out[prefix + "." + o.GetName()] = o.GetText();
   for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
+}
+
+// Every visible picture below a window (its own backdrop aside).
+void CollectImages(eng::SceneObject o, const std::string& prefix, ordered_json& out, bool isRoot) {
+  if (!o.IsActiveInHierarchy()) return;
+  if (!isRoot && !o.GetPicture().empty()) {
+    out[prefix + "." + o.GetName()] = {{"picture", o.GetPicture()}, {"grey", o.IsGrey()}};
+  }
+  for (eng::SceneObject c : o.GetChildren()) CollectImages(c, prefix, out, false);
+}
+
+ordered_json ColorOf(eng::Color c) { return ordered_json::array({c.r, c.g, c.b, c.a}); }
+
+// One row of a list: its widgets' texts, pictures and text colours by name.
+void CollectRowWidgets(eng::SceneObject o, ordered_json& row) {
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (!c.IsActiveInHierarchy()) continue;
+    if (c.HasText()) {
+      row["texts"][c.GetName()] = c.GetText();
+      row["colors"][c.GetName()] = ColorOf(c.GetTextColor());
+    }
+    if (!c.GetPicture().empty()) row["images"][c.GetName()] = c.GetPicture();
+    CollectRowWidgets(c, row);
+  }
+}
+
+// Lists are the scroll containers of a window; their children are the rows.
+void CollectRows(eng::SceneObject o, const std::string& prefix, ordered_json& out) {
+  if (!o.IsActiveInHierarchy()) return;
+  if (o.IsScrollContainer()) {
+    ordered_json rows = ordered_json::array();
+    for (eng::SceneObject r : o.GetChildren()) {
+      if (!r.IsActiveInHierarchy()) continue;
+      ordered_json row = {{"name", r.GetName()},
+                          {"texts", ordered_json::object()},
+                          {"images", ordered_json::object()},
+                          {"colors", ordered_json::object()}};
+      CollectRowWidgets(r, row);
+      rows.push_back(std::move(row));
+    }
+    out[prefix + "." + o.GetName()] = std::move(rows);
+    return;
+  }
+  for (eng::SceneObject c : o.GetChildren()) CollectRows(c, prefix, out);
+}
+
+ordered_json BattleState(const BattleWnd& w) {
+  return {{"m_monsterId", w.m_monsterId}, {"monsterCurHp", w.monsterCurHp}, {"selfCurHp", w.selfCurHp},
+          {"monsterAt", w.monsterAt},     {"monsterDf", w.monsterDf},       {"selfAt", w.selfAt},
+          {"selfDf", w.selfDf}};
+}
+
+// What walking into the monster on the cell does: the fight and its sound.
+void StartBattle(int x, int y) {
+  MapController* mc = MapController::Instance;
+  if (mc == nullptr) throw std::runtime_error("battle needs the map scene");
+  auto obj = mc->getObjDateFormPos(SaveSys::Instance->i_curFloor, x, y);
+  if (!obj || !obj->cfgMapObj || MonsterSys::Instance->getMonsterIdFormMapObjId(obj->cfgMapObj->Id) == 0) {
+    throw std::runtime_error("no monster on cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+  }
+  BattleSys::Instance->showBattle(obj);
+  SoundSys::Instance->PlaySound(Constants::Sound_Battle);
 }
 
 // --- Designer commands: set, warp, story, show, hide -------------------------
@@ -291,6 +357,10 @@ void ScriptRunner::Execute(const std::string& line) {
     if (n < 0) throw std::runtime_error("action count must not be negative");
     const long seed = Integer(w[2], "seed");
     Monkey(n, static_cast<uint64_t>(seed));
+  } else if (cmd == "battle") {
+    Expect(w, 3, 3, "battle X Y");
+    StartBattle(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"));
+    e.Frame(eng::InputFrame{});
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
     out_ << DumpJson(State()) << std::endl;
@@ -438,13 +508,23 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
 
   ordered_json windows = ordered_json::array();
   ordered_json texts = ordered_json::object();
+  ordered_json images = ordered_json::object();
+  ordered_json rows = ordered_json::object();
   for (WindowRoot* wnd : root_.Windows()) {
     if (!wnd->go.IsActiveInHierarchy()) continue;
     windows.push_back(wnd->ownerName);
     CollectTexts(wnd->go, wnd->ownerName, texts);
+    CollectImages(wnd->go, wnd->ownerName, images, true);
+    CollectRows(wnd->go, wnd->ownerName, rows);
   }
   j["windows"] = windows;
   j["texts"] = texts;
+  j["images"] = images;
+  j["rows"] = rows;
+  if (const BattleSys* b = BattleSys::Instance) {
+    if (b->battleWnd != nullptr && b->battleWnd->IsShown()) j["battle"] = BattleState(*b->battleWnd);
+    j["BattleSys"] = {{"m_beforeBattleHp", b->m_beforeBattleHp}};
+  }
   j["story"] = StoryState();
 
   MapController* mc = MapController::Instance;

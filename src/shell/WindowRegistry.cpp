@@ -1,6 +1,8 @@
 // Every window of the game, bottom to top: GameRoot builds them in this
 // order, so a later window is drawn over (and catches taps before) an earlier
 // one. Adding a window is one line here.
+#include "battle/BattleWnd.h"
+#include "battle/MonsterInfoWnd.h"
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
 #include "story/PromptWnds.h"
@@ -9,6 +11,9 @@
 const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
       MapWndDesc(),
+      MonsterInfoWndDesc(),
+      BattleWndDesc(),
+      FailedWndDesc(),
       StoryWndDesc(),
       StoryWndRightDesc(),
       StartWndDesc(),

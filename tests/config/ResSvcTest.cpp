@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ConfigFixture.h"
-#include "shell/Constants.h"
+#include "config/Tables.h"
 
 namespace cfgtest {
 namespace {
@@ -30,10 +30,9 @@ const std::vector<std::pair<std::string, std::string>>& Tower() {
 
 // Rows of each table, in loading order.
 std::vector<size_t> Sizes(const ResSvc& s) {
-  return {s.mapObjDic.size(),        s.mapCfgDic.size(),       s.teleporterCfgDic.size(),
-          s.storyCfgDic.size(),      s.mapChangeCfgDic.size(), s.numChangeCfgDic.size(),
-          s.selectCfgDic.size(),     s.monsterCfgDic.size(),   s.StoryTriggerCfgDic.size(),
-          s.CfgWallTriggerDic.size(), s.cfgFenceTriggerDic.size()};
+  std::vector<size_t> sizes;
+  for (const TableInfo& t : kTables) sizes.push_back(t.table(s).size());
+  return sizes;
 }
 
 using ResSvcTest = ConfigTest;

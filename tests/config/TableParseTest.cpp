@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ConfigFixture.h"
-#include "shell/Constants.h"
+#include "config/Tables.h"
 
 namespace cfgtest {
 namespace {
@@ -18,39 +18,18 @@ struct Case {
   std::string fault;  // when it must not: part of the fault text ...
   int line = 0;       // ... its line ...
   size_t kept = 0;    // ... and the rows that stay in the table
+  std::vector<std::string> log = {};  // when it loads: the lines logged, after "<file>:"
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 void Load(ResSvc& s, const std::string& path) {
-  using L = void (ResSvc::*)(const std::string&);
-  const std::pair<const char*, L> loaders[] = {
-      {PathDefine::CfgMapObjUrl, &ResSvc::InitMapObjCfg},
-      {PathDefine::CfgMapUrl, &ResSvc::InitMapCfg},
-      {PathDefine::CfgTeleporterUrl, &ResSvc::InitTeleporterCfg},
-      {PathDefine::CfgStoryUrl, &ResSvc::InitStoryCfg},
-      {PathDefine::CfgMapChangeUrl, &ResSvc::InitMapChangeCfg},
-      {PathDefine::CfgNumChangeUrl, &ResSvc::InitNumChangeCfg},
-      {PathDefine::CfgSelectUrl, &ResSvc::InitSelectCfg},
-      {PathDefine::CfgMonsterUrl, &ResSvc::InitMonsterCfg},
-      {PathDefine::CfgStoryTriggerUrl, &ResSvc::InitStoryTriggerCfg},
-      {PathDefine::CfgWallTriggerUrl, &ResSvc::InitWallTriggerCfg},
-      {PathDefine::CfgFenceTriggerUrl, &ResSvc::InitFenceTriggerCfg},
-  };
-  for (const auto& [p, load] : loaders) {
-    if (path == p) return (s.*load)(path);
-  }
-  FAIL() << "no loader for " << path;
+  const TableInfo* t = FindTable(path);
+  ASSERT_NE(t, nullptr) << "no table " << path;
+  (s.*t->load)(path);
 }
 
-size_t RowsOf(const ResSvc& s, const std::string& path) {
-  if (path == PathDefine::CfgMapObjUrl) return s.mapObjDic.size();
-  if (path == PathDefine::CfgMapUrl) return s.mapCfgDic.size();
-  if (path == PathDefine::CfgTeleporterUrl) return s.teleporterCfgDic.size();
-  if (path == PathDefine::CfgMonsterUrl) return s.monsterCfgDic.size();
-  if (path == PathDefine::CfgStoryUrl) return s.storyCfgDic.size();
-  return static_cast<size_t>(-1);
-}
+size_t RowsOf(const ResSvc& s, const std::string& path) { return FindTable(path)->table(s).size(); }
 
 const std::string kMapObj = PathDefine::CfgMapObjUrl;
 const std::string kMap = PathDefine::CfgMapUrl;
@@ -58,8 +37,9 @@ const std::string kMonster = PathDefine::CfgMonsterUrl;
 
 std::vector<Case> Cases() {
   std::vector<Case> c;
-  const auto ok = [&](std::string name, std::string path, std::string text, std::function<void(const ResSvc&)> check) {
-    c.push_back({std::move(name), std::move(path), std::move(text), std::move(check), {}, 0, 0});
+  const auto ok = [&](std::string name, std::string path, std::string text, std::function<void(const ResSvc&)> check,
+                      std::vector<std::string> log = {}) {
+    c.push_back({std::move(name), std::move(path), std::move(text), std::move(check), {}, 0, 0, std::move(log)});
   };
   const auto bad = [&](std::string name, std::string path, std::string text, std::string fault, int line,
                        size_t kept) {
@@ -102,7 +82,9 @@ std::vector<Case> Cases() {
          EXPECT_FALSE(s.GetMapCfg(id)->landObj);
        }
        EXPECT_FALSE(s.GetMapCfg(4)) << "a lookup of a missing id finds nothing";
-     });
+     },
+     // Ids that name nothing are kept out of the cell, but not silently.
+     {"4: row 3: <objId> 999 names no map object", "4: row 3: <landId> 77 names no map object"});
   ok("TeleporterFields", PathDefine::CfgTeleporterUrl,
      Doc("<r id=\"5\"><fromFloor>1</fromFloor><fromPosX>2</fromPosX><fromPosY>3</fromPosY>"
          "<targetFloor>4</targetFloor><targetPosX>5</targetPosX><targetPosY>6</targetPosY></r>\n"),
@@ -267,6 +249,13 @@ std::vector<Case> Cases() {
   bad("EmptyFile", kMonster, "", "not well-formed XML", 1, 0);
   bad("NotXml", kMonster, "hp=1\n", "not well-formed XML", 1, 0);
   bad("TextAfterRoot", kMonster, Doc(good) + "junk\n", "text after the document element", 4, 0);
+  // Text outside the document element, even beside a comment or an
+  // instruction, which the parser would otherwise drop without a word.
+  bad("TextBesideCommentBeforeRoot", kMonster, "<!--c-->junk" + Doc(good), "text before the document element", 1, 0);
+  bad("TextBesideCommentAfterRoot", kMonster, Doc(good) + "junk<!--c-->\n", "text after the document element", 4, 0);
+  bad("TextBesideInstructionAfterRoot", kMonster, Doc(good) + "<?pi x?>\n  junk\n", "text after the document element",
+      5, 0);
+  bad("TextWithBracketAfterRoot", kMonster, Doc(good) + "junk>\n", "text after the document element", 4, 0);
   bad("SecondTopLevelElement", kMonster, Doc(good) + "<root/>\n", "second top-level element", 4, 0);
   bad("NoRoot", kMonster, "<table>\n" + good + "</table>\n", "no <root> element", 1, 0);
   bad("CommentBetweenRows", kMonster, Doc(good + "<!-- boss -->\n"), "a comment is not allowed", 3, 1);
@@ -287,6 +276,14 @@ std::vector<Case> Cases() {
       3, 1);
   bad("DuplicateId", kMonster, Doc(good + "<r id=\"2\"/>\n<r id=\"01\"/>\n"), "duplicate id 1 (first on line 2)", 4,
       2);
+  // Ids out of order are only compared once sorted: the fault still names
+  // the first row that repeats an id, and a later fault does not hide it.
+  bad("DuplicateIdOutOfOrder", kMonster, Doc("<r id=\"9\"/>\n<r id=\"3\"/>\n<r id=\"7\"/>\n<r id=\"3\"/>\n"
+                                             "<r id=\"9\"/>\n"),
+      "duplicate id 3 (first on line 3)", 5, 3);
+  bad("DuplicateIdBeforeLaterFault", kMonster,
+      Doc("<r id=\"5\"/>\n<r id=\"2\"/>\n<r id=\"5\"/>\n<r id=\"6\"><hp>x</hp></r>\n"),
+      "duplicate id 5 (first on line 2)", 4, 2);
   bad("Decimal", kMonster, Doc(good + "<r id=\"12\">\n<hp>7.0</hp></r>\n"),
       "row 12: element <hp>: '7.0' is not an integer", 4, 1);
   bad("EmptyInt", kMonster, Doc(good + "<r id=\"12\"><hp/></r>\n"), "row 12: element <hp> is empty", 3, 1);
@@ -327,7 +324,9 @@ TEST_P(TableParse, Loads) {
   if (tc.fault.empty()) {
     ASSERT_NO_THROW(Load(svc, tc.path));
     tc.check(svc);
-    EXPECT_TRUE(E().AllLog().empty()) << E().AllLog().front();
+    std::vector<std::string> log;
+    for (const std::string& line : tc.log) log.push_back(FileOf(tc.path) + ":" + line);
+    EXPECT_EQ(E().AllLog(), log);
     return;
   }
   try {

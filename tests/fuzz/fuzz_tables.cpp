@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the table loaders: a broken table must end in a
-// TableError (or load), never in a crash, a hang or undefined behaviour.
+// TableError (or load and be checked), never in a crash, a hang or undefined
+// behaviour.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,10 +10,10 @@
 
 #include <unistd.h>
 
-#include "config/ResSvc.h"
+#include "config/TableCheck.h"
+#include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "shell/Constants.h"
 
 namespace {
 
@@ -29,35 +30,26 @@ struct World {
   std::unique_ptr<eng::Engine> engine;
 };
 
-using Loader = void (ResSvc::*)(const std::string&);
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
-  static const std::pair<const char*, Loader> kTables[] = {
-      {PathDefine::CfgMapObjUrl, &ResSvc::InitMapObjCfg},
-      {PathDefine::CfgMapUrl, &ResSvc::InitMapCfg},
-      {PathDefine::CfgTeleporterUrl, &ResSvc::InitTeleporterCfg},
-      {PathDefine::CfgStoryUrl, &ResSvc::InitStoryCfg},
-      {PathDefine::CfgMapChangeUrl, &ResSvc::InitMapChangeCfg},
-      {PathDefine::CfgNumChangeUrl, &ResSvc::InitNumChangeCfg},
-      {PathDefine::CfgSelectUrl, &ResSvc::InitSelectCfg},
-      {PathDefine::CfgMonsterUrl, &ResSvc::InitMonsterCfg},
-      {PathDefine::CfgStoryTriggerUrl, &ResSvc::InitStoryTriggerCfg},
-      {PathDefine::CfgWallTriggerUrl, &ResSvc::InitWallTriggerCfg},
-      {PathDefine::CfgFenceTriggerUrl, &ResSvc::InitFenceTriggerCfg},
-  };
+
   if (size == 0) return 0;
   // The first byte picks the table, the rest is its file.
-  const auto& [path, loader] = kTables[data[0] % std::size(kTables)];
+  const TableInfo& table = kTables[data[0] % kTables.size()];
   {
-    std::ofstream out(world.dir + "/" + path + ".xml", std::ios::binary | std::ios::trunc);
+    std::ofstream out(world.dir + "/" + table.path + ".xml", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
   ResSvc res;
   try {
-    (res.*loader)(path);
+    (res.*table.load)(table.path);
+    // What loads is checked as --check would: hostile numbers must not
+    // overflow there either.
+    for (const TableNote& n : CheckTables(res)) {
+      if (n.Text().find(".xml:") == std::string::npos) __builtin_trap();
+    }
   } catch (const TableError& err) {
     // Every fault names the file and a line.
     const std::string what = err.what();

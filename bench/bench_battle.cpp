@@ -1,0 +1,138 @@
+// Monsters and battles: the loss estimate, the mirror's list and one exchange.
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "battle/BattleSys.h"
+#include "battle/MonsterInfoWnd.h"
+#include "battle/MonsterSys.h"
+#include "engine/Engine.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "map/MapController.h"
+#include "map/MapSys.h"
+#include "shell/GameRoot.h"
+#include "state/SaveSys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Floor 1: the hero and 30 monsters of 10 kinds, three of each, interleaved.
+std::string WriteTower() {
+  const fs::path root = fs::temp_directory_path() / ("pilgrim-bench-battle-" + std::to_string(::getpid()));
+  fs::create_directories(root / "ResCfgs");
+  std::ostringstream map, objs, monsters;
+  objs << "<o id=\"1\"><type>1</type><prefab>land01</prefab><width>1</width><height>1</height></o>"
+          "<o id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></o>";
+  for (int k = 0; k < 10; ++k) {
+    objs << "<o id=\"" << 40 + k << "\"><type>3</type><prefab>m_slime</prefab><width>1</width><height>1</height></o>";
+    monsters << "<m id=\"" << 100 + k << "\"><name>妖" << k << "</name><mapObjId>" << 40 + k << "</mapObjId><hp>"
+             << 100 + 10 * k << "</hp><at>" << 20 + k << "</at><df>" << k << "</df><skillId>" << k
+             << "</skillId><dead_gold>5</dead_gold><dead_story>0</dead_story><dead_mapChange>0</dead_mapChange></m>";
+  }
+  int id = 1, placed = 0;
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 11; ++x) {
+      int obj = 0;
+      if (x == 5 && y == 5) {
+        obj = 35;
+      } else if ((x + y) % 2 == 0 && placed < 30) {
+        obj = 40 + placed++ % 10;
+      }
+      map << "<r id=\"" << id++ << "\"><floor>1</floor><posX>" << x << "</posX><posY>" << y << "</posY><objId>"
+          << obj << "</objId><landId>1</landId></r>\n";
+    }
+  }
+  const auto write = [&](const std::string& name, const std::string& rows) {
+    std::ofstream(root / "ResCfgs" / (name + ".xml")) << "<root>\n" << rows << "</root>\n";
+  };
+  write("mapObj", objs.str());
+  write("map", map.str());
+  write("monster", monsters.str());
+  for (const char* name : {"teleporter", "story", "mapchange", "numChange", "select", "storyTrigger", "wallTrigger",
+                           "fenceTrigger"}) {
+    write(name, "");
+  }
+  return root.string();
+}
+
+struct BattleWorld {
+  BattleWorld() {
+    static const std::string tower = WriteTower();
+    eng::EngineOptions options;
+    options.resRoot = tower;
+    options.dataDir = tower + "/data";
+    engine = std::make_unique<eng::Engine>(eng::MakeHeadlessPlatform({1920, 1080}), options);
+    root = std::make_unique<GameRoot>();
+    root->Init();
+    engine->Frame(eng::InputFrame{});
+    SaveSys::Instance->InitSys();
+    MapSys::Instance->EnterMap();
+    for (int i = 0; i < 10; ++i) engine->Frame(eng::InputFrame{});
+  }
+  ~BattleWorld() {
+    root.reset();
+    engine.reset();
+  }
+  std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<GameRoot> root;
+};
+
+void BM_KillPrice(benchmark::State& state) {
+  // A million hero blows of 1 against 1 000 000 life.
+  int hp = 1000000, at = 50, df = 0, heroAt = 1, heroDf = 10;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(hp);
+    benchmark::DoNotOptimize(heroAt);
+    benchmark::DoNotOptimize(KillPrice(hp, at, df, heroAt, heroDf));
+  }
+}
+BENCHMARK(BM_KillPrice);
+
+void BM_MonsterInfoInit(benchmark::State& state) {
+  BattleWorld world;
+  MonsterInfoWnd& wnd = *MonsterSys::Instance->monsterInfoWnd;
+  for (auto _ : state) {
+    wnd.SetWndState(true);
+    benchmark::DoNotOptimize(wnd.go_scrollLayer.ChildCount());
+    // The rows destroyed by the next showing are released at a frame's end.
+    state.PauseTiming();
+    world.engine->Frame(eng::InputFrame{});
+    state.ResumeTiming();
+  }
+  if (wnd.go_scrollLayer.ChildCount() != 10) state.SkipWithError("expected 10 rows");
+}
+BENCHMARK(BM_MonsterInfoInit)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleExchange(benchmark::State& state) {
+  BattleWorld world;
+  BattleWnd& wnd = *BattleSys::Instance->battleWnd;
+  BattleSys::Instance->showBattle(MapController::Instance->mapObjList.front());
+  // Neither side can fall: every exchange takes 1 from each.
+  wnd.selfCurHp = wnd.monsterCurHp = INT_MAX;
+  wnd.selfAt = wnd.monsterAt = 11;
+  wnd.selfDf = wnd.monsterDf = 10;
+  // Hidden, the window still writes both texts, and the continuations each
+  // exchange schedules lapse unrun at the next frames instead of piling up.
+  wnd.Hide();
+  int n = 0;
+  for (auto _ : state) {
+    wnd.onceAttack();
+    if (++n % 256 == 0) {
+      state.PauseTiming();
+      for (int i = 0; i < 8; ++i) world.engine->Frame(eng::InputFrame{});
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(wnd.text_enemyLife.GetText());
+}
+BENCHMARK(BM_BattleExchange);
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The layouts of the battle, failed and monster information windows and of
+// the monster row, for a landscape screen and for a phone held upright.
+#include "battle/BattleLayouts.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/BattleSys.h"
+#include "battle/BattleWnd.h"
+#include "battle/MonsterInfoWnd.h"
+#include "battle/MonsterSys.h"
+#include "shell/GameRoot.h"
+#include "shell/Ui.h"
+#include "shell/WindowDesc.h"
+
+namespace battle_ui {
+
+bool Narrow() { return eng::E().CanvasSize().x < kNarrowBelow; }
+
+float NarrowBoxWidth() { return std::max(300.0f, eng::E().CanvasSize().x - 30.0f); }
+
+eng::RectLayout Columns(float x0, float x1, float top, float height) {
+  eng::RectLayout l;
+  l.anchorMin = {x0, 0};
+  l.anchorMax = {x1, 0};
+  l.offsetMin = {0, top};
+  l.offsetMax = {0, top + height};
+  return l;
+}
+
+void CanvasWatch::Update(float) {
+  const eng::Vec2 c = eng::E().CanvasSize();
+  if (c == seen_) return;
+  seen_ = c;
+  if (onChange) onChange();
+}
+
+}  // namespace battle_ui
+
+namespace {
+
+using battle_ui::Columns;
+
+constexpr float kSideHeight = 370;
+constexpr float kWideBox = 1200;
+constexpr eng::Color kRedInk{150, 40, 30, 255};
+
+// One side of the fight: portrait over name over life.
+void Side(std::vector<WidgetDesc>& w, const std::string& side, const std::string& img, const std::string& name,
+          const std::string& life, const std::string& hurt) {
+  const std::string p = "bg/" + side + "/";
+  w.push_back(wd::Panel("bg/" + side, Columns(0.04f, 0.44f, 100, kSideHeight), "Img/UI/panel_dark"));
+  w.push_back(wd::Image(p + img, ui::At({0.5f, 0.0f}, {0, 120}, {170, 170}), "Img/MapObj/tangsheng_01"));
+  w.push_back(wd::Text(p + name, ui::At({0.5f, 0.0f}, {0, 250}, {360, 56}), "", 42, ui::kGold));
+  w.push_back(wd::Image(p + life + "_icon", ui::At({0.5f, 0.0f}, {-85, 322}, {52, 52}), "Img/UI/icon_hp"));
+  w.push_back(wd::Text(p + life, ui::At({0.5f, 0.0f}, {45, 322}, {190, 56}), "0", 42, ui::kCream));
+  // The life a blow took, shown for a moment beside the portrait.
+  w.push_back(wd::Hidden(wd::Text(p + hurt, ui::At({0.5f, 0.0f}, {150, 60}, {120, 50}), "", 40, {255, 90, 70, 255})));
+}
+
+WidgetDesc Scroll(std::string path, eng::RectLayout rect) {
+  WidgetDesc w = wd::Panel(std::move(path), rect);
+  w.kind = WidgetKind::Scroll;
+  return w;
+}
+
+}  // namespace
+
+// --- BattleWnd --------------------------------------------------------------------
+
+WindowDesc BattleWndDesc() {
+  WindowDesc d = WindowDesc::Of<BattleWnd>("BattleSys.battleWnd", "BattleWnd", &GameRoot::battleSys,
+                                           &BattleSys::battleWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.widgets = {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}), "Img/UI/panel"),
+      wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 55}, {400, 66}), "战 斗", 50, ui::kDark),
+      wd::Text("bg/text_vs", ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}), "VS", 60, kRedInk),
+  };
+  Side(d.widgets, "go_selfLayer", "img_self", "text_selfName", "text_selfLife", "text_selfHurt");
+  Side(d.widgets, "go_enemyLayer", "img_enemyHead", "text_enemyName", "text_enemyLife", "text_enemyHurt");
+  return d;
+}
+
+void BattleWnd::Bind(WindowBinder& b) {
+  b.Field("bg/go_selfLayer", go_selfLayer);
+  b.Field("bg/go_selfLayer/text_selfName", text_selfName);
+  b.Field("bg/go_selfLayer/text_selfLife", text_selfLife);
+  b.Field("bg/go_selfLayer/img_self", img_self);
+  b.Field("bg/go_enemyLayer", go_enemyLayer);
+  b.Field("bg/go_enemyLayer/text_enemyName", text_enemyName);
+  b.Field("bg/go_enemyLayer/text_enemyLife", text_enemyLife);
+  b.Field("bg/go_enemyLayer/img_enemyHead", img_enemyHead);
+  b.Field("bg", box_);
+  b.Field("bg/text_vs", vs_);
+  b.Field("bg/go_selfLayer/text_selfHurt", selfHurt_);
+  b.Field("bg/go_enemyLayer/text_enemyHurt", enemyHurt_);
+  go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
+  Arrange();
+}
+
+// Side by side on a wide screen; upright, the monster above and the hero
+// below, each as wide as the screen allows.
+void BattleWnd::Arrange() {
+  if (battle_ui::Narrow()) {
+    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {battle_ui::NarrowBoxWidth(), 960}));
+    enemyRest_ = Columns(0.05f, 0.95f, 100, kSideHeight);
+    selfRest_ = Columns(0.05f, 0.95f, 560, kSideHeight);
+    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 76}));  // a whole line of the font
+  } else {
+    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}));
+    selfRest_ = Columns(0.04f, 0.44f, 100, kSideHeight);
+    enemyRest_ = Columns(0.56f, 0.96f, 100, kSideHeight);
+    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}));
+  }
+  go_selfLayer.SetLayout(selfRest_);
+  go_enemyLayer.SetLayout(enemyRest_);
+}
+
+// --- FailedWnd --------------------------------------------------------------------
+
+WindowDesc FailedWndDesc() {
+  WindowDesc d = WindowDesc::Of<FailedWnd>("BattleSys.failedWnd", "FailedWnd", &GameRoot::battleSys,
+                                           &BattleSys::failedWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.widgets = {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel"),
+      wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, kRedInk),
+      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
+               ui::kDark),
+      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始", "onBtnRestarClicked"),
+      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "看视频复活", "onBtnReliveClicked"),
+  };
+  return d;
+}
+
+void FailedWnd::Bind(WindowBinder& b) {
+  b.Field("bg", box_);
+  b.Field("bg/btnRestar", btnRestar_);
+  b.Field("bg/btnRelive", btnRelive_);
+  b.Handler("onBtnRestarClicked", [this] { onBtnRestarClicked(); });
+  b.Handler("onBtnReliveClicked", [this] { onBtnReliveClicked(); });
+  go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
+  Arrange();
+}
+
+// Upright, the two buttons stand one above the other.
+void FailedWnd::Arrange() {
+  const bool narrow = battle_ui::Narrow();
+  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 640.0f : 520.0f}));
+  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
+  btnRelive_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
+}
+
+// --- MonsterInfoWnd -----------------------------------------------------------------
+
+WindowDesc MonsterInfoWndDesc() {
+  WindowDesc d = WindowDesc::Of<MonsterInfoWnd>("MonsterSys.monsterInfoWnd", "MonsterInfoWnd", &GameRoot::monsterSys,
+                                                &MonsterSys::monsterInfoWnd);
+  // Neither dims nor blocks: the floor stays in view and in play beside it.
+  d.widgets = {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1400, 940}), "Img/UI/panel"),
+      wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 60}, {300, 70}), "怪物信息", 52, ui::kDark),
+      wd::Text("bg/text_leftCaption", ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}), "照妖镜剩余", 34, ui::kDark,
+               eng::TextAlign::Right),
+      wd::Text("bg/text_leftNum", ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}), "0", 36, kRedInk, eng::TextAlign::Left),
+      Scroll("bg/go_scrollLayer", ui::Fill(40, 110, 40, 150)),
+      wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -75}, {300, 100}), "关闭", "onCloseBtnClicked"),
+  };
+  return d;
+}
+
+void MonsterInfoWnd::Bind(WindowBinder& b) {
+  b.Field("bg", box_);
+  b.Field("bg/text_leftCaption", leftCaption_);
+  b.Field("bg/text_leftNum", text_leftNum);
+  b.Field("bg/go_scrollLayer", go_scrollLayer);
+  b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
+  RegisterMonsterInfoTemplates();
+  go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] {
+    Arrange();
+    if (IsShown()) InitWnd();  // the rows are laid out for the screen they were made on
+  };
+  Arrange();
+}
+
+void MonsterInfoWnd::Arrange() {
+  const bool narrow = battle_ui::Narrow();
+  const float width = narrow ? battle_ui::NarrowBoxWidth() : 1400.0f;
+  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {width, narrow ? 1040.0f : 940.0f}));
+  // Upright, the uses left go under the title instead of beside it.
+  leftCaption_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {-50, 120}, {190, 46})
+                                : ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}));
+  text_leftNum.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {100, 120}, {100, 46})
+                                : ui::At({0.0f, 0.0f}, {300, 60}, {100, 50}));
+  go_scrollLayer.SetLayout(narrow ? ui::Fill(30, 160, 30, 150) : ui::Fill(40, 110, 40, 150));
+  eng::LayoutGroup list;
+  list.kind = eng::LayoutGroup::Kind::Vertical;
+  list.cellSize = {width - (narrow ? 60.0f : 80.0f), narrow ? battle_ui::kNarrowRowHeight : battle_ui::kWideRowHeight};
+  list.spacing = {0, 10};
+  go_scrollLayer.SetLayoutGroup(list);
+}
+
+// --- The monster row ------------------------------------------------------------------
+
+namespace {
+
+struct Stat {
+  const char* icon;
+  const char* field;
+};
+constexpr Stat kStats[] = {{"Img/UI/icon_hp", "text_hp"},
+                           {"Img/UI/icon_at", "text_at"},
+                           {"Img/UI/icon_df", "text_df"},
+                           {"Img/UI/icon_gold", "text_gold"}};
+
+// One line across: picture, name, the four numbers, skill, loss.
+void WideRow(eng::SceneObject row) {
+  ui::Image(row, "img_icon", ui::At({0.0f, 0.5f}, {70, 0}, {100, 100}), "Img/MapObj/m_slime");
+  ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {230, 0}, {200, 56}), "", 38, ui::kGold);
+  float x = 380;
+  for (const Stat& s : kStats) {
+    ui::Image(row, std::string(s.field) + "_icon", ui::At({0.0f, 0.5f}, {x, 0}, {48, 48}), s.icon);
+    ui::Label(row, s.field, ui::At({0.0f, 0.5f}, {x + 90, 0}, {120, 50}), "0", 34, ui::kCream, eng::TextAlign::Left);
+    x += 180;
+  }
+  ui::Image(row, "img_skill", ui::At({0.0f, 0.5f}, {1080, 0}, {64, 64}), "Img/UI/icon_wu");
+  ui::Label(row, "text_skill", ui::At({0.0f, 0.5f}, {1190, -25}, {160, 44}), "", 30, ui::kCream);
+  ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {1190, 25}, {160, 44}), "", 32, {255, 150, 130, 255});
+}
+
+// Upright: the picture on the left, name and loss on top, the numbers in
+// two columns, the skill underneath.
+void NarrowRow(eng::SceneObject row) {
+  const float h = battle_ui::kNarrowRowHeight;
+  const auto line = [h](float y) { return y - h / 2; };
+  ui::Image(row, "img_icon", ui::At({0.0f, 0.5f}, {55, line(60)}, {86, 86}), "Img/MapObj/m_slime");
+  ui::Label(row, "text_monsterName", ui::At({0.0f, 0.5f}, {58, line(135)}, {112, 40}), "", 26, ui::kGold);
+  ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {55, line(180)}, {100, 40}), "", 28, {255, 150, 130, 255});
+  for (int i = 0; i < 4; ++i) {
+    const eng::Vec2 anchor{i % 2 == 0 ? 0.34f : 0.67f, 0.5f};
+    const float y = line(i < 2 ? 40 : 95);
+    ui::Image(row, std::string(kStats[i].field) + "_icon", ui::At(anchor, {22, y}, {40, 40}), kStats[i].icon);
+    ui::Label(row, kStats[i].field, ui::At(anchor, {82, y}, {76, 42}), "0", 28, ui::kCream, eng::TextAlign::Left);
+  }
+  ui::Image(row, "img_skill", ui::At({0.34f, 0.5f}, {22, line(155)}, {44, 44}), "Img/UI/icon_wu");
+  ui::Label(row, "text_skill", ui::At({0.34f, 0.5f}, {122, line(155)}, {160, 42}), "", 28, ui::kCream,
+            eng::TextAlign::Left);
+}
+
+}  // namespace
+
+void RegisterMonsterInfoTemplates() {
+  eng::E().RegisterTemplate("Prefab/Item_MonsterInfo", [](eng::SceneObject parent) {
+    eng::SceneObject row = ui::Panel(parent, "Item_MonsterInfo", ui::Fill(), "Img/UI/panel_dark");
+    if (battle_ui::Narrow()) {
+      NarrowRow(row);
+    } else {
+      WideRow(row);
+    }
+    row.AddComponent<ItemMonsterInfo>();
+    return row;
+  });
+}

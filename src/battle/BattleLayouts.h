@@ -1,0 +1,34 @@
+// Shared pieces of the battle subsystem's window layouts.
+#pragma once
+
+#include <functional>
+
+#include "engine/Engine.h"
+
+namespace battle_ui {
+
+// Canvas widths below this are a phone held upright: the windows stack
+// what lies side by side on a landscape screen.
+inline constexpr float kNarrowBelow = 1300;
+inline constexpr float kWideRowHeight = 130;
+inline constexpr float kNarrowRowHeight = 210;
+
+bool Narrow();
+// An upright window's box: the screen's width less a margin.
+float NarrowBoxWidth();
+// Between two fractions of the parent's width, at a fixed height from its top.
+eng::RectLayout Columns(float x0, float x1, float top, float height);
+
+// Runs onChange when the screen changes shape while the window is shown (a
+// phone turned, a window resized).
+class CanvasWatch : public eng::Component {
+ public:
+  void Awake() override { seen_ = eng::E().CanvasSize(); }
+  void Update(float dt) override;
+  std::function<void()> onChange;
+
+ private:
+  eng::Vec2 seen_;
+};
+
+}  // namespace battle_ui

@@ -1,0 +1,124 @@
+#include "battle/MonsterInfoWnd.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/MonsterSys.h"
+#include "config/ResSvc.h"
+#include "engine/Engine.h"
+#include "map/MapController.h"
+#include "shell/Ui.h"
+#include "state/SaveSys.h"
+
+namespace {
+
+constexpr const char* kRowTemplate = "Prefab/Item_MonsterInfo";
+constexpr eng::Color kCannotHurt{255, 0, 0, 255};
+constexpr eng::Color kCanHurt{243, 239, 237, 255};
+
+struct HiddenMonster {
+  int floor, x, y;
+  int objOnCell;      // the object that must stand on the cell
+  int monsterMapObj;  // the map object of the monster listed then
+};
+
+// Monsters that stand behind something on these floors are revealed while
+// the object named stands on its cell.
+constexpr HiddenMonster kHidden[] = {
+    {12, 1, 3, 212, 77}, {13, 6, 6, 213, 177}, {15, 3, 7, 204, 188}, {54, 4, 1, 207, 48},
+    {58, 4, 4, 208, 58}, {62, 4, 5, 209, 57},  {71, 5, 7, 211, 189},
+};
+
+}  // namespace
+
+// --- ItemMonsterInfo --------------------------------------------------------------
+
+void ItemMonsterInfo::Awake() {
+  const eng::SceneObject row = Owner();
+  img_icon = row.Find("img_icon");
+  text_monsterName = row.Find("text_monsterName");
+  text_reduceHp = row.Find("text_reduceHp");
+  text_hp = row.Find("text_hp");
+  text_at = row.Find("text_at");
+  text_df = row.Find("text_df");
+  text_gold = row.Find("text_gold");
+  text_skill = row.Find("text_skill");
+  img_skill = row.Find("img_skill");
+}
+
+void ItemMonsterInfo::setMonsterId(int monsterId) {
+  m_monsterId = monsterId;
+  reflushMonsterInfo();
+}
+
+void ItemMonsterInfo::reflushMonsterInfo() {
+  MonsterSys* ms = MonsterSys::Instance;
+  const CfgMonster m = ms->getMonsterDate(m_monsterId);
+  text_monsterName.SetText(m.name);
+  // A row without a map object has no picture of its own to show.
+  auto obj = ResSvc::Instance->GetMapObjCfg(m.mapObjId);
+  if (obj) img_icon.SetPicture("Img/MapObj/" + obj->prefab);
+  img_icon.SetActive(obj != nullptr);
+  text_hp.SetText(std::to_string(m.hp));
+  text_at.SetText(std::to_string(m.at));
+  text_df.SetText(std::to_string(m.df));
+  text_gold.SetText(std::to_string(m.dead_gold));
+  text_skill.SetText(ms->getMonsterSkillName(m.skillId));
+  const std::string icon = ms->getMonsterSkillIconUrl(m.skillId);
+  if (!icon.empty()) img_skill.SetPicture(icon);
+  const int loss = ms->getKillMosterPrice(m.Id);
+  if (loss == -1) {
+    text_reduceHp.SetText("Max");
+    text_df.SetTextColor(kCannotHurt);
+  } else {
+    text_reduceHp.SetText("-" + std::to_string(loss));
+    text_df.SetTextColor(kCanHurt);
+  }
+}
+
+// --- MonsterInfoWnd ---------------------------------------------------------------
+
+void MonsterInfoWnd::setZYJNum(int num) { text_leftNum.SetText(std::to_string(num)); }
+
+void MonsterInfoWnd::onCloseBtnClicked() { MonsterSys::Instance->monsterInfoWnd->SetWndState(false); }
+
+void MonsterInfoWnd::AddMonster(int monsterId) {
+  if (monsterId == 0) return;
+  const auto listed = [monsterId](const auto& e) { return e.first == monsterId; };
+  if (std::any_of(m_curFloorMonsterDic.begin(), m_curFloorMonsterDic.end(), listed)) return;
+  m_curFloorMonsterDic.emplace_back(monsterId, ResSvc::Instance->GetMonsterCfg(monsterId));
+}
+
+void MonsterInfoWnd::InitWnd() {
+  // The count is otherwise written only when it changes, and a new game sets
+  // it without a word: the window would open on a stale number.
+  setZYJNum(SaveSys::Instance->i_ZYJNum);
+  go_scrollLayer.DestroyChildren();
+  go_scrollLayer.SetScrollOffset(0);
+  m_curFloorMonsterDic.clear();
+  MonsterSys* ms = MonsterSys::Instance;
+  MapController* mc = MapController::Instance;
+  if (mc != nullptr) {
+    for (const auto& d : mc->mapObjList) {
+      if (!d->cfgMapObj || d->cfgMapObj->objType != OT_Monster) continue;
+      AddMonster(ms->getMonsterIdFormMapObjId(d->cfgMapObj->Id));
+    }
+    const int floor = SaveSys::Instance->i_curFloor;
+    for (const HiddenMonster& h : kHidden) {
+      if (h.floor != floor) continue;
+      const int found = mc->getMapObjId(floor, h.x, h.y);
+      if (found == h.objOnCell) {
+        AddMonster(ms->getMonsterIdFormMapObjId(h.monsterMapObj));
+      } else {
+        eng::E().Log("**************getMapObjId = " + std::to_string(found) + "**********************)");
+      }
+    }
+  }
+  for (const auto& [id, row] : m_curFloorMonsterDic) {
+    eng::SceneObject item = eng::E().Instantiate(kRowTemplate, go_scrollLayer);
+    item.SetName("monster : " + std::to_string(id));
+    item.SetParent(go_scrollLayer);
+    item.SetLocalScale({1, 1, 1});
+    if (auto* info = item.GetComponent<ItemMonsterInfo>()) info->setMonsterId(id);
+  }
+}

@@ -1,0 +1,530 @@
+#include "config/TableReader.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/Engine.h"
+
+TableError::TableError(std::string fileName, int lineNo, std::string what)
+    : std::runtime_error(fileName + ":" + std::to_string(lineNo) + ": " + what),
+      file(std::move(fileName)),
+      line(lineNo),
+      fault(std::move(what)) {}
+
+namespace {
+
+// Comments and processing instructions must be seen to be refused, so they
+// are kept as nodes; blank text between elements never becomes a node. As a
+// fragment, text outside the document element becomes a node as well,
+// instead of being dropped quietly, so that it can be refused too. Text
+// that opens an element is kept in the element itself instead of a child
+// node: the tree of the map table is then little more than half the size,
+// and both building it and reading it back cost that much less.
+// Blank text that is an element's only content is kept, so a field of
+// nothing but spaces reads as those spaces, as any other text does.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single |
+                                   pugi::parse_fragment;
+
+// The white space the tables allow around numbers.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool AllBlank(const char* p) {
+  while (IsBlank(*p)) ++p;
+  return *p == '\0';
+}
+
+enum class IntFault { None, Empty, NotInteger, TooBig };
+
+// Optional sign, decimal digits, white space allowed on both sides, 32 bits.
+IntFault ParseInt(const char* p, int& out) {
+  // Most cells are a few bare digits.
+  if (p[0] >= '0' && p[0] <= '9') {
+    int v = p[0] - '0';
+    size_t n = 1;
+    for (; n < 9 && p[n] >= '0' && p[n] <= '9'; ++n) v = v * 10 + (p[n] - '0');
+    if (p[n] == '\0') {
+      out = v;
+      return IntFault::None;
+    }
+  }
+  while (IsBlank(*p)) ++p;
+  if (*p == '\0') return IntFault::Empty;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  const char* const digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  const char* const digitsEnd = p;
+  while (IsBlank(*p)) ++p;
+  if (*p != '\0' || digits == digitsEnd) return IntFault::NotInteger;
+  // Unsigned so that the sign, already taken, cannot be accepted twice.
+  uint64_t v = 0;
+  if (std::from_chars(digits, digitsEnd, v).ec != std::errc()) return IntFault::TooBig;
+  if (v > (negative ? 2147483648ull : 2147483647ull)) return IntFault::TooBig;
+  out = negative ? static_cast<int>(-static_cast<int64_t>(v)) : static_cast<int>(v);
+  return IntFault::None;
+}
+
+// pugi::xml_node is a handle holding one pointer, and each of its tests is a
+// call into the shared library; walking every cell of the tower makes enough
+// of them that emptiness and identity are tested here instead.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
+bool Null(pugi::xml_node n) { return std::bit_cast<const void*>(n) == nullptr; }
+bool Same(pugi::xml_node a, pugi::xml_node b) { return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b); }
+
+bool SameName(const char* a, const char* b) {
+  while (*a == *b && *a != '\0') {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+// A piece of table text for a message: short, never cut inside a
+// multi-byte character, and on one line.
+std::string Quote(std::string_view s) {
+  constexpr size_t kMax = 40;
+  std::string out;
+  if (s.size() <= kMax) {
+    out = s;
+  } else {
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    out = std::string(s.substr(0, cut)) + "...";
+  }
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return "'" + out + "'";
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string IntFaultText(IntFault f, std::string_view text) {
+  switch (f) {
+    case IntFault::Empty:
+      return "is empty, an integer is expected";
+    case IntFault::NotInteger:
+      return Quote(text) + " is not an integer";
+    case IntFault::TooBig: {
+      std::string digits = Trimmed(text);
+      if (digits.size() > 40) digits = digits.substr(0, 40) + "...";
+      return "value " + digits + " does not fit in 32 bits";
+    }
+    case IntFault::None:
+      break;
+  }
+  return {};
+}
+
+// Records are made in blocks, each owned by a shared pointer that every row
+// of the block shares: one allocation for many rows, and each record is
+// written once, while its row is read.
+template <class T>
+class RecordBlocks {
+ public:
+  std::shared_ptr<T> New() {
+    if (!block_ || block_->used == kPerBlock) block_ = std::make_shared<Block>();
+    T* rec = ::new (block_->Slot(block_->used)) T();
+    ++block_->used;
+    return std::shared_ptr<T>(block_, rec);
+  }
+
+ private:
+  static constexpr size_t kPerBlock = std::max<size_t>(16, 16384 / sizeof(T));
+  struct Block {
+    Block() {}  // leaves the storage as it is, so only used slots are touched
+    ~Block() {
+      for (size_t i = 0; i < used; ++i) std::destroy_at(Slot(i));
+    }
+    T* Slot(size_t i) { return std::launder(reinterpret_cast<T*>(storage + sizeof(T) * i)); }
+    alignas(T) unsigned char storage[sizeof(T) * kPerBlock];
+    size_t used = 0;
+  };
+  std::shared_ptr<Block> block_;
+};
+
+// One table file being read. The document is parsed in place, straight from
+// the text as loaded, and its records are filled from the tree.
+class TableReader {
+ public:
+  TableReader(const std::string& path, std::string text) : path_(path), text_(std::move(text)) {}
+
+  template <class T>
+  void Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> fields, const CfgTable<CfgMapObj>* mapObjs,
+            std::vector<TableNote>* notes);
+
+ private:
+  pugi::xml_node Parse();
+  // The parse wrote over the text, so the fault's line is counted in the
+  // file as it stands; only the way to an error pays for reading it again.
+  std::string Pristine() const;
+  static int LineOf(const std::string& pristine, ptrdiff_t offset);
+  // The line of an offset, counted in the file as it stands (read again on
+  // the first call only: it is needed for notes, which are rare).
+  int LineAt(ptrdiff_t offset);
+  // Text is placed at its first visible character, not at the line break
+  // that usually leads it.
+  [[noreturn]] void Fail(ptrdiff_t offset, const std::string& fault, bool atText = false) const;
+  [[noreturn]] void Fail(pugi::xml_node at, const std::string& fault) const {
+    Fail(at.offset_debug(), fault, at.type() == pugi::node_pcdata);
+  }
+  // Text kept in the row or the root element itself.
+  [[noreturn]] void FailOwnText(const char* own, const std::string& prefix, const char* where) const;
+  // What is wrong with a child node that is not an element.
+  static std::string NotAnElement(pugi::xml_node n, const char* where);
+  // The element's text content. The text that opens an element is stored in
+  // it: that is the whole content unless the element has children.
+  const char* TextOf(pugi::xml_node element) {
+    const char* own = element.value();
+    return Null(element.first_child()) ? own : MixedText(element);
+  }
+  const char* MixedText(pugi::xml_node element);
+
+  const std::string& path_;
+  std::string text_;
+  pugi::xml_document doc_;
+  std::string scratch_;
+  std::vector<uint32_t> lineEnds_;  // offset of every '\n'
+  bool linesCounted_ = false;
+};
+
+std::string TableReader::Pristine() const {
+  std::optional<std::string> text = eng::E().LoadTextResource(path_);
+  return text ? std::move(*text) : std::string();
+}
+
+int TableReader::LineOf(const std::string& pristine, ptrdiff_t offset) {
+  if (offset < 0) return 1;
+  const auto end = pristine.begin() + static_cast<ptrdiff_t>(std::min(static_cast<size_t>(offset), pristine.size()));
+  // A table is far smaller than 2^31 lines (see kMaxTableBytes); the clamp
+  // only keeps a message sane should that ever change.
+  const size_t breaks = static_cast<size_t>(std::count(pristine.begin(), end, '\n'));
+  return static_cast<int>(std::min<size_t>(breaks, INT_MAX - 1) + 1);
+}
+
+// Offsets of the line breaks of text.
+std::vector<uint32_t> LineEnds(const std::string& text) {
+  std::vector<uint32_t> ends;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    ends.push_back(static_cast<uint32_t>(std::min<size_t>(at, UINT32_MAX)));
+  }
+  return ends;
+}
+
+int LineFromEnds(const std::vector<uint32_t>& ends, uint64_t offset) {
+  const size_t before = static_cast<size_t>(std::lower_bound(ends.begin(), ends.end(), offset) - ends.begin());
+  return static_cast<int>(std::min<size_t>(before, INT_MAX - 1) + 1);
+}
+
+int TableReader::LineAt(ptrdiff_t offset) {
+  if (offset < 0) return 0;
+  if (!linesCounted_) {
+    lineEnds_ = LineEnds(Pristine());
+    linesCounted_ = true;
+  }
+  return LineFromEnds(lineEnds_, static_cast<uint64_t>(offset));
+}
+
+void TableReader::Fail(ptrdiff_t offset, const std::string& fault, bool atText) const {
+  const std::string pristine = Pristine();
+  if (offset >= 0 && atText) {
+    while (static_cast<size_t>(offset) < pristine.size() && IsBlank(pristine[static_cast<size_t>(offset)])) ++offset;
+  }
+  throw TableError(eng::E().TextResourceFile(path_), LineOf(pristine, offset), fault);
+}
+
+void TableReader::FailOwnText(const char* own, const std::string& prefix, const char* where) const {
+  // In place, the text is where it stood in the file.
+  const ptrdiff_t offset = own >= text_.data() && own < text_.data() + text_.size() ? own - text_.data() : -1;
+  Fail(offset, prefix + "unexpected text " + Quote(Trimmed(own)) + " " + where, true);
+}
+
+std::string TableReader::NotAnElement(pugi::xml_node n, const char* where) {
+  switch (n.type()) {
+    case pugi::node_comment:
+      return std::string("a comment is not allowed ") + where;
+    case pugi::node_pi:
+      return std::string("a processing instruction (<?") + n.name() + ") is not allowed " + where;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+      return "unexpected text " + Quote(Trimmed(n.value())) + " " + where;
+    default:
+      return std::string("unexpected node ") + where;
+  }
+}
+
+// Every piece of text below the element, in document order (an element's own
+// text comes before its children's).
+const char* TableReader::MixedText(pugi::xml_node element) {
+  scratch_.clear();
+  for (pugi::xml_node n = element;;) {
+    const pugi::xml_node_type type = n.type();
+    if (type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata) scratch_ += n.value();
+    const pugi::xml_node child = n.first_child();
+    if (!Null(child)) {
+      n = child;
+      continue;
+    }
+    while (!Same(n, element) && Null(n.next_sibling())) n = n.parent();
+    if (Same(n, element)) break;
+    n = n.next_sibling();
+  }
+  return scratch_.c_str();
+}
+
+pugi::xml_node TableReader::Parse() {
+  const pugi::xml_parse_result res =
+      doc_.load_buffer_inplace(text_.data(), text_.size(), kParseOptions, pugi::encoding_auto);
+  if (!res) Fail(res.offset, std::string("not well-formed XML: ") + res.description());
+  pugi::xml_node top;
+  for (pugi::xml_node n = doc_.first_child(); n; n = n.next_sibling()) {
+    const pugi::xml_node_type type = n.type();
+    // The file is one document: text beside it, even next to a comment or
+    // an instruction, is a fault.
+    if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !AllBlank(n.value())) {
+      Fail(n, std::string("not well-formed XML: text ") + (top ? "after" : "before") + " the document element");
+    }
+    if (type != pugi::node_element) continue;
+    if (top) Fail(n, std::string("not well-formed XML: a second top-level element <") + n.name() + ">");
+    top = n;
+  }
+  if (!top) Fail(0, "not well-formed XML: no document element");
+  if (std::strcmp(top.name(), "root") != 0) {
+    Fail(top, std::string("no <root> element (the document element is <") + top.name() + ">)");
+  }
+  if (const char* own = top.value(); !AllBlank(own)) FailOwnText(own, "", "between rows");
+  return top;
+}
+
+constexpr size_t kSampleRows = 64;
+
+// At most this many notes are logged per table; the rest are counted.
+constexpr size_t kLoggedNotes = 20;
+// And at most this many kept: a hostile table could otherwise hold millions.
+constexpr size_t kKeptNotes = 1000;
+
+template <class T>
+void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> fields,
+                       const CfgTable<CfgMapObj>* mapObjs, std::vector<TableNote>* notes) {
+  using cfg_read::Kind;
+  const std::string file = eng::E().TextResourceFile(path_);
+  table.SetFile(file);
+  const pugi::xml_node root = Parse();
+  RecordBlocks<T> blocks;
+  // The last reference each field resolved: neighbouring cells mostly share
+  // their floor tile, and often their object.
+  struct LastRef {
+    int id = 0;
+    bool valid = false;
+    std::shared_ptr<const CfgMapObj> obj;
+  };
+  std::vector<LastRef> lastRefs(fields.size());
+  size_t noteCount = 0;
+
+  const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
+  const auto note = [&](int line, std::string fault) {
+    ++noteCount;
+    if (noteCount <= kLoggedNotes) eng::E().Log(file + ":" + std::to_string(line) + ": " + fault);
+    if (notes != nullptr && noteCount <= kKeptNotes) notes->push_back({file, line, std::move(fault)});
+  };
+  // A repeated id is only found once the ids are sorted; a fault further
+  // on must not hide one that stands before it.
+  const auto failOnRepeat = [&]() {
+    size_t earlier = 0;
+    const size_t dup = table.Seal(&earlier);
+    if (dup == CfgTable<T>::npos) return;
+    const int line = table.LineAt(dup);
+    const std::string fault = "duplicate id " + std::to_string(table.Rows()[dup]->Id) + " (first on line " +
+                              std::to_string(table.LineAt(earlier)) + ")";
+    table.Truncate(dup);
+    throw TableError(file, line, fault);
+  };
+
+  try {
+    for (pugi::xml_node row = root.first_child(); !Null(row); row = row.next_sibling()) {
+      if (row.type() != pugi::node_element) Fail(row, NotAnElement(row, "between rows"));
+      const pugi::xml_attribute idAttr = row.attribute("id");
+      if (std::bit_cast<const void*>(idAttr) == nullptr) continue;
+      int id = 0;
+      const char* idText = idAttr.value();
+      if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
+      if (const char* own = row.value(); !AllBlank(own)) FailOwnText(own, rowFault(id, ""), "here");
+      // In place, a row's name lies in the text where it stood in the file
+      // (offset_debug() says the same, at a higher price).
+      const char* const rowName = row.name();
+      const uint32_t offset = rowName >= text_.data() && rowName < text_.data() + text_.size()
+                                  ? static_cast<uint32_t>(rowName - text_.data())
+                                  : UINT32_MAX;
+
+      std::shared_ptr<T> made = blocks.New();
+      T& rec = *made;
+      rec.Id = id;
+      // Rows nearly always list their fields in the same order, so the field
+      // after the last one matched is tried first.
+      size_t guess = 0;
+      for (pugi::xml_node el = row.first_child(); !Null(el); el = el.next_sibling()) {
+        if (el.type() != pugi::node_element) Fail(el, rowFault(id, NotAnElement(el, "here")));
+        const char* name = el.name();
+        // A name in the text with 24 readable bytes after its start (the
+        // terminator past size() included) is read a word at a time.
+        const bool packed = name >= text_.data() && name + 24 <= text_.data() + text_.size() + 1;
+        const cfg_read::Field<T>* field = nullptr;
+        for (size_t k = 0, at = guess; k < fields.size(); ++k, at = at + 1 == fields.size() ? 0 : at + 1) {
+          if (packed ? fields[at].packed.Matches(name) : SameName(fields[at].name, name)) {
+            field = &fields[at];
+            guess = at + 1 == fields.size() ? 0 : at + 1;
+            break;
+          }
+        }
+        if (field == nullptr) continue;
+        const char* text = TextOf(el);
+        if (field->kind == Kind::Text) {
+          (rec.*(field->s)).assign(text);
+          continue;
+        }
+        int v = 0;
+        if (const IntFault f = ParseInt(text, v); f != IntFault::None) {
+          Fail(el, rowFault(id, std::string("element <") + name + ">" + (f == IntFault::Empty ? " " : ": ") +
+                                    IntFaultText(f, text)));
+        }
+        switch (field->kind) {
+          case Kind::Int:
+            rec.*(field->i) = v;
+            break;
+          case Kind::Type:
+            rec.*(field->t) = static_cast<ObjType>(v);
+            break;
+          case Kind::MapObjRef: {
+            LastRef& last = lastRefs[static_cast<size_t>(field - fields.data())];
+            if (v != last.id || !last.valid) {
+              last.obj = mapObjs != nullptr ? mapObjs->Get(v) : nullptr;
+              last.id = v;
+              last.valid = true;
+            }
+            rec.*(field->r) = last.obj;
+            if (!last.obj && v != 0) {
+              note(LineAt(el.offset_debug()),
+                   rowFault(id, std::string("<") + name + "> " + std::to_string(v) + " names no map object"));
+            }
+            break;
+          }
+          case Kind::Text:
+            break;
+        }
+      }
+      table.Add(std::move(made), offset);
+      if (table.size() == kSampleRows) {
+        // Rows of a table look alike: the share of the text read so far tells
+        // how many there will be, so the table grows once instead of doubling.
+        if (offset != UINT32_MAX && offset > 0) {
+          const double share = static_cast<double>(offset) / static_cast<double>(text_.size());
+          table.reserve(static_cast<size_t>(kSampleRows / share * 1.1) + 16);
+        }
+      }
+    }
+  } catch (const TableError&) {
+    failOnRepeat();
+    throw;
+  }
+  failOnRepeat();
+  if (noteCount > kLoggedNotes) {
+    eng::E().Log(file + ": " + std::to_string(noteCount - kLoggedNotes) + " more cells name no map object");
+  }
+  if (notes != nullptr && noteCount > kKeptNotes) {
+    const int line = notes->back().line;
+    notes->push_back({file, line, "and " + std::to_string(noteCount - kKeptNotes) +
+                                      " more cells after this one name no map object"});
+  }
+}
+
+}  // namespace
+
+int CfgTableBase::LineAt(size_t pos) const {
+  if (pos >= offsets_.size() || offsets_[pos] == UINT32_MAX) return 0;
+  if (!linesCounted_) {
+    // Only what the loader read: the size limit holds here too.
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(file_, ec);
+    std::string text;
+    if (!ec && bytes <= kMaxTableBytes) {
+      std::ifstream in(file_, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    lineEnds_ = LineEnds(text);
+    linesCounted_ = true;
+  }
+  return LineFromEnds(lineEnds_, offsets_[pos]);
+}
+
+bool cfg_read::PackedName::Matches(const char* s) const {
+  uint64_t a, b, c;
+  std::memcpy(&a, s, 8);
+  std::memcpy(&b, s + 8, 8);
+  std::memcpy(&c, s + 16, 8);
+  return (((a ^ word[0]) & mask[0]) | ((b ^ word[1]) & mask[1]) | ((c ^ word[2]) & mask[2])) == 0;
+}
+
+template <class T>
+void ReadTable(const std::string& path, CfgTable<T>& table, std::span<const cfg_read::Field<T>> fields,
+               const CfgTable<CfgMapObj>* mapObjs, std::vector<TableNote>* notes) {
+  table.clear();
+  const std::string file = eng::E().TextResourceFile(path);
+  std::error_code ec;
+  if (const uintmax_t bytes = std::filesystem::file_size(file, ec); !ec && bytes > kMaxTableBytes) {
+    throw TableError(file, 1, "the file is " + std::to_string(bytes) + " bytes; a table may hold at most " +
+                                  std::to_string(kMaxTableBytes >> 20) + " MiB");
+  }
+  std::optional<std::string> text = eng::E().LoadTextResource(path);
+  if (!text) {
+    eng::E().Log("xml file :" + path + "not exist");
+    return;
+  }
+  // It may have grown since it was measured.
+  if (text->size() > kMaxTableBytes) {
+    throw TableError(file, 1, "the file is more than " + std::to_string(kMaxTableBytes >> 20) +
+                                  " MiB; a table may hold at most that");
+  }
+  TableReader reader(path, std::move(*text));
+  reader.Fill(table, fields, mapObjs, notes);
+}
+
+#define PILGRIM_READ_TABLE(T)                                                                               \
+  template void ReadTable<T>(const std::string&, CfgTable<T>&, std::span<const cfg_read::Field<T>>,         \
+                             const CfgTable<CfgMapObj>*, std::vector<TableNote>*);
+PILGRIM_READ_TABLE(CfgMapObj)
+PILGRIM_READ_TABLE(CfgMap)
+PILGRIM_READ_TABLE(CfgTeleporter)
+PILGRIM_READ_TABLE(CfgStory)
+PILGRIM_READ_TABLE(CfgMapChange)
+PILGRIM_READ_TABLE(CfgNumChange)
+PILGRIM_READ_TABLE(CfgSelect)
+PILGRIM_READ_TABLE(CfgMonster)
+PILGRIM_READ_TABLE(CfgStoryTrigger)
+PILGRIM_READ_TABLE(CfgWallTrigger)
+PILGRIM_READ_TABLE(CfgFenceTrigger)
+#undef PILGRIM_READ_TABLE
