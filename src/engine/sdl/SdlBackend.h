@@ -98,6 +98,7 @@ class SdlPlatform final : public Platform {
   static inline bool alive_ = false;  // one platform at a time
   bool owner_ = false;
   bool offscreen_ = false;
+  bool drawEveryFrame_ = false;
   bool sdlStarted_ = false;
   bool imgStarted_ = false;
   bool ttfStarted_ = false;

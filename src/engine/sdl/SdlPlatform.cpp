@@ -55,6 +55,7 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   alive_ = true;
   owner_ = true;
   offscreen_ = options.offscreen;
+  drawEveryFrame_ = options.drawEveryFrame;
   int w = std::max(1, static_cast<int>(std::lround(options.screenSize.x)));
   int h = std::max(1, static_cast<int>(std::lround(options.screenSize.y)));
 

@@ -12,6 +12,9 @@ namespace eng {
 struct SdlOptions {
   Vec2 screenSize{1920, 1080};
   bool offscreen = false;
+  // Offscreen: draw every frame as the window does, not only for a
+  // screenshot (to measure the drawing).
+  bool drawEveryFrame = false;
   std::string title = "Pilgrim";
 };
 

@@ -155,7 +155,13 @@ void SdlPlatform::Render(const Engine& engine) {
   lastEngine_ = &engine;
   // Offscreen nobody sees a frame until it is saved, and the game's state
   // never depends on drawing: SaveScreenshot draws the one it needs.
-  if (offscreen_) return;
+  if (offscreen_) {
+    if (drawEveryFrame_) {
+      DrawScene(engine);
+      SDL_RenderFlush(renderer_);
+    }
+    return;
+  }
   DrawScene(engine);
   SDL_RenderPresent(renderer_);
 }
