@@ -113,6 +113,8 @@ bool SdlPlatform::Init(const SdlOptions& options) {
       std::fprintf(stderr, "pilgrim: no display found, the window is invisible (video driver %s)\n", driver);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
   int imgWanted = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(imgWanted) & imgWanted) != imgWanted)
