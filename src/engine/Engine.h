@@ -492,11 +492,15 @@ class Engine {
   // --- Files (private data directory) ------------------------------------
   const std::string& DataDir() const { return dataDir_; }
   bool FileExists(const std::string& path) const;
-  // Writes the whole file or leaves the old one as it was (false).
-  bool WriteFile(const std::string& path, const std::string& contents) const;
+  // Replaces the file whole or not at all. On failure, `error` (when given)
+  // says which step failed and why.
+  bool WriteFile(const std::string& path, const std::string& contents, std::string* error = nullptr) const;
   // nullptr: the real system calls.
   void SetFileOps(std::shared_ptr<FileOps> ops);
   std::optional<std::string> ReadFile(const std::string& path) const;
+  // Reads no more than maxBytes + 1 bytes: a longer result tells the caller
+  // that the file is over its limit without reading all of it.
+  std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) const;
 
   // --- Log ----------------------------------------------------------------
   void Log(std::string line);

@@ -1,6 +1,8 @@
 // Resources, audio, the private data directory and the log.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -190,33 +192,53 @@ void Engine::SetFileOps(std::shared_ptr<FileOps> ops) { fileOps_ = std::move(ops
 
 // Written beside the target and renamed over it, so a crash mid-save leaves
 // the previous save intact.
-bool Engine::WriteFile(const std::string& path, const std::string& contents) const {
+bool Engine::WriteFile(const std::string& path, const std::string& contents, std::string* error) const {
   static FileOps real;
   FileOps& ops = fileOps_ ? *fileOps_ : real;
   const fs::path target = InDataDir(dataDir_, path);
   if (target.has_parent_path()) ops.MakeDirs(target.parent_path().string());
   fs::path tmp = target;
   tmp += ".tmp";
+  std::string why;
+  const auto fail = [&](const char* step, int err) {
+    if (why.empty()) why = std::string(step) + " " + tmp.string() + ": " + std::strerror(err);
+  };
   // The data reaches the disk before the rename makes it the file, and every
   // step's result is checked: a failure leaves the old file as it was.
   const int fd = ops.Open(tmp.string());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    fail("cannot create", errno);
+    if (error != nullptr) *error = why;
+    return false;
+  }
   bool ok = true;
   size_t done = 0;
   while (ok && done < contents.size()) {
     const long n = ops.Write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;  // a full disk ends here, with ENOSPC or a write of nothing
+      // A full disk ends here, with ENOSPC or a write of nothing.
+      fail("cannot write", n < 0 ? errno : ENOSPC);
+      ok = false;
     } else {
       done += static_cast<size_t>(n);
     }
   }
-  if (ok && ops.Sync(fd) != 0) ok = false;
-  if (ops.Close(fd) != 0) ok = false;
-  if (ok && ops.Rename(tmp.string(), target.string()) != 0) ok = false;
+  if (ok && ops.Sync(fd) != 0) {
+    fail("cannot sync", errno);
+    ok = false;
+  }
+  if (ops.Close(fd) != 0 && ok) {
+    fail("cannot close", errno);
+    ok = false;
+  }
+  if (ok && ops.Rename(tmp.string(), target.string()) != 0) {
+    why = "cannot rename " + tmp.string() + " to " + target.string() + ": " + std::strerror(errno);
+    ok = false;
+  }
   if (!ok) {
     ops.Remove(tmp.string());
+    if (error != nullptr) *error = why;
     return false;
   }
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -230,6 +252,29 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents) con
 
 std::optional<std::string> Engine::ReadFile(const std::string& path) const {
   return ReadWhole(InDataDir(dataDir_, path).string());
+}
+
+std::optional<std::string> Engine::ReadFile(const std::string& path, size_t maxBytes) const {
+  const fs::path file = InDataDir(dataDir_, path);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+  const auto size = fs::file_size(file, ec);
+  // Sized for the file as it is now, within the limit; a file that grows
+  // meanwhile is still cut at the limit.
+  std::string text(std::min<uintmax_t>(ec ? limit : size, limit), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  while (text.size() < limit && in) {
+    char buf[4096];
+    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - text.size())));
+    text.append(buf, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 // --- Log ------------------------------------------------------------------------
