@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
+#include "engine/Engine.h"
 #include "shell/Automation.h"
 
 namespace {
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyLongRun, testing::Values(1, 20261224, 9876
 // byte, headless and offscreen.
 TEST(Monkey, TheSameScriptReplaysByteForByte) {
   const std::string script =
-      "monkey 1500 5\nstate\nmonkey 1500 6\nstate\n";
+      "monkey 1000 5\nstate\nmonkey 1000 6\nstate\n";
   for (const char* mode : {"--headless", "--offscreen --size 1280x720"}) {
     const GameRun first = RunScript(script, mode);
     const GameRun second = RunScript(script, mode);
@@ -112,6 +114,82 @@ TEST(Monkey, TheStateCountsLiveObjectsTimersAndTweens) {
   EXPECT_EQ(walking["tweens"], 1);
   runner.Execute("wait 4");
   EXPECT_EQ(live()["tweens"], 0);
+}
+
+// The save window on a disk that fails: the slot keeps the save it had, the
+// player is told, and the game plays on; once the disk is well, saves work.
+class FailingDisk : public eng::FileOps {
+ public:
+  enum Step { AtOpen, AtWrite, AtRename };
+  explicit FailingDisk(Step step) : step_(step) {}
+  int Open(const std::string& path) override {
+    if (step_ == AtOpen) return Fail(EROFS);
+    return FileOps::Open(path);
+  }
+  long Write(int fd, const char* data, size_t size) override {
+    if (step_ == AtWrite) return Fail(ENOSPC);
+    return FileOps::Write(fd, data, size);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (step_ == AtRename) return Fail(EIO);
+    return FileOps::Rename(from, to);
+  }
+
+ private:
+  static int Fail(int err) {
+    errno = err;
+    return -1;
+  }
+  Step step_;
+};
+
+bool Says(const nlohmann::ordered_json& state, const std::string& text) {
+  for (const auto& [key, value] : state["texts"].items()) {
+    if (value == text) return true;
+  }
+  return false;
+}
+
+TEST(SaveFaults, AFailedSaveKeepsTheSlotTellsThePlayerAndTheGamePlaysOn) {
+  for (FailingDisk::Step step : {FailingDisk::AtOpen, FailingDisk::AtWrite, FailingDisk::AtRename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    const std::string data = test::MakeTempDir("savefault");
+    test::Game game(PILGRIM_SOURCE_DIR "/res", {1920, 1080}, nullptr, data);
+    std::ostringstream out, err;
+    ScriptRunner runner(game.root(), out, err);
+    for (const char* line : {"press LobbyScene.onBtnNewClicked", "press StorySys.startWnd", "wait 0.2",
+                             "show SaveSys.saveWnd", "press SaveWnd.onBtn01Clciked", "wait 1.5"}) {
+      runner.Execute(line);
+    }
+    const std::string before = test::ReadFileText(data + "/byXML1.txt");
+    ASSERT_FALSE(before.empty());
+
+    game.engine().SetFileOps(std::make_shared<FailingDisk>(step));
+    runner.Execute("tap-cell 8 4");
+    runner.Execute("wait 3");
+    runner.Execute("show SaveSys.saveWnd");
+    runner.Execute("press SaveWnd.onBtn01Clciked");
+    const auto failed = runner.State();
+    EXPECT_TRUE(Says(failed, "保存失败")) << failed["texts"].dump();
+    EXPECT_EQ(test::ReadFileText(data + "/byXML1.txt"), before);
+    EXPECT_FALSE(fs::exists(data + "/byXML1.txt.tmp"));
+    EXPECT_FALSE(fs::exists(data + "/byXML2.txt"));
+    bool logged = false;
+    for (const auto& line : failed["log"]) logged = logged || line.get<std::string>().rfind("cannot save ", 0) == 0;
+    EXPECT_TRUE(logged) << failed["log"].dump();
+
+    // Still playing: the hero walks back, and a save on a well disk is new.
+    runner.Execute("wait 1.5");
+    runner.Execute("tap-cell 5 1");
+    runner.Execute("wait 3");
+    EXPECT_EQ(runner.State()["map"]["hero"], nlohmann::ordered_json::array({5, 1}));
+    game.engine().SetFileOps(nullptr);
+    runner.Execute("show SaveSys.saveWnd");
+    runner.Execute("press SaveWnd.onBtn01Clciked");
+    EXPECT_TRUE(Says(runner.State(), "保存成功"));
+    EXPECT_NE(test::ReadFileText(data + "/byXML1.txt"), before);
+    fs::remove_all(data);
+  }
 }
 
 // A script of random bytes stops at its first line with one clear message

@@ -497,6 +497,9 @@ class Engine {
   bool WriteFile(const std::string& path, const std::string& contents, std::string* error = nullptr) const;
   // nullptr: the real system calls.
   void SetFileOps(std::shared_ptr<FileOps> ops);
+  // Files WriteFile has replaced since start: a reader that checks what was
+  // written (the monkey) looks again only when this moved.
+  uint64_t FilesWritten() const { return filesWritten_; }
   std::optional<std::string> ReadFile(const std::string& path) const;
   // Reads no more than maxBytes + 1 bytes: a longer result tells the caller
   // that the file is over its limit without reading all of it.
@@ -544,6 +547,7 @@ class Engine {
   EngineOptions options_;
   std::string dataDir_;
   std::shared_ptr<FileOps> fileOps_;
+  mutable uint64_t filesWritten_ = 0;
   std::vector<std::unique_ptr<Node>> nodes_;  // slot per index; nullptr when free
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> generations_;

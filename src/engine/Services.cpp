@@ -241,6 +241,7 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
     if (error != nullptr) *error = why;
     return false;
   }
+  ++filesWritten_;
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

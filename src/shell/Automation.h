@@ -40,6 +40,8 @@ class ScriptRunner {
   void Press(const std::string& target, const std::string& arg);
   // `monkey N SEED` (Monkey.cpp).
   void Monkey(long actions, uint64_t seed);
+  bool MonkeySave(uint64_t slot);
+  std::string MonkeyLoad(uint64_t slot, bool& acted);
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;

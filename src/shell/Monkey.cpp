@@ -4,8 +4,10 @@
 // and numbers are drawn with plain modulo arithmetic rather than the standard
 // distributions, whose results differ between libraries, so a run replays
 // exactly anywhere.
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -13,9 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "shell/Automation.h"
+#include "shell/GameRoot.h"
 #include "shell/WindowDesc.h"
+#include "state/SaveFile.h"
+#include "state/SaveSys.h"
 
 namespace {
 
@@ -128,7 +134,95 @@ std::string Breach(const nlohmann::ordered_json& state, const std::string& dumpe
   return {};
 }
 
+// The slots the save window writes; the fourth is only ever read.
+constexpr int kWrittenSlots = 3;
+
+// The slot files as last checked, so only what a run writes is judged.
+struct SlotWatch {
+  std::array<std::string, kWrittenSlots + 1> known;
+  uint64_t writes = 0;
+};
+
+std::optional<std::string> SlotText(int slot) {
+  eng::Engine& e = eng::E();
+  const std::string file = SaveSlotFile(slot);
+  if (!e.FileExists(file)) return std::nullopt;
+  return e.ReadFile(file, kMaxSaveBytes).value_or(std::string());
+}
+
+// A save loads back (it parses, and this tower takes it) to a snapshot that
+// is written as the very same bytes.
+std::string RoundTripFault(const std::string& text) {
+  SaveDate date;
+  std::string fault = ParseSaveText(text, date);
+  if (fault.empty() && ResSvc::Instance != nullptr) fault = CheckSaveDate(date, *ResSvc::Instance);
+  if (!fault.empty()) return "does not load: " + fault;
+  if (WriteSaveText(date) != text) return "loads back to a state that saves other bytes";
+  return {};
+}
+
+// Every slot file written since the last look.
+std::string SaveBreach(SlotWatch& watch) {
+  eng::Engine& e = eng::E();
+  if (e.FilesWritten() == watch.writes) return {};
+  watch.writes = e.FilesWritten();
+  for (int slot = 1; slot <= kWrittenSlots; ++slot) {
+    const std::optional<std::string> text = SlotText(slot);
+    if (!text || *text == watch.known[slot]) continue;
+    watch.known[slot] = *text;
+    if (std::string fault = RoundTripFault(*text); !fault.empty()) {
+      return "the save written into slot " + std::to_string(slot) + " " + fault;
+    }
+  }
+  return {};
+}
+
+bool MapShownUnblocked() { return eng::E().LoadedSceneName() == "Map" && !IsMapBlockedByWindow(); }
+
 }  // namespace
+
+// A save into a random slot, as a player opens the save window and picks
+// one: only on the map with nothing in the way.
+bool ScriptRunner::MonkeySave(uint64_t slot) {
+  if (root_.FindWindow("SaveSys.saveWnd") == nullptr || !MapShownUnblocked()) return false;
+  Execute("show SaveSys.saveWnd");
+  Execute("press SaveWnd.onBtn0" + std::to_string(slot) + "Clciked");
+  return true;
+}
+
+// A load of a random slot from the load window (the lobby's, or opened on
+// the map). Returns the fault when the game it loads into does not save as
+// the same bytes, the file's cool-down aside, which the frame after the tap
+// has already counted down.
+std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
+  acted = false;
+  if (root_.FindWindow("SaveSys.readWnd") == nullptr) return {};
+  const std::string& scene = eng::E().LoadedSceneName();
+  if (scene == "Lobby" && !eng::E().FindBound("LobbyScene.onBtnOldClicked").empty()) {
+    const eng::SceneObject lobbyButton = eng::E().FindBound("LobbyScene.onBtnOldClicked").front();
+    if (!lobbyButton.IsActiveInHierarchy() || !Inside(eng::E().HitTest(Centre(lobbyButton.ScreenRect())), lobbyButton)) {
+      return {};
+    }
+    Execute("press LobbyScene.onBtnOldClicked");
+  } else if (MapShownUnblocked()) {
+    Execute("show SaveSys.readWnd");
+  } else {
+    return {};
+  }
+  acted = true;
+  const std::optional<std::string> text = SlotText(static_cast<int>(slot));
+  const bool loads = SaveSys::Instance->loadBaseInfo(static_cast<int>(slot)).kind == SaveBaseInfo::Kind::Saved;
+  Execute("press ReadWnd.onBtn0" + std::to_string(slot) + "Clciked");
+  if (!loads || !text) return {};
+  SaveDate file;
+  ParseSaveText(*text, file);
+  SaveDate now = SaveSys::Instance->CreateSaveDate();
+  now.guangGaoTime = file.guangGaoTime;
+  if (WriteSaveText(now) != *text) {
+    return "slot " + std::to_string(slot) + " loaded into a game that saves other bytes";
+  }
+  return {};
+}
 
 void ScriptRunner::Monkey(long actions, uint64_t seed) {
   eng::Engine& e = eng::E();
@@ -137,8 +231,12 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
     throw std::runtime_error("monkey action " + std::to_string(action) + " of " + std::to_string(actions) +
                              ", seed " + std::to_string(seed) + ": " + why + "; state: " + dumped);
   };
+  SlotWatch slots;
+  slots.writes = e.FilesWritten();
+  for (int slot = 1; slot <= kWrittenSlots; ++slot) slots.known[slot] = SlotText(slot).value_or(std::string());
   for (long action = 1; action <= actions; ++action) {
     const uint64_t logSerial = e.LogSerial();
+    std::string loadFault;
     try {
       const eng::Vec2 size = e.ScreenSize();
       const uint64_t roll = dice.Below(100);
@@ -171,6 +269,10 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
       } else if (roll < 80) {
         Execute("back");
         done = true;
+      } else if (roll < 82) {
+        done = MonkeySave(1 + dice.Below(kWrittenSlots));
+      } else if (roll < 83) {
+        loadFault = MonkeyLoad(1 + dice.Below(kWrittenSlots + 1), done);
       }
       if (!done) Tap(dice.Within(0, size.x - 1), dice.Within(0, size.y - 1));
       // A few frames, now and then long enough for a walk or a battle to end.
@@ -181,6 +283,8 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
     }
     const nlohmann::ordered_json state = PeekState(logSerial);
     const std::string dumped = DumpJson(state);
+    if (!loadFault.empty()) fail(action, loadFault, dumped);
     if (std::string why = Breach(state, dumped); !why.empty()) fail(action, why, dumped);
+    if (std::string why = SaveBreach(slots); !why.empty()) fail(action, why, dumped);
   }
 }
