@@ -231,6 +231,7 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
     throw std::runtime_error("monkey action " + std::to_string(action) + " of " + std::to_string(actions) +
                              ", seed " + std::to_string(seed) + ": " + why + "; state: " + dumped);
   };
+  const uint64_t firstFrame = e.FrameCount();
   SlotWatch slots;
   slots.writes = e.FilesWritten();
   for (int slot = 1; slot <= kWrittenSlots; ++slot) slots.known[slot] = SlotText(slot).value_or(std::string());
@@ -287,4 +288,6 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
     if (std::string why = Breach(state, dumped); !why.empty()) fail(action, why, dumped);
     if (std::string why = SaveBreach(slots); !why.empty()) fail(action, why, dumped);
   }
+  e.Log("monkey: " + std::to_string(actions) + " actions, " + std::to_string(e.FrameCount() - firstFrame) +
+        " frames, seed " + std::to_string(seed));
 }
