@@ -340,11 +340,6 @@ void SceneObject::MakeSlider(std::function<void(float)> onChange) {
   }
 }
 
-bool SceneObject::IsSlider() const {
-  const Node* n = N(id_);
-  return n && n->isSlider;
-}
-
 bool SceneObject::IsDragTarget() const {
   const Node* n = N(id_);
   return n && (n->onBeginDrag || n->onEndDrag || n->isScroll);
@@ -357,6 +352,21 @@ void SceneObject::SetSliderValue(float v) {
 float SceneObject::GetSliderValue() const {
   const Node* n = N(id_);
   return n ? n->sliderValue : 0.0f;
+}
+
+bool SceneObject::IsSlider() const {
+  const Node* n = N(id_);
+  return n != nullptr && n->isSlider;
+}
+
+void SceneObject::DragSliderTo(float v) const {
+  Node* n = N(id_);
+  if (n == nullptr || !n->isSlider) return;
+  n->sliderValue = detail::Clamp01(v);
+  if (n->onSliderChange) {
+    const auto fn = n->onSliderChange;  // a copy: the handler may replace it
+    fn(n->sliderValue);
+  }
 }
 
 void SceneObject::MakeScrollContainer() {

@@ -12,17 +12,20 @@
 #include <type_traits>
 #include <vector>
 
+#include "ads/AdsSvc.h"
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
 #include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
+#include "shop/StoreWnds.h"
 #include "sound/SoundSys.h"
 #include "state/SaveFields.h"
 #include "state/SaveSys.h"
@@ -87,6 +90,24 @@ void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& o
   if (!o.IsActiveInHierarchy()) return;
   if (o.HasText()) out[prefix + "." + o.GetName()] = o.GetText();
   for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
+}
+
+bool ShowsText(eng::SceneObject o, const std::string& text) {
+  if (!o.IsActiveSelf()) return false;
+  if (o.HasText() && o.GetText() == text) return true;
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (ShowsText(c, text)) return true;
+  }
+  return false;
+}
+
+// The first object of the subtree with the name, depth first.
+eng::SceneObject FindBelow(eng::SceneObject o, const std::string& name) {
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (c.GetName() == name) return c;
+    if (eng::SceneObject found = FindBelow(c, name)) return found;
+  }
+  return {};
 }
 
 // Every visible picture below a window (its own backdrop aside).
@@ -348,6 +369,12 @@ void ScriptRunner::Execute(const std::string& line) {
     eng::InputFrame in;
     in.back = true;
     e.Frame(in);
+  } else if (cmd == "drag") {
+    Expect(w, 5, 5, "drag X1 Y1 X2 Y2");
+    Drag({Coordinate(w[1], "x1"), Coordinate(w[2], "y1")}, {Coordinate(w[3], "x2"), Coordinate(w[4], "y2")});
+  } else if (cmd == "key") {
+    Expect(w, 2, 2, "key NAME");
+    Key(w[1]);
   } else if (cmd == "press") {
     Expect(w, 2, 3, "press Owner.member [ARG]");
     Press(w[1], w.size() > 2 ? w[2] : std::string());
@@ -364,6 +391,10 @@ void ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
     out_ << DumpJson(State()) << std::endl;
+  } else if (cmd == "ad") {
+    AdCommand(w);
+  } else if (cmd == "slider") {
+    SliderCommand(w);
   } else if (cmd == "screenshot") {
     Expect(w, 2, 2, "screenshot FILE");
     if (!e.GetPlatform().SaveScreenshot(w[1])) {
@@ -403,6 +434,48 @@ void ScriptRunner::Tap(float x, float y) {
   eng::E().Frame(in);
 }
 
+void ScriptRunner::Drag(eng::Vec2 from, eng::Vec2 to) {
+  const eng::Vec2 size = eng::E().ScreenSize();
+  for (eng::Vec2 p : {from, to}) {
+    if (p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y) {
+      throw std::runtime_error("point (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is off the screen");
+    }
+  }
+  // The pointer goes down and moves just past the engine's drag threshold
+  // towards the end point, so the drag begins on this frame close to where
+  // it went down; it goes up at the end point on the next.
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float len = std::hypot(dx, dy);
+  const float k = len > 11.0f ? 11.0f / len : 1.0f;
+  eng::InputFrame begin;
+  begin.pointerDown = begin.pointerHeld = true;
+  begin.downPos = from;
+  begin.pos = {from.x + dx * k, from.y + dy * k};
+  eng::E().Frame(begin);
+  eng::InputFrame end;
+  end.pointerUp = true;
+  end.upPos = end.pos = to;
+  eng::E().Frame(end);
+}
+
+void ScriptRunner::Key(const std::string& name) {
+  static const std::pair<const char*, eng::Key> kKeys[] = {
+      {"up", eng::Key::Up},       {"down", eng::Key::Down},   {"left", eng::Key::Left},
+      {"right", eng::Key::Right}, {"enter", eng::Key::Enter}, {"space", eng::Key::Space},
+      {"escape", eng::Key::Escape}, {"f11", eng::Key::Fullscreen},
+  };
+  for (const auto& [n, k] : kKeys) {
+    if (name != n) continue;
+    eng::InputFrame in;
+    in.keysDown = eng::KeyBit(k);
+    // Down and up within the frame: nothing is held afterwards.
+    in.back = k == eng::Key::Escape;
+    eng::E().Frame(in);
+    return;
+  }
+  throw std::runtime_error("unknown key '" + name + "' (up down left right enter space escape f11)");
+}
+
 void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   if (target.find('.') == std::string::npos) throw std::runtime_error("'" + target + "' is not Owner.member");
   // A window's own field: tap the window itself.
@@ -440,9 +513,19 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   }
   const std::vector<eng::SceneObject> bound = eng::E().FindBound(target);
   if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
+  if (!arg.empty()) {
+    // A control of a list: ARG picks the row showing that value.
+    for (eng::SceneObject o : bound) {
+      if (!o.IsActiveInHierarchy() || !ShowsText(o, arg)) continue;
+      if (IsButtonDisabled(o)) throw std::runtime_error(target + " " + arg + " is disabled");
+      o.Click();
+      eng::E().Frame(eng::InputFrame{});
+      return;
+    }
+    throw std::runtime_error("no shown row of " + target + " shows '" + arg + "'");
+  }
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
-    if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
     if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
     o.Click();
     eng::E().Frame(eng::InputFrame{});
@@ -562,6 +645,13 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
     j["map"] = m;
   }
 
+  if (const MapWnd* hud = MapSys::Instance->mapWnd) {
+    j["hud"] = {{"propBtnLayer", hud->propBtnLayer.IsActiveSelf()},
+                {"leaderStripX", hud->go_leaderHeroLayer.GetLocalPosition().x}};
+  }
+
+  AddShopState(j);
+
   ordered_json changes = ordered_json::array();
   for (const auto& c : MapSys::Instance->changeDate) {
     changes.push_back({c->floor, c->posX, c->posY, c->upObj ? c->upObj->Id : 0});
@@ -572,4 +662,99 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
   j["sounds"] = std::move(sounds);
   j["live"] = {{"objects", e.LiveObjectCount()}, {"timers", e.TimerCount()}, {"tweens", e.TweenCount()}};
   return j;
+}
+
+// --- stores, flight, adverts and sound ----------------------------------------
+
+void ScriptRunner::AdCommand(const std::vector<std::string>& w) {
+  if (w.size() < 3) throw std::runtime_error("usage: ad KIND EVENT [ARGS]");
+  AdsSvc* svc = AdsSvc::Instance;
+  if (svc == nullptr || dynamic_cast<ads::ScriptedAdNetwork*>(&svc->Network()) == nullptr) {
+    throw std::runtime_error("ad needs the scripted advert network (--ads scripted)");
+  }
+  const long kind = Integer(w[1], "advert kind");
+  std::shared_ptr<ads::RewardedAd>* slot = kind >= 1 && kind <= 4 ? svc->AdSlot(static_cast<int>(kind - 1)) : nullptr;
+  if (slot == nullptr) throw std::runtime_error("advert kind " + w[1] + " is not 1 to 4");
+  const std::string& event = w[2];
+  std::string rest;
+  for (size_t i = 3; i < w.size(); ++i) rest += (i > 3 ? " " : "") + w[i];
+  ads::AdEventArgs args;
+  ads::AdEvent kindOfEvent;
+  if (event == "loaded" || event == "opening" || event == "closed") {
+    Expect(w, 3, 3, ("ad KIND " + event).c_str());
+    kindOfEvent = event == "loaded"    ? ads::AdEvent::Loaded
+                  : event == "opening" ? ads::AdEvent::Opening
+                                       : ads::AdEvent::Closed;
+  } else if (event == "failed") {
+    kindOfEvent = ads::AdEvent::FailedToLoad;
+    args.message = rest.empty() ? "no fill" : rest;
+  } else if (event == "failed-to-show") {
+    if (rest.empty()) throw std::runtime_error("usage: ad KIND failed-to-show MESSAGE");
+    kindOfEvent = ads::AdEvent::FailedToShow;
+    args.message = rest;
+  } else if (event == "earned") {
+    Expect(w, 5, 5, "ad KIND earned TYPE AMOUNT");
+    kindOfEvent = ads::AdEvent::EarnedReward;
+    args.rewardType = w[3];
+    args.rewardAmount = Number(w[4], "reward amount");
+  } else {
+    throw std::runtime_error("unknown advert event '" + event +
+                             "' (loaded, failed, opening, failed-to-show, earned, closed)");
+  }
+  svc->Network().Post(*slot, kindOfEvent, std::move(args));
+  // Handed out at the start of the next frame, as from a real network.
+  eng::E().Frame(eng::InputFrame{});
+}
+
+void ScriptRunner::SliderCommand(const std::vector<std::string>& w) {
+  Expect(w, 3, 3, "slider Owner.field.widget VALUE");
+  const std::string& target = w[1];
+  const size_t dot = target.rfind('.');
+  if (dot == std::string::npos || target.find('.') == dot) {
+    throw std::runtime_error("'" + target + "' is not Owner.field.widget");
+  }
+  const std::string owner = target.substr(0, dot);
+  const std::string widget = target.substr(dot + 1);
+  const double value = Number(w[2], "slider value");
+  if (value < 0 || value > 1) throw std::runtime_error("slider value " + w[2] + " is not between 0 and 1");
+  for (WindowRoot* wnd : root_.Windows()) {
+    if (wnd->ownerName != owner) continue;
+    if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(owner + " is not shown");
+    const eng::SceneObject o = FindBelow(wnd->go, widget);
+    if (!o.IsSlider()) throw std::runtime_error(owner + " has no slider " + widget);
+    if (!o.IsActiveInHierarchy()) throw std::runtime_error(target + " is hidden");
+    o.DragSliderTo(static_cast<float>(value));
+    eng::E().Frame(eng::InputFrame{});
+    return;
+  }
+  throw std::runtime_error("no window is " + owner);
+}
+
+void ScriptRunner::AddShopState(ordered_json& j) const {
+  if (AdsSvc* svc = AdsSvc::Instance) {
+    ordered_json a;
+    a["provider"] = svc->Network().Name();
+    a["m_addsType"] = static_cast<int>(svc->m_addsType);
+    ordered_json loaded = ordered_json::object();
+    for (int k = 0; k < 4; ++k) {
+      const std::shared_ptr<ads::RewardedAd>* slot = svc->AdSlot(k);
+      loaded[std::to_string(k + 1)] = *slot && (*slot)->IsLoaded();
+    }
+    a["loaded"] = loaded;
+    j["ads"] = a;
+  }
+  eng::Engine& e = eng::E();
+  // Volumes are floats; six decimals keep the dump free of float noise.
+  const auto volume = [](float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; };
+  j["audio"] = {{"music", e.CurrentMusic()},
+                {"musicVolume", volume(e.MusicVolume())},
+                {"effectVolume", volume(e.EffectVolume())}};
+  ordered_json stores = ordered_json::object();
+  if (auto* w = dynamic_cast<MapStoreWnd*>(root_.FindWindow("MapSys.mapStoreWnd"))) {
+    stores["MapSys.mapStoreWnd"] = w->m_selectIndex;
+  }
+  if (auto* w = dynamic_cast<PropStoreWnd*>(root_.FindWindow("MapSys.propStoreWnd"))) {
+    stores["MapSys.propStoreWnd"] = w->m_selectIndex;
+  }
+  j["stores"] = stores;
 }

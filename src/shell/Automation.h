@@ -4,10 +4,14 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
+
 class GameRoot;
+class MonkeyDice;
 
 // One line of JSON. Text from tables and logs may hold bytes that are not
 // UTF-8; they become U+FFFD instead of failing the dump.
@@ -37,10 +41,17 @@ class ScriptRunner {
   // Taps the centre of a cell of the current floor; false when the map scene
   // is not loaded or the cell is not on the screen.
   bool TapCell(int x, int y, bool required);
+  void Drag(eng::Vec2 from, eng::Vec2 to);
+  void Key(const std::string& name);
   void Press(const std::string& target, const std::string& arg);
+  // Stores, flight, adverts and sound.
+  void AdCommand(const std::vector<std::string>& w);
+  void SliderCommand(const std::vector<std::string>& w);
+  void AddShopState(nlohmann::ordered_json& j) const;
   // `monkey N SEED` (Monkey.cpp).
   void Monkey(long actions, uint64_t seed);
   bool MonkeySave(uint64_t slot);
+  bool MonkeyAdvert(MonkeyDice& dice);
   std::string MonkeyLoad(uint64_t slot, bool& acted);
   GameRoot& root_;
   std::ostream& out_;

@@ -12,6 +12,7 @@
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
 #include "shop/FlySys.h"
+#include "shop/FlyWnd.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
@@ -54,6 +55,7 @@ GameRoot::GameRoot()
   e.RegisterScene(Constants::SceneMap, [] { BuildMapScene(); });
   RegisterMapTemplates();
   RegisterMapConventions();
+  RegisterFlyTemplates();
 }
 
 GameRoot::~GameRoot() {
@@ -110,16 +112,27 @@ void GameRoot::Init() {
 }
 
 void GameRoot::Tick(float lastFrameSeconds) {
+  // Advert notifications are handled first thing in the frame.
+  if (AdsSvc::Instance != nullptr) AdsSvc::Instance->Update(lastFrameSeconds);
   // Not clamped: the last subtraction usually leaves a small negative number,
   // and the one test of the cool-down treats anything up to 0.01 as over.
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= lastFrameSeconds;
-  if (eng::E().CurrentInput().back) OnBack();
+  const eng::InputFrame& in = eng::E().CurrentInput();
+  if (in.KeyDown(eng::Key::Enter) || in.KeyDown(eng::Key::Space)) {
+    if (WindowRoot* w = TopWindowForKey(true)) w->confirmAction();
+  }
+  if (in.back) OnBack();
 }
 
-// The back key asks whether to return to the lobby, and answers no when the
+// The back key first closes the top window that can be closed; on the bare
+// map it asks whether to return to the lobby, and answers no when the
 // question is already open.
 void GameRoot::OnBack() {
+  if (WindowRoot* w = TopWindowForKey(false)) {
+    w->cancelAction();
+    return;
+  }
   if (confirmWnd->IsShown()) {
     confirmWnd->onBtnCancleClicked();
     return;

@@ -4,6 +4,7 @@
 // and numbers are drawn with plain modulo arithmetic rather than the standard
 // distributions, whose results differ between libraries, so a run replays
 // exactly anywhere.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +13,12 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdNetwork.h"
+#include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "shell/Automation.h"
@@ -32,9 +36,11 @@ constexpr size_t kMaxLiveObjects = 20000;
 constexpr size_t kMaxTimers = 2000;
 constexpr size_t kMaxTweens = 2000;
 
-class Dice {
+}  // namespace
+
+class MonkeyDice {
  public:
-  explicit Dice(uint64_t seed) : gen_(seed) {}
+  explicit MonkeyDice(uint64_t seed) : gen_(seed) {}
   // 0 .. n-1; n > 0.
   uint64_t Below(uint64_t n) { return gen_() % n; }
   bool OneIn(uint64_t n) { return Below(n) == 0; }
@@ -46,6 +52,8 @@ class Dice {
  private:
   std::mt19937_64 gen_;
 };
+
+namespace {
 
 bool Inside(eng::SceneObject hit, eng::SceneObject control) {
   for (eng::SceneObject o = hit; o; o = o.GetParent()) {
@@ -63,7 +71,7 @@ bool OnScreen(eng::Vec2 p) {
 
 // A shown, enabled control that a tap at its centre would reach (nothing
 // drawn over it catches the pointer first), or an invalid handle.
-eng::SceneObject PickControl(Dice& dice) {
+eng::SceneObject PickControl(MonkeyDice& dice) {
   const std::vector<eng::SceneObject> controls = eng::E().ShownControls();
   if (controls.empty()) return {};
   for (int tries = 0; tries < 6; ++tries) {
@@ -73,27 +81,6 @@ eng::SceneObject PickControl(Dice& dice) {
     if (OnScreen(p) && Inside(eng::E().HitTest(p), c)) return c;
   }
   return {};
-}
-
-// The pointer goes down at `from`, is held while it moves to `to` over a few
-// frames and goes up there, as a finger does.
-void Drag(eng::Vec2 from, eng::Vec2 to, int steps) {
-  eng::Engine& e = eng::E();
-  eng::InputFrame down;
-  down.pointerDown = down.pointerHeld = true;
-  down.downPos = down.pos = from;
-  e.Frame(down);
-  for (int i = 1; i < steps; ++i) {
-    const float f = static_cast<float>(i) / static_cast<float>(steps);
-    eng::InputFrame held;
-    held.pointerHeld = true;
-    held.pos = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
-    e.Frame(held);
-  }
-  eng::InputFrame up;
-  up.pointerUp = true;
-  up.upPos = up.pos = to;
-  e.Frame(up);
 }
 
 // A number that is not finite would be written as null and lose its value.
@@ -224,9 +211,27 @@ std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
   return {};
 }
 
+// A notification of the scripted advert network at any moment, as a network
+// sends them: a load that ends, well or not, for any kind; what follows a
+// show (opening, a failure to show, the reward, the close) for the kind the
+// game asked for last.
+bool ScriptRunner::MonkeyAdvert(MonkeyDice& dice) {
+  AdsSvc* ads = AdsSvc::Instance;
+  if (ads == nullptr || dynamic_cast<ads::ScriptedAdNetwork*>(&ads->Network()) == nullptr) return false;
+  static const char* const kLoadEvents[] = {"loaded", "failed no fill"};
+  static const char* const kShowEvents[] = {"opening", "failed-to-show timeout", "earned coins 1", "closed"};
+  if (dice.OneIn(2)) {
+    Execute("ad " + std::to_string(1 + dice.Below(4)) + " " + kLoadEvents[dice.Below(std::size(kLoadEvents))]);
+  } else {
+    Execute("ad " + std::to_string(1 + static_cast<int>(ads->m_addsType)) + " " +
+            kShowEvents[dice.Below(std::size(kShowEvents))]);
+  }
+  return true;
+}
+
 void ScriptRunner::Monkey(long actions, uint64_t seed) {
   eng::Engine& e = eng::E();
-  Dice dice(seed);
+  MonkeyDice dice(seed);
   const auto fail = [&](long action, const std::string& why, const std::string& dumped) {
     throw std::runtime_error("monkey action " + std::to_string(action) + " of " + std::to_string(actions) +
                              ", seed " + std::to_string(seed) + ": " + why + "; state: " + dumped);
@@ -249,12 +254,13 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
           const eng::Rect r = c.ScreenRect();
           if (c.IsSlider()) {
             const float y = r.y + r.h / 2;
-            Drag({dice.Within(r.x, r.x + r.w), y}, {dice.Within(r.x, r.x + r.w), y},
-                 2 + static_cast<int>(dice.Below(6)));
+            const float x0 = std::max(0.0f, r.x), x1 = std::min(size.x - 1, r.x + r.w);
+            Drag({dice.Within(x0, x1), y}, {dice.Within(x0, x1), y});
           } else if (c.IsDragTarget() && (!c.HasOnClick() || dice.OneIn(2))) {
+            // Onto another control (a leader portrait onto another) or anywhere.
             eng::Vec2 to{dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)};
             if (eng::SceneObject other = PickControl(dice)) to = Centre(other.ScreenRect());
-            Drag(Centre(r), to, 2 + static_cast<int>(dice.Below(10)));
+            Drag(Centre(r), to);
           } else {
             const eng::Vec2 p = Centre(r);
             Tap(p.x, p.y);
@@ -265,15 +271,18 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
         done = TapCell(static_cast<int>(dice.Below(11)), static_cast<int>(dice.Below(11)), false);
       } else if (roll < 76) {
         Drag({dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)},
-             {dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)}, 2 + static_cast<int>(dice.Below(10)));
+             {dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)});
         done = true;
       } else if (roll < 80) {
-        Execute("back");
+        static const char* const kKeys[] = {"up", "down", "left", "right", "enter", "space", "escape", "f11"};
+        Execute(std::string("key ") + kKeys[dice.Below(std::size(kKeys))]);
         done = true;
       } else if (roll < 82) {
         done = MonkeySave(1 + dice.Below(kWrittenSlots));
       } else if (roll < 83) {
         loadFault = MonkeyLoad(1 + dice.Below(kWrittenSlots + 1), done);
+      } else if (roll < 85) {
+        done = MonkeyAdvert(dice);
       }
       if (!done) Tap(dice.Within(0, size.x - 1), dice.Within(0, size.y - 1));
       // A few frames, now and then long enough for a walk or a battle to end.
