@@ -8,12 +8,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
