@@ -20,6 +20,7 @@ constexpr SDL_Color kBackground{24, 22, 30, 255};
 // changes every frame does not pile up textures.
 constexpr uint64_t kTextKeepFrames = 600;
 constexpr int kMaxFontPx = 512;
+constexpr float kMaxScaledSide = 4096;
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
@@ -305,13 +306,16 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
       src.y = start(n->fitFocus.y, pic->h, src.h);
     }
   }
-  const int w = static_cast<int>(px.w), h = static_cast<int>(px.h);
-  if (software_ && (w != src.w || h != src.h)) {
-    // Scaled once and kept: the software renderer would filter every pixel
-    // of a stretched panel again in every frame.
-    if (SDL_Texture* scaled = ScaledTexture(tex, n->grey, src, w, h)) {
-      tex = scaled;
-      src = {0, 0, w, h};
+  // Scaled once and kept: the software renderer would filter every pixel of
+  // a stretched panel again in every frame. A stretch beyond any screen is
+  // rare and not worth the memory.
+  if (software_ && px.w <= kMaxScaledSide && px.h <= kMaxScaledSide) {
+    const int w = static_cast<int>(px.w), h = static_cast<int>(px.h);
+    if (w != src.w || h != src.h) {
+      if (SDL_Texture* scaled = ScaledTexture(tex, n->grey, src, w, h)) {
+        tex = scaled;
+        src = {0, 0, w, h};
+      }
     }
   }
   SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
@@ -321,8 +325,6 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
 }
 
 SDL_Texture* SdlPlatform::ScaledTexture(SDL_Texture* tex, bool grey, const SDL_Rect& src, int w, int h) {
-  // A stretch to the whole screen or beyond is rare and not worth the memory.
-  if (w > 4096 || h > 4096) return nullptr;
   const ScaledKey key{tex, grey, src.x, src.y, src.w, src.h, w, h};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastUsed = drawCount_;
