@@ -79,11 +79,12 @@ TEST(Monkey, TheFirstBreachStopsTheRunWithItsActionAndSeed) {
   const GameRun run = RunScript(
       "press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\nset i_heroPosX 50\nmonkey 40 7\nstate\n");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(run.out.empty()) << run.out;
-  EXPECT_NE(run.err.find("script:4: monkey action 1 of 40, seed 7: the hero's registered cell [50,"),
-            std::string::npos)
-      << run.err.substr(0, 2000);
-  EXPECT_NE(run.err.find("; state: {\"scene\":\"Map\""), std::string::npos) << run.err.substr(0, 2000);
+  EXPECT_EQ(run.err.rfind("script:4: monkey action 1 of 40, seed 7: the hero's registered cell [50,", 0), 0u)
+      << run.err;
+  // The state at the breach, whole, as the one line on standard output.
+  const auto state = nlohmann::json::parse(run.out);
+  EXPECT_EQ(state["scene"], "Map");
+  EXPECT_EQ(state["map"]["hero"][0], 50);
 }
 
 TEST(Monkey, BadArgumentsAreScriptErrors) {
@@ -204,7 +205,7 @@ TEST(HostileInput, AScriptOfRandomBytesIsOneClearError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.rfind("script:1: ", 0), 0u) << run.err.substr(0, 300);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 300);
-    // No control byte reaches the terminal: they come out as \xNN.
+    // No control byte reaches the terminal.
     EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end() - 1, [](char c) {
       return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
     }));

@@ -232,9 +232,12 @@ bool ScriptRunner::MonkeyAdvert(MonkeyDice& dice) {
 void ScriptRunner::Monkey(long actions, uint64_t seed) {
   eng::Engine& e = eng::E();
   MonkeyDice dice(seed);
+  // The state at the breach goes out as a `state` line would (the error line
+  // is kept short), so a reader has it whole.
   const auto fail = [&](long action, const std::string& why, const std::string& dumped) {
+    out_ << dumped << std::endl;
     throw std::runtime_error("monkey action " + std::to_string(action) + " of " + std::to_string(actions) +
-                             ", seed " + std::to_string(seed) + ": " + why + "; state: " + dumped);
+                             ", seed " + std::to_string(seed) + ": " + why);
   };
   const uint64_t firstFrame = e.FrameCount();
   SlotWatch slots;
