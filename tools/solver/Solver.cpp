@@ -1,0 +1,407 @@
+#include "Solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <queue>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace solver {
+
+namespace {
+
+bool HasWallTrigger(const Tower& t, int floor, int x, int y) {
+  for (const auto& wt : t.res.CfgWallTriggerDic) {
+    if (wt->floor == floor && wt->posX == x && wt->posY == y) return true;
+  }
+  return false;
+}
+
+// The cells the hero can walk to from (x, y) without touching an object.
+std::array<bool, kCells> Region(const FloorView& v, int x, int y) {
+  std::array<bool, kCells> in{};
+  if (!InGrid(x, y)) return in;
+  std::vector<int> todo{CellIndex(x, y)};
+  in[todo[0]] = true;
+  while (!todo.empty()) {
+    const int c = todo.back();
+    todo.pop_back();
+    const int cx = c % kSide, cy = c / kSide;
+    const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+    for (const auto& nb : nbs) {
+      if (!InGrid(nb[0], nb[1])) continue;
+      const int i = CellIndex(nb[0], nb[1]);
+      if (in[i] || v.blocked[i]) continue;
+      in[i] = true;
+      todo.push_back(i);
+    }
+  }
+  return in;
+}
+
+void PutInt(std::string& k, int v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+bool Dominates(const Numbers& a, const Numbers& b) {
+  return a.hp >= b.hp && a.at >= b.at && a.df >= b.df && a.gold >= b.gold && a.yk >= b.yk && a.bk >= b.bk &&
+         a.rk >= b.rk && a.jieDu >= b.jieDu && a.fanZhuan >= b.fanZhuan && a.xinRen >= b.xinRen && a.du <= b.du;
+}
+
+// Order of the best-first search: strength first, with a pull towards the
+// states further along so that an ending is found early and then improved.
+double Score(const State& s, int depth) {
+  const Numbers& n = s.n;
+  return static_cast<double>(n.hp) + 25.0 * (static_cast<double>(n.at) + n.df) + 40.0 * n.yk + 80.0 * n.bk + 160.0 * n.rk + 0.5 * n.gold +
+         30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth;
+}
+
+}  // namespace
+
+Solver::Solver(const Tower& t, Options o) : t_(t), o_(o) {}
+
+State Solver::NewGame() const {
+  State s;
+  s.floor = 1;
+  s.hx = t_.startX;
+  s.hy = t_.startY;
+  return s;
+}
+
+std::vector<Move> Solver::Moves(const State& s) const {
+  std::vector<Move> moves;
+  if (s.ending >= 0 || s.broken) return moves;
+  if (s.leftPage != 0 || s.rightPage != 0) {
+    for (int b : {1, 2}) moves.push_back(Move{Move::Choose, {}, b});
+    return moves;
+  }
+  if (s.storeOpen) {
+    for (int g : {0, 1, 2}) moves.push_back(Move{Move::Buy, {}, g});
+    moves.push_back(Move{Move::CloseStore, {}, 0});
+    return moves;
+  }
+
+  // Where the hero can get to: a search over the floors' stairs by the life
+  // left on arrival, each leg walked the way the game walks it.
+  struct Node {
+    int floor, x, y, hp, parent, tx, ty;
+  };
+  std::vector<Node> nodes{{s.floor, s.hx, s.hy, s.n.hp, -1, 0, 0}};
+  std::map<std::tuple<int, int, int>, int> nodeAt{{{s.floor, s.hx, s.hy}, 0}};
+  std::map<int, FloorView> views;
+  const auto view = [&](int f) -> const FloorView& {
+    auto it = views.find(f);
+    if (it == views.end()) it = views.emplace(f, t_.View(s, f)).first;
+    return it->second;
+  };
+  std::set<std::pair<int, int>> handled;  // (floor, object) already offered
+  std::priority_queue<std::pair<int, int>> open;
+  open.push({s.n.hp, 0});
+  std::vector<bool> done(1, false);
+  State scratch = s;
+  scratch.leftPage = scratch.rightPage = 0;
+  const auto pathTo = [&](int idx, int tx, int ty) {
+    std::vector<std::pair<int, int>> taps{{tx, ty}};
+    for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) taps.push_back({nodes[i].tx, nodes[i].ty});
+    std::reverse(taps.begin(), taps.end());
+    return taps;
+  };
+  while (!open.empty()) {
+    const auto [hp, idx] = open.top();
+    open.pop();
+    if (done[idx]) continue;
+    done[idx] = true;
+    const Node n = nodes[idx];
+    const FloorView& v = view(n.floor);
+    const auto region = Region(v, n.x, n.y);
+    for (int c = 0; c < kCells; ++c) {
+      if (!region[c]) continue;
+      const int cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        if (!InGrid(nb[0], nb[1])) continue;
+        const int ni = CellIndex(nb[0], nb[1]);
+        if (!v.blocked[ni] || v.cover[ni] < 0) continue;
+        const int oi = v.cover[ni];
+        if (!handled.insert({n.floor, oi}).second) continue;
+        const Placed& o = v.objs[oi];
+        if (o.type == OT_Teleporter) {
+          if (o_.onlyFloor != INT_MIN) continue;
+          scratch.floor = n.floor;
+          scratch.hx = n.x;
+          scratch.hy = n.y;
+          scratch.n.hp = n.hp;
+          Game g(t_, scratch, nullptr);
+          if (!g.Tap(nb[0], nb[1]) || scratch.broken || g.minHp <= 0) {
+            scratch.broken = false;
+            continue;
+          }
+          const auto key = std::make_tuple(scratch.floor, scratch.hx, scratch.hy);
+          auto it = nodeAt.find(key);
+          if (it == nodeAt.end()) {
+            nodeAt[key] = static_cast<int>(nodes.size());
+            nodes.push_back({scratch.floor, scratch.hx, scratch.hy, scratch.n.hp, idx, nb[0], nb[1]});
+            done.push_back(false);
+            open.push({scratch.n.hp, static_cast<int>(nodes.size()) - 1});
+          } else if (!done[it->second] && nodes[it->second].hp < scratch.n.hp) {
+            Node& m = nodes[it->second];
+            m.hp = scratch.n.hp;
+            m.parent = idx;
+            m.tx = nb[0];
+            m.ty = nb[1];
+            open.push({m.hp, it->second});
+          }
+          continue;
+        }
+        if (o.id == 83) continue;  // opened only by the story
+        if (o.type == OT_Wall && !HasWallTrigger(t_, n.floor, o.x, o.y)) continue;
+        if ((o.id == 25 && s.n.yk <= 0) || (o.id == 26 && s.n.bk <= 0) || (o.id == 27 && s.n.rk <= 0)) continue;
+        moves.push_back(Move{Move::Walk, pathTo(idx, nb[0], nb[1]), 0});
+      }
+    }
+  }
+
+  for (int l : {s.n.leader - 1, s.n.leader + 1}) {
+    if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
+  }
+  if (s.n.du > 0 && s.n.jieDu > 0) moves.push_back(Move{Move::Antidote, {}, 0});
+  if (s.Flag(327)) {
+    for (const Placed& o : view(s.floor).objs) {
+      if (o.id == 135) {
+        moves.push_back(Move{Move::Fan, {}, 0});
+        break;
+      }
+    }
+  }
+  return moves;
+}
+
+void Solver::Settle(Game& g, State& s) const {
+  for (int i = 0; i < 100000 && g.SettleOne(); ++i) {
+  }
+  (void)s;
+}
+
+Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
+  Outcome r;
+  r.s = s;
+  Game g(t_, r.s, out);
+  bool ok = true;
+  switch (m.kind) {
+    case Move::Walk:
+      for (size_t i = 0; ok && i < m.taps.size(); ++i) {
+        ok = g.Tap(m.taps[i].first, m.taps[i].second) && !r.s.broken;
+        // Every leg but the last is a stair that only takes the hero elsewhere.
+        if (ok && i + 1 < m.taps.size()) {
+          ok = r.s.leftPage == 0 && r.s.rightPage == 0 && !r.s.important && !r.s.storeOpen;
+        }
+      }
+      break;
+    case Move::Choose: ok = g.Choose(m.arg); break;
+    case Move::Buy: ok = g.Buy(m.arg); break;
+    case Move::CloseStore: g.CloseStore(); break;
+    case Move::Leader: ok = g.SwitchLeader(m.arg); break;
+    case Move::Antidote: ok = g.UseAntidote(); break;
+    case Move::Fan: ok = g.UseFan(); break;
+  }
+  if (!ok) return r;
+  Settle(g, r.s);
+  r.minHp = g.minHp;
+  r.steps = g.steps;
+  r.ok = !r.s.broken && g.minHp > 0 && r.s.n.hp > 0;
+  return r;
+}
+
+namespace {
+
+std::string Key(const Tower& t, const State& s) {
+  std::string k;
+  k.reserve(64 + 4 * (s.flags.size() + s.fences.size()) + 16 * s.changes.size());
+  // Where the hero is counts only as far as what it can walk to.
+  const FloorView v = t.View(s, s.floor);
+  const auto region = Region(v, s.hx, s.hy);
+  int comp = -1;
+  for (int c = 0; c < kCells; ++c) {
+    if (region[c]) {
+      comp = c;
+      break;
+    }
+  }
+  PutInt(k, s.floor);
+  PutInt(k, comp);
+  PutInt(k, s.n.leader);
+  PutInt(k, s.storeOpen ? s.storeFloor : INT_MIN);
+  PutInt(k, s.leftPage);
+  PutInt(k, s.rightPage);
+  PutInt(k, s.ending);
+  PutInt(k, static_cast<int>(s.flags.size()));
+  for (int f : s.flags) PutInt(k, f);
+  PutInt(k, static_cast<int>(s.fences.size()));
+  for (int f : s.fences) PutInt(k, f);
+  PutInt(k, static_cast<int>(s.changes.size()));
+  for (const auto& [c, id] : s.changes) {
+    PutInt(k, c.floor);
+    PutInt(k, c.x);
+    PutInt(k, c.y);
+    PutInt(k, id);
+  }
+  for (const auto& [f, n] : s.buys) {
+    PutInt(k, f);
+    PutInt(k, n);
+  }
+  return k;
+}
+
+}  // namespace
+
+Solver::Report Solver::Search(const State& start) const {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  struct Node {
+    State s;
+    int parent;
+    Move move;
+    int minHp;
+    int depth;
+    bool dead;
+  };
+  std::vector<Node> nodes;
+  std::unordered_map<std::string, std::vector<int>> frontier;
+  std::priority_queue<std::pair<double, int>> open;
+  Report rep;
+  std::map<int, int> bestEnding;  // ending -> node
+  int bestProgress = 0;
+
+  const auto add = [&](State s, int parent, Move move, int minHp, int depth) {
+    std::string key = Key(t_, s);
+    std::vector<int>& same = frontier[key];
+    for (int j : same) {
+      if (!nodes[j].dead && Dominates(nodes[j].s.n, s.n)) {
+        ++rep.pruned;
+        return;
+      }
+    }
+    const int idx = static_cast<int>(nodes.size());
+    std::erase_if(same, [&](int j) {
+      if (Dominates(s.n, nodes[j].s.n)) {
+        nodes[j].dead = true;
+        ++rep.pruned;
+        return true;
+      }
+      return false;
+    });
+    same.push_back(idx);
+    nodes.push_back(Node{std::move(s), parent, std::move(move), minHp, depth, false});
+    const State& st = nodes.back().s;
+    if (st.ending >= 0) {
+      auto it = bestEnding.find(st.ending);
+      if (it == bestEnding.end() || nodes[it->second].s.n.hp < st.n.hp) bestEnding[st.ending] = idx;
+      return;
+    }
+    if (st.changes.size() > nodes[bestProgress].s.changes.size()) bestProgress = idx;
+    open.push({Score(st, depth), idx});
+  };
+
+  add(start, -1, Move{}, start.n.hp, 0);
+  while (!open.empty()) {
+    if (nodes.size() >= o_.maxStates ||
+        std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds) {
+      break;
+    }
+    const int idx = open.top().second;
+    open.pop();
+    if (nodes[idx].dead) continue;
+    ++rep.explored;
+    const State s = nodes[idx].s;
+    const int depth = nodes[idx].depth;
+    const int minHp = nodes[idx].minHp;
+    for (const Move& m : Moves(s)) {
+      Outcome out = Apply(s, m, nullptr);
+      if (!out.ok) continue;
+      add(std::move(out.s), idx, m, std::min(minHp, out.minHp), depth + 1);
+    }
+  }
+  rep.exhausted = open.empty();
+  rep.kept = nodes.size();
+  rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  rep.best = nodes[bestProgress].s;
+  for (const auto& [ending, idx] : bestEnding) {
+    Plan p;
+    p.ending = ending;
+    p.final = nodes[idx].s;
+    p.minHp = nodes[idx].minHp;
+    for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) p.moves.push_back(nodes[i].move);
+    std::reverse(p.moves.begin(), p.moves.end());
+    p.script = Replay(start, p.moves);
+    rep.endings.push_back(std::move(p));
+  }
+  return rep;
+}
+
+Script Solver::Replay(const State& start, const std::vector<Move>& moves) const {
+  Script sc;
+  sc.Line("press LobbyScene.onBtnNewClicked");
+  sc.Line("press StorySys.startWnd");
+  sc.Wait(0.3);
+  State s = start;
+  for (const Move& m : moves) {
+    Outcome out = Apply(s, m, &sc);
+    s = std::move(out.s);
+  }
+  sc.Wait(0.3);
+  sc.Flush();
+  return sc;
+}
+
+Solver::GreedyResult Solver::Greedy(const State& start) const {
+  GreedyResult r;
+  State s = start;
+  for (; r.moves < 100000; ++r.moves) {
+    if (s.ending >= 0) {
+      r.stop = "reached ending " + std::to_string(s.ending);
+      break;
+    }
+    std::optional<Outcome> pick;
+    for (const Move& m : Moves(s)) {
+      // Only what takes an object, opens a cell or moves the story on: the
+      // greedy hero never goes back for more of the same.
+      if (m.kind == Move::Leader || m.kind == Move::Buy) continue;
+      Outcome out = Apply(s, m, nullptr);
+      if (!out.ok) continue;
+      const bool onward = m.kind != Move::Walk || out.s.changes != s.changes || out.s.flags != s.flags ||
+                          out.s.fences != s.fences || out.s.ending >= 0 || out.s.leftPage != 0 ||
+                          out.s.storeOpen;
+      if (!onward) continue;
+      if (!pick || out.steps < pick->steps) pick = std::move(out);
+      if (m.kind != Move::Walk) break;  // answers to windows: the first that works
+    }
+    if (!pick) {
+      r.stop = "nothing in reach it can afford";
+      break;
+    }
+    s = std::move(pick->s);
+  }
+  r.final = s;
+  return r;
+}
+
+std::string ScriptText(const Solver::Plan& p, const std::string& towerName) {
+  std::string text;
+  const Numbers& n = p.final.n;
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "# Walkthrough to ending %d of %s, written by pilgrim_solver: do not edit, run the solver again.\n"
+                "# A new game played to the end window with taps and presses only.\n"
+                "# expect ending %d\n"
+                "# expect i_hp %d i_at %d i_df %d i_gold %d i_yellowKeyNum %d i_blueKeyNum %d i_redKeyNum %d "
+                "i_curFloor %d\n"
+                "# lowest life on the way: %d\n",
+                p.ending, towerName.c_str(), p.ending, n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk, p.final.floor,
+                p.minHp);
+  text += buf;
+  for (const std::string& l : p.script.Lines()) text += l + "\n";
+  return text;
+}
+
+}  // namespace solver
