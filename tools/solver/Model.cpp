@@ -408,7 +408,8 @@ bool Game::Tap(int tx, int ty) {
   if (!w.ok || w.route.empty()) return false;
   // The map reads no tap until 0.1 s of frames without a blocking window
   // have passed since the last one.
-  if (out_ != nullptr) out_->Wait(0.1);
+  if (out_ != nullptr) out_->Wait(s_.tishi ? 1.05 : 0.1);
+  s_.tishi = false;
   char buf[40];
   std::snprintf(buf, sizeof buf, "tap-cell %d %d", tx, ty);
   Press(buf);
@@ -519,6 +520,7 @@ void Game::Enter(int x, int y) {
     n.jieDu = Plus(n.jieDu, p.jieDu);
     DeleteObj(o);
     if (p.important) s_.important = true;
+    if (p.flag != 0 && !p.important) s_.tishi = true;
     if (p.flag != 0) s_.SetFlag(p.flag);
     return;
   }
@@ -566,7 +568,10 @@ void Game::Battle(const Placed& o) {
   DeleteObj(o);
   if (row->dead_mapChange != 0) MapChangeChain(row->dead_mapChange);
   if (row->dead_story != 0) ShowStory(row->dead_story, false);
-  if (m.dead_gold != 0) s_.n.gold = Plus(s_.n.gold, m.dead_gold);
+  if (m.dead_gold != 0) {
+    s_.n.gold = Plus(s_.n.gold, m.dead_gold);
+    s_.tishi = true;
+  }
   if (s_.floor == 9 && o.x == 6 && o.y == 9) MapChangeChain(167);
 }
 
@@ -699,7 +704,8 @@ void Game::EndEvent(int page) {
       s_.important = true;
       break;
     case 49: fightAt(23, 1, 2); break;
-    case 113: s_.n.at = Plus(s_.n.at, 20); break;
+    case 110: s_.tishi = true; break;
+    case 113: s_.n.at = Plus(s_.n.at, 20); s_.tishi = true; break;
     case 176: fightAt(62, 4, 5); break;
     case 250: s_.ending = 0; break;
     case 280: s_.ending = 1; break;
@@ -814,6 +820,7 @@ bool Game::Buy(int good) {
   if (good == 1) s_.n.df = Plus(s_.n.df, 3);
   if (good == 2) s_.n.hp = Plus(s_.n.hp, 500);
   s_.AddBuy(s_.floor);
+  s_.tishi = true;
   return true;
 }
 
@@ -850,6 +857,7 @@ bool Game::UseAntidote() {
   Press("press MapWnd.onBtnProp06Clicked");
   s_.n.jieDu -= 1;
   s_.n.du = 0;
+  s_.tishi = true;
   return true;
 }
 

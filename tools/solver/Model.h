@@ -52,6 +52,7 @@ struct State {
   // Windows waiting for the player after an action; settled before the next.
   int leftPage = 0, rightPage = 0;
   bool important = false, confirm = false;
+  bool tishi = false;   // the short prompt shows: its panel takes taps for a second
   bool broken = false;  // the action reached a case the plan must not rely on
 
   bool Flag(int id) const;

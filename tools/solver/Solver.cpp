@@ -348,6 +348,11 @@ Script Solver::Replay(const State& start, const std::vector<Move>& moves) const 
   for (const Move& m : moves) {
     Outcome out = Apply(s, m, &sc);
     s = std::move(out.s);
+    const Numbers& n = s.n;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "floor %d (%d, %d): life %d, attack %d, defence %d, gold %d, keys %d/%d/%d",
+                  s.floor, s.hx, s.hy, n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk);
+    sc.Comment(buf);
   }
   sc.Wait(0.3);
   sc.Flush();
@@ -370,8 +375,7 @@ Solver::GreedyResult Solver::Greedy(const State& start) const {
       Outcome out = Apply(s, m, nullptr);
       if (!out.ok) continue;
       const bool onward = m.kind != Move::Walk || out.s.changes != s.changes || out.s.flags != s.flags ||
-                          out.s.fences != s.fences || out.s.ending >= 0 || out.s.leftPage != 0 ||
-                          out.s.storeOpen;
+                          out.s.fences != s.fences || out.s.ending >= 0;
       if (!onward) continue;
       if (!pick || out.steps < pick->steps) pick = std::move(out);
       if (m.kind != Move::Walk) break;  // answers to windows: the first that works
