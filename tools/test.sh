@@ -10,6 +10,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=O
 cmake --build build -j "$jobs"
 # The shipped tables and the pictures they name must be clean.
 build/pilgrim --check --res res
+# Every walkthrough the solver wrote must reach its ending in the game.
+if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
+  python3 tools/check_walkthroughs.py build/pilgrim res/walkthrough
+fi
 # The sanitized build runs the tests.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILGRIM_SANITIZE=ON \
   -DPILGRIM_BENCH=OFF -DPILGRIM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
