@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "state/SaveSys.h"
 #include "shell/GameRoot.h"
 #include "shell/Types.h"
 #include "shell/WindowDesc.h"
+#include "shell/WindowRoot.h"
 #include "story/PromptWnds.h"
 #include "TestSupport.h"
 
@@ -187,31 +191,255 @@ TEST_F(WindowBuilder, ButtonsAreBoundByNameAndShowTheirPressedHoverAndDisabledLo
   engine_.Frame(eng::InputFrame{});
   EXPECT_EQ(probe.clicks, 1);
   EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
-  const eng::Color normal = btn.GetColor();
 
   eng::InputFrame hover;
   hover.hover = true;
   hover.pos = centre;
   engine_.Frame(hover);
-  EXPECT_FALSE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_hover");
   hover.pos = corner;
   engine_.Frame(hover);
-  EXPECT_TRUE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
 
   // Disabled: its own look, and a tap on it clicks nothing.
+  const eng::Color caption = btn.Find("Text").GetTextColor();
   SetButtonEnabled(btn, false);
   EXPECT_TRUE(IsButtonDisabled(btn));
-  EXPECT_FALSE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_disabled");
+  EXPECT_FALSE(btn.Find("Text").GetTextColor() == caption);
   eng::InputFrame tap;
   tap.pointerDown = tap.pointerUp = true;
   tap.downPos = tap.upPos = tap.pos = centre;
   engine_.Frame(tap);
   EXPECT_EQ(probe.clicks, 1);
-  EXPECT_FALSE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn_disabled");
   SetButtonEnabled(btn, true);
   engine_.Frame(tap);
   EXPECT_EQ(probe.clicks, 2);
-  EXPECT_TRUE(btn.GetColor() == normal);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+  EXPECT_TRUE(btn.Find("Text").GetTextColor() == caption);
+}
+
+TEST_F(WindowBuilder, AButtonWithoutPicturesForHoverAndDisabledIsTintedInstead) {
+  WidgetDesc plain = wd::Button("btnOk", ui::At({0.5f, 0.5f}, {0, 0}, {200, 80}), "好", "onBtnOkClicked");
+  plain.look.hover.clear();
+  plain.look.disabled.clear();
+  const WindowDesc d = Desc({plain}, {"btnOk"}, {"onBtnOkClicked"});
+  auto wnd = BuildWindow(d, canvas_);
+  wnd->SetWndState(true);
+  eng::SceneObject btn = static_cast<ProbeWnd&>(*wnd).bound;
+  engine_.Frame(eng::InputFrame{});
+  const eng::Color normal = btn.GetColor();
+  eng::InputFrame hover;
+  hover.hover = true;
+  hover.pos = {960, 540};
+  engine_.Frame(hover);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+  EXPECT_FALSE(btn.GetColor() == normal);
+  SetButtonEnabled(btn, false);
+  EXPECT_EQ(btn.GetPicture(), "Img/UI/btn");
+  EXPECT_FALSE(btn.GetColor() == normal);
+}
+
+// --- Every window at every shape ------------------------------------------------
+//
+// Each registered window (and the lobby, built from the same kind of list) is
+// shown alone over a new game on the shipped resources, drawn by the real
+// renderer, and checked as a player would see it. A failure names the
+// window, the widget, the shape and the rectangles, so a layout can be
+// mended from the message alone.
+
+struct Shape {
+  int w, h;
+};
+// The four shapes every window must suit, and the phones that found faults.
+const Shape kShapes[] = {{1920, 1080}, {1024, 768}, {2340, 1080}, {1080, 2340},
+                         {540, 1170},  {800, 1000}, {1280, 720}};
+
+std::string Str(const eng::Rect& r) {
+  std::ostringstream o;
+  o << "[" << r.x << "," << r.y << " " << r.w << "x" << r.h << "]";
+  return o.str();
+}
+
+constexpr float kSlack = 0.5f;  // pixels of rounding
+
+bool Inside(const eng::Rect& in, const eng::Rect& out) {
+  return in.x >= out.x - kSlack && in.y >= out.y - kSlack && in.x + in.w <= out.x + out.w + kSlack &&
+         in.y + in.h <= out.y + out.h + kSlack;
+}
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 1.0f && h > 1.0f;
+}
+
+bool IsAncestorPath(const std::string& a, const std::string& b) {
+  return b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/';
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// One window (or the lobby) as the checks see it.
+struct Laid {
+  std::string name;  // "MapSys.confirmWnd"
+  const std::vector<WidgetDesc>* widgets;
+  eng::SceneObject root;
+};
+
+class EveryWindow {
+ public:
+  EveryWindow(test::Game& game, Shape shape) : e_(game.engine()) {
+    std::ostringstream o;
+    o << shape.w << "x" << shape.h;
+    shape_ = o.str();
+    resRoot_ = std::filesystem::weakly_canonical(e_.Options().resRoot).string();
+  }
+
+  void Check(const Laid& l) {
+    const eng::Vec2 screenSize = e_.ScreenSize();
+    const eng::Rect screen{0, 0, screenSize.x, screenSize.y};
+    const std::string where = l.name + " at " + shape_;
+    std::vector<std::pair<const WidgetDesc*, eng::SceneObject>> built;
+    for (const WidgetDesc& w : *l.widgets) {
+      eng::SceneObject o = l.root.Find(w.path);
+      if (!o) {
+        ADD_FAILURE() << where << ": widget '" << w.path << "' was not built";
+        continue;
+      }
+      built.emplace_back(&w, o);
+      const eng::Rect r = o.ScreenRect();
+      EXPECT_TRUE(Inside(r, screen)) << where << ": widget '" << w.path << "' " << Str(r) << " is off the screen "
+                                     << Str(screen);
+      const std::string parent = ParentOf(w.path);
+      const eng::SceneObject p = parent.empty() ? l.root : l.root.Find(parent);
+      if (p && !parent.empty() && !w.overhangs) {
+        EXPECT_TRUE(Inside(r, p.ScreenRect())) << where << ": widget '" << w.path << "' " << Str(r)
+                                               << " spills over its parent '" << parent << "' "
+                                               << Str(p.ScreenRect());
+      }
+      for (const std::string& pic : Pictures(w)) CheckPicture(where, w.path, pic);
+      CheckTexts(where, w, o);
+    }
+    // Widgets that show something or take a tap must not lie over each
+    // other; panels are containers and may hold them.
+    for (size_t i = 0; i < built.size(); ++i) {
+      for (size_t j = i + 1; j < built.size(); ++j) {
+        const WidgetDesc& a = *built[i].first;
+        const WidgetDesc& b = *built[j].first;
+        if (a.kind == WidgetKind::Panel || b.kind == WidgetKind::Panel) continue;
+        if (IsAncestorPath(a.path, b.path) || IsAncestorPath(b.path, a.path)) continue;
+        if (!a.oneOf.empty() && a.oneOf == b.oneOf) continue;
+        const eng::Rect ra = built[i].second.ScreenRect(), rb = built[j].second.ScreenRect();
+        EXPECT_FALSE(Overlap(ra, rb)) << where << ": widget '" << a.path << "' " << Str(ra) << " overlaps '"
+                                      << b.path << "' " << Str(rb);
+      }
+    }
+    // What the renderer drew: no picture of the shown tree is a placeholder.
+    for (const std::string& line : e_.TakeLog()) {
+      EXPECT_EQ(line.find("missing picture"), std::string::npos) << where << ": " << line;
+    }
+  }
+
+ private:
+  static std::vector<std::string> Pictures(const WidgetDesc& w) {
+    if (w.kind != WidgetKind::Button) return w.picture.empty() ? std::vector<std::string>{} : std::vector{w.picture};
+    std::vector<std::string> out;
+    for (const std::string& p : {w.look.normal, w.look.pressed, w.look.hover, w.look.disabled}) {
+      if (!p.empty()) out.push_back(p);
+    }
+    return out;
+  }
+
+  void CheckPicture(const std::string& where, const std::string& widget, const std::string& picture) {
+    const auto file = e_.ResolveResource(picture, {".png", ".jpg", ""});
+    if (!file) {
+      ADD_FAILURE() << where << ": widget '" << widget << "' shows '" << picture << "', which is no file under "
+                    << resRoot_;
+      return;
+    }
+    const std::string full = std::filesystem::weakly_canonical(*file).string();
+    EXPECT_EQ(full.rfind(resRoot_ + "/", 0), 0u) << where << ": widget '" << widget << "' shows " << full
+                                                  << ", outside " << resRoot_;
+  }
+
+  // Every text the widget can show, in the shipped font at the size it is
+  // drawn, wrapped as the renderer wraps it, must fit its box.
+  void CheckTexts(const std::string& where, const WidgetDesc& w, eng::SceneObject o) {
+    eng::SceneObject box = w.kind == WidgetKind::Button ? o.Find("Text") : o;
+    if (!box || (w.kind != WidgetKind::Text && w.kind != WidgetKind::Button)) return;
+    std::vector<std::string> texts = w.samples;
+    texts.push_back(w.text);
+    if (box.HasText()) texts.push_back(box.GetText());  // what the code put there by now
+    const eng::Rect r = box.ScreenRect();
+    const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
+    for (const std::string& t : texts) {
+      if (t.empty()) continue;
+      const auto size = e_.GetPlatform().MeasureText(t, box.TextPixels(), wrap);
+      if (!size) {
+        ADD_FAILURE() << where << ": no font to measure '" << t << "'";
+        return;
+      }
+      EXPECT_TRUE(size->x <= r.w + 1 && size->y <= r.h + 1)
+          << where << ": widget '" << w.path << "' " << Str(r) << " cannot hold '" << t << "' at "
+          << box.TextPixels() << " px, which takes " << size->x << "x" << size->y;
+    }
+  }
+
+  eng::Engine& e_;
+  std::string shape_;
+  std::string resRoot_;
+};
+
+TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlace) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    const eng::Vec2 size{static_cast<float>(shape.w), static_cast<float>(shape.h)};
+    eng::SdlOptions options;
+    options.screenSize = size;
+    options.offscreen = true;
+    auto platform = eng::MakeSdlPlatform(options);
+    ASSERT_TRUE(platform);
+    // Every bind resolves: building the root builds every window, and a
+    // name that does not resolve throws, naming the window.
+    std::unique_ptr<test::Game> game;
+    try {
+      game = std::make_unique<test::Game>(PILGRIM_SOURCE_DIR "/res", size, std::move(platform),
+                                          test::MakeTempDir("every-window"));
+    } catch (const WindowError& err) {
+      FAIL() << err.what();
+    }
+    EveryWindow check(*game, shape);
+    game->Frames(1);
+    game->engine().TakeLog();
+    const auto lobby = game->engine().FindAll("LobbyCanvas");
+    ASSERT_EQ(lobby.size(), 1u);
+    check.Check({"LobbyScene", &LobbyWidgets(), lobby.front()});
+
+    game->NewGame();
+    std::set<WindowRoot*> openedByNewGame;
+    for (WindowRoot* w : game->root().Windows()) {
+      if (w->IsShown()) openedByNewGame.insert(w);
+      w->go.SetActive(false);
+    }
+    game->Frames(1);
+    game->engine().TakeLog();
+    for (const BuiltWindow& b : BuiltWindows()) {
+      SCOPED_TRACE(b.desc->owner);
+      // What a new game opens (the HUD with its numbers) is shown as it
+      // opens it; the rest as built, since their code fills them in from
+      // what opens them, and the texts it will put there are the samples.
+      if (openedByNewGame.count(b.wnd) > 0) b.wnd->SetWndState(true);
+      else b.wnd->go.SetActive(true);
+      game->Frames(1);
+      check.Check({b.desc->owner, &b.desc->widgets, b.wnd->go});
+      b.wnd->go.SetActive(false);
+    }
+  }
 }
 
 TEST(MapWnd, ShowingTheHudAgainKeepsTheSidePanelsTheFloorLayoutGaveThem) {

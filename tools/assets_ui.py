@@ -121,10 +121,18 @@ def hud_panel():
     return framed(160, 540, 12, [(2, (20, 12, 12)), (3, (200, 154, 72)), (2, (70, 40, 30))], inside)
 
 
-def button(pressed=False):
+def button(look="normal"):
+    """The button in one of its looks: normal, pressed, hover or disabled."""
     w, h = 300, 100
+    pressed = look == "pressed"
     if pressed:
         stops = [(0, (214, 156, 70)), (1, (238, 190, 100))]
+    elif look == "hover":
+        # brighter and warmer than the normal face, so a mouse over it shows
+        stops = [(0, (255, 250, 222)), (0.55, (255, 222, 140)), (1, (236, 176, 86))]
+    elif look == "disabled":
+        # flat and grey: nothing to press
+        stops = [(0, (196, 190, 180)), (1, (150, 144, 136))]
     else:
         stops = [(0, (255, 242, 196)), (0.55, (244, 204, 116)), (1, (218, 156, 70))]
 
@@ -133,14 +141,22 @@ def button(pressed=False):
         if pressed:
             # inner shadow along the top edge: the face is pushed in
             base = mix((150, 96, 40), base, smoothstep(0, 14, depth))
+        elif look == "disabled":
+            base = mix((128, 122, 116), base, smoothstep(0, 10, depth))
         else:
-            base = mix((226, 170, 84), base, smoothstep(0, 10, depth))
+            edge = (226, 170, 84) if look == "normal" else (255, 214, 120)
+            base = mix(edge, base, smoothstep(0, 10, depth))
             if y < h * 0.42:
                 base = mix(base, (255, 255, 240), 0.28 * (1 - y / (h * 0.42)))
         return base
 
-    rim = (100, 20, 22) if not pressed else (80, 16, 18)
-    return framed(w, h, 28, [(4, rim), (3, (246, 206, 112))], inside)
+    rims = {
+        "normal": [(4, (100, 20, 22)), (3, (246, 206, 112))],
+        "pressed": [(4, (80, 16, 18)), (3, (246, 206, 112))],
+        "hover": [(4, (120, 28, 24)), (3, (255, 236, 160))],
+        "disabled": [(4, (84, 78, 74)), (3, (170, 164, 156))],
+    }
+    return framed(w, h, 28, rims[look], inside)
 
 
 def item_frame():
@@ -566,8 +582,10 @@ def ui_pictures():
         "panel": parchment_panel(),
         "panel_dark": lacquer_panel(),
         "hud_side": hud_panel(),
-        "btn": button(False),
-        "btn_pressed": button(True),
+        "btn": button("normal"),
+        "btn_pressed": button("pressed"),
+        "btn_hover": button("hover"),
+        "btn_disabled": button("disabled"),
         "frame_item": item_frame(),
         "title": title_plate(),
         "dialog": dialog_panel(),

@@ -19,6 +19,7 @@
 #include "shell/Automation.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
 
 namespace fs = std::filesystem;
 
@@ -167,13 +168,19 @@ int main(int argc, char** argv) {
   engine.SetEchoLog(echoLog || script.empty());
   OverrideTables(engine, cfgDir);
 
-  GameRoot root;
+  std::unique_ptr<GameRoot> rootOwner;
   try {
-    root.Init();
+    rootOwner = std::make_unique<GameRoot>();
+    rootOwner->Init();
   } catch (const TableError& err) {
     std::cerr << "error: " << err.what() << std::endl;
     return 65;
+  } catch (const WindowError& err) {
+    // A window description that does not resolve: the build's fault, not the data's.
+    std::cerr << "error: window " << err.what() << std::endl;
+    return 70;
   }
+  GameRoot& root = *rootOwner;
 
   if (script.empty()) {
     while (engine.Frame()) {

@@ -107,7 +107,7 @@ void BattleWnd::Arrange() {
     box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {battle_ui::NarrowBoxWidth(), 960}));
     enemyRest_ = Columns(0.05f, 0.95f, 100, kSideHeight);
     selfRest_ = Columns(0.05f, 0.95f, 560, kSideHeight);
-    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 70}));
+    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 76}));  // a whole line of the font
   } else {
     box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}));
     selfRest_ = Columns(0.04f, 0.44f, 100, kSideHeight);

@@ -54,6 +54,10 @@ enum class Space : uint8_t { World, UI };
 
 enum class TextAlign : uint8_t { Left, Center, Right };
 
+// How a picture fills the rectangle it is drawn in: stretched to it, or
+// covering it at the picture's own aspect, cropped around a focus (backdrops).
+enum class ImageFit : uint8_t { Stretch, Cover };
+
 // Layout rectangle of a UI object, in canvas units, relative to the parent's
 // rectangle: corner = parent corner + anchor * parent size + offset.
 // Canvas y grows downward like the screen, so anchorMin (0, 0) is top left.
@@ -62,6 +66,9 @@ struct RectLayout {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 offsetMin{-50, -50};
   Vec2 offsetMax{50, 50};
+  // Largest size, 0 for none: a rectangle stretched by its anchors stops
+  // growing there and stays centred where the stretch would put it.
+  Vec2 maxSize{0, 0};
 };
 
 // Arrangement of a container's children (scroll lists, icon rows).
@@ -131,6 +138,10 @@ class SceneObject {
   // unknown shader is logged once and draws plain.
   void SetMaterial(std::string_view shader);
   void SetColor(Color c);  // tint of the picture
+  // focus: the point of the picture (fractions, 0,0 top left) that a cover
+  // crop keeps in the middle as far as the picture reaches.
+  void SetImageFit(ImageFit fit, Vec2 focus = {0.5f, 0.5f});
+  ImageFit GetImageFit() const;
   Color GetColor() const;
   // World sprite size in scene units; {0, 0} means the picture's own size at
   // 100 pixels per unit.
@@ -157,6 +168,15 @@ class SceneObject {
   void SetLayoutGroup(const LayoutGroup& group);
   // Rectangle on screen in pixels, as last laid out (UI objects only).
   Rect ScreenRect() const;
+  // Contents laid out for a rectangle of at least designSize canvas units:
+  // when this object is smaller, everything below it (offsets, sizes, texts)
+  // shrinks by one factor so the layout keeps its shape. {0, 0}: no fit.
+  void SetContentFit(Vec2 designSize);
+  // The factor this object's layout offsets and text are drawn at (the
+  // product of the fits above it), as last laid out; 1 without a fit.
+  float UiScale() const;
+  // Font size in screen pixels this object's text is drawn at.
+  int TextPixels() const;
 
   // Pointer handling on UI objects. A click fires when the pointer goes up
   // over the object it went down on. bindName ("LobbyScene.onBtnNewClicked")
@@ -274,6 +294,13 @@ class Platform {
   // Picture size in pixels, or nullopt when it cannot be loaded or the
   // backend decodes no pictures.
   virtual std::optional<Vec2> PictureSize(const std::string& path) { (void)path; return std::nullopt; }
+  // Size in pixels of a text drawn at px pixels in the game's font, broken
+  // into lines as the renderer breaks them for a box wrapWidth pixels wide
+  // (0: only at its newlines); nullopt when the backend has no font.
+  virtual std::optional<Vec2> MeasureText(const std::string& text, int px, int wrapWidth) {
+    (void)text; (void)px; (void)wrapWidth;
+    return std::nullopt;
+  }
   // Audio. Volumes are 0 to 1.
   virtual void PlayMusic(const std::string& path, float volume) { (void)path; (void)volume; }
   virtual void PlayEffect(const std::string& path, float volume) { (void)path; (void)volume; }
@@ -400,6 +427,9 @@ class Engine {
   void UpdateLayout();
   // Topmost active UI object that catches the pointer at the screen point.
   SceneObject HitTest(Vec2 screenPx) const;
+  // Pixel size of a UI object's text as the renderer draws it in its
+  // rectangle (wrapped to its width); nullopt without a font (headless).
+  std::optional<Vec2> MeasureText(SceneObject textObject) const;
 
   // --- Resources ----------------------------------------------------------
   // Text resource at path + ".xml" under the resource root (the tables).
@@ -432,8 +462,13 @@ class Engine {
   // --- Files (private data directory) ------------------------------------
   const std::string& DataDir() const { return dataDir_; }
   bool FileExists(const std::string& path) const;
-  bool WriteFile(const std::string& path, const std::string& contents) const;
+  // Replaces the file whole or not at all. On failure, `error` (when given)
+  // says which step failed and why.
+  bool WriteFile(const std::string& path, const std::string& contents, std::string* error = nullptr) const;
   std::optional<std::string> ReadFile(const std::string& path) const;
+  // Reads no more than maxBytes + 1 bytes: a longer result tells the caller
+  // that the file is over its limit without reading all of it.
+  std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) const;
 
   // --- Log ----------------------------------------------------------------
   void Log(std::string line);
@@ -463,8 +498,9 @@ class Engine {
   void DestroyNode(Node* n);
   void OnDeactivated(Node* n);
   void LayoutNode(Node* n, const Rect& parentCanvasRect);
-  // Lays out n in its final canvas rectangle, then its children.
-  void PlaceNode(Node* n, const Rect& canvasRect);
+  // Lays out n in its final canvas rectangle, then its children; uiScale is
+  // the factor of the fits above n.
+  void PlaceNode(Node* n, const Rect& canvasRect, float uiScale = 1.0f);
   Vec2 ParentCanvasSize(const Node* n) const;
 
   std::unique_ptr<Platform> platform_;

@@ -31,6 +31,8 @@ struct Node {
   std::string picture;
   bool grey = false;
   Color color;
+  ImageFit fit = ImageFit::Stretch;
+  Vec2 fitFocus{0.5f, 0.5f};
   Vec2 spriteSize;  // World: scene units; {0,0} = picture size / 100
   // text
   bool hasText = false;
@@ -41,6 +43,8 @@ struct Node {
   // UI
   RectLayout layout;
   LayoutGroup group;
+  Vec2 contentFit;    // {0,0}: none
+  float uiScale = 1;  // set by UpdateLayout
   Rect screenRect;  // pixels, set by UpdateLayout
   Rect canvasRect;  // canvas units, set by UpdateLayout
   bool laidOut = false;

@@ -30,21 +30,25 @@ Node* ClickTarget(const Engine& e, Node* n) {
   return SelfOrAncestor(e, n, [](const Node* a) { return static_cast<bool>(a->onClick); });
 }
 
-// Rectangle from anchors and offsets, then scaled about its centre.
-Rect AnchoredRect(const Node* n, const Rect& parent) {
+// Rectangle from anchors and offsets (the offsets at the fits' factor k),
+// then scaled about its centre.
+Rect AnchoredRect(const Node* n, const Rect& parent, float k = 1.0f) {
   const RectLayout& l = n->layout;
-  const float x0 = parent.x + l.anchorMin.x * parent.w + l.offsetMin.x;
-  const float y0 = parent.y + l.anchorMin.y * parent.h + l.offsetMin.y;
-  const float x1 = parent.x + l.anchorMax.x * parent.w + l.offsetMax.x;
-  const float y1 = parent.y + l.anchorMax.y * parent.h + l.offsetMax.y;
-  const float w = (x1 - x0) * n->localScale.x;
-  const float h = (y1 - y0) * n->localScale.y;
+  const float x0 = parent.x + l.anchorMin.x * parent.w + l.offsetMin.x * k;
+  const float y0 = parent.y + l.anchorMin.y * parent.h + l.offsetMin.y * k;
+  const float x1 = parent.x + l.anchorMax.x * parent.w + l.offsetMax.x * k;
+  const float y1 = parent.y + l.anchorMax.y * parent.h + l.offsetMax.y * k;
+  float w = x1 - x0, h = y1 - y0;
+  if (l.maxSize.x > 0) w = std::min(w, l.maxSize.x * k);
+  if (l.maxSize.y > 0) h = std::min(h, l.maxSize.y * k);
+  w *= n->localScale.x;
+  h *= n->localScale.y;
   const float cx = (x0 + x1) * 0.5f;
   const float cy = (y0 + y1) * 0.5f;
   return {cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 
-Rect CellRect(const LayoutGroup& g, const Rect& parent, int index) {
+Rect CellRect(const LayoutGroup& g, const Rect& parent, int index, float k) {
   int col = 0, row = 0;
   switch (g.kind) {
     case LayoutGroup::Kind::Vertical: row = index; break;
@@ -57,8 +61,8 @@ Rect CellRect(const LayoutGroup& g, const Rect& parent, int index) {
     }
     case LayoutGroup::Kind::None: break;
   }
-  return {parent.x + g.padding + col * (g.cellSize.x + g.spacing.x),
-          parent.y + g.padding + row * (g.cellSize.y + g.spacing.y), g.cellSize.x, g.cellSize.y};
+  return {parent.x + k * (g.padding + col * (g.cellSize.x + g.spacing.x)),
+          parent.y + k * (g.padding + row * (g.cellSize.y + g.spacing.y)), k * g.cellSize.x, k * g.cellSize.y};
 }
 
 float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
@@ -164,12 +168,19 @@ void Engine::UpdateLayout() {
 
 void Engine::LayoutNode(Node* n, const Rect& parentCanvasRect) { PlaceNode(n, AnchoredRect(n, parentCanvasRect)); }
 
-void Engine::PlaceNode(Node* n, const Rect& rect) {
+void Engine::PlaceNode(Node* n, const Rect& rect, float uiScale) {
   const float s = CanvasScale();
   n->canvasRect = rect;
   n->screenRect = {rect.x * s, rect.y * s, rect.w * s, rect.h * s};
   n->laidOut = true;
+  n->uiScale = uiScale;
   if (n->children.empty()) return;
+  float k = uiScale;
+  if (n->contentFit.x > 0 && n->contentFit.y > 0) {
+    // Only ever shrinks: a layout drawn larger than designed looks blown up.
+    const float fit = std::min({1.0f, rect.w / n->contentFit.x, rect.h / n->contentFit.y});
+    if (fit > 0) k *= fit;
+  }
 
   std::vector<std::pair<Node*, Rect>> placed;
   placed.reserve(n->children.size());
@@ -179,9 +190,9 @@ void Engine::PlaceNode(Node* n, const Rect& rect) {
     Node* cn = Resolve(c);
     if (!cn) continue;
     if (grouped && cn->activeSelf) {
-      placed.emplace_back(cn, CellRect(n->group, rect, cell++));
+      placed.emplace_back(cn, CellRect(n->group, rect, cell++, k));
     } else {
-      placed.emplace_back(cn, AnchoredRect(cn, rect));
+      placed.emplace_back(cn, AnchoredRect(cn, rect, k));
     }
   }
   if (n->isScroll) {
@@ -189,11 +200,19 @@ void Engine::PlaceNode(Node* n, const Rect& rect) {
     for (auto& [cn, r] : placed) {
       if (cn->activeSelf) content = std::max(content, r.y + r.h - rect.y);
     }
-    if (grouped && cell > 0) content += n->group.padding;
+    if (grouped && cell > 0) content += n->group.padding * k;
     n->scrollOffset = Clamp(n->scrollOffset, 0, std::max(0.0f, content - rect.h));
     for (auto& pr : placed) pr.second.y -= n->scrollOffset;
   }
-  for (auto& [cn, r] : placed) PlaceNode(cn, r);
+  for (auto& [cn, r] : placed) PlaceNode(cn, r, k);
+}
+
+std::optional<Vec2> Engine::MeasureText(SceneObject textObject) const {
+  const Node* n = Resolve(textObject.Id());
+  if (!n || !n->hasText || n->text.empty()) return Vec2{};
+  // As the renderer does: a box without width gets one line.
+  const int wrap = n->screenRect.w >= 1 ? static_cast<int>(std::floor(n->screenRect.w)) : 0;
+  return platform_->MeasureText(n->text, textObject.TextPixels(), wrap);
 }
 
 // --- Hit test -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // SceneObject: every call resolves the handle first, so a stale handle is a
 // quiet no-op rather than a dangling pointer.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/EngineInternal.h"
 
@@ -174,6 +175,18 @@ Color SceneObject::GetColor() const {
   return n ? n->color : Color{};
 }
 
+void SceneObject::SetImageFit(ImageFit fit, Vec2 focus) {
+  if (Node* n = N(id_)) {
+    n->fit = fit;
+    n->fitFocus = focus;
+  }
+}
+
+ImageFit SceneObject::GetImageFit() const {
+  const Node* n = N(id_);
+  return n ? n->fit : ImageFit::Stretch;
+}
+
 void SceneObject::SetSpriteSize(Vec2 size) {
   if (Node* n = N(id_)) n->spriteSize = size;
 }
@@ -255,6 +268,23 @@ Vec2 SceneObject::GetSize() const {
   const RectLayout& l = n->layout;
   return {(l.anchorMax.x - l.anchorMin.x) * parent.x + l.offsetMax.x - l.offsetMin.x,
           (l.anchorMax.y - l.anchorMin.y) * parent.y + l.offsetMax.y - l.offsetMin.y};
+}
+
+void SceneObject::SetContentFit(Vec2 designSize) {
+  if (Node* n = N(id_)) n->contentFit = designSize;
+}
+
+float SceneObject::UiScale() const {
+  const Node* n = N(id_);
+  return n ? n->uiScale : 1.0f;
+}
+
+int SceneObject::TextPixels() const {
+  const Node* n = N(id_);
+  if (!n) return 0;
+  const float px = static_cast<float>(n->fontSize) * Engine::Get().CanvasScale() * n->uiScale;
+  // A hostile font size must not overflow the conversion.
+  return px > 0 ? static_cast<int>(std::lround(std::min(px, 4096.0f))) : 0;
 }
 
 void SceneObject::SetLayoutGroup(const LayoutGroup& group) {

@@ -1,6 +1,8 @@
 // Resources, audio, the private data directory and the log.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -166,35 +168,54 @@ bool Engine::FileExists(const std::string& path) const {
 
 // Written beside the target and renamed over it, so a crash mid-save leaves
 // the previous save intact.
-bool Engine::WriteFile(const std::string& path, const std::string& contents) const {
+bool Engine::WriteFile(const std::string& path, const std::string& contents, std::string* error) const {
   const fs::path target = InDataDir(dataDir_, path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   fs::path tmp = target;
   tmp += ".tmp";
+  std::string why;
+  const auto fail = [&](const char* step, int err) {
+    if (why.empty()) why = std::string(step) + " " + tmp.string() + ": " + std::strerror(err);
+  };
   // The data reaches the disk before the rename makes it the file, and every
   // step's result is checked: a failure leaves the old file as it was.
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    fail("cannot create", errno);
+    if (error != nullptr) *error = why;
+    return false;
+  }
   bool ok = true;
   size_t done = 0;
   while (ok && done < contents.size()) {
     const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      fail("cannot write", n < 0 ? errno : ENOSPC);
       ok = false;
     } else {
       done += static_cast<size_t>(n);
     }
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
+  if (ok && ::fsync(fd) != 0) {
+    fail("cannot sync", errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    fail("cannot close", errno);
+    ok = false;
+  }
   if (ok) {
     fs::rename(tmp, target, ec);
-    ok = !ec;
+    if (ec) {
+      why = "cannot rename " + tmp.string() + " to " + target.string() + ": " + ec.message();
+      ok = false;
+    }
   }
   if (!ok) {
     fs::remove(tmp, ec);
+    if (error != nullptr) *error = why;
     return false;
   }
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -208,6 +229,29 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents) con
 
 std::optional<std::string> Engine::ReadFile(const std::string& path) const {
   return ReadWhole(InDataDir(dataDir_, path).string());
+}
+
+std::optional<std::string> Engine::ReadFile(const std::string& path, size_t maxBytes) const {
+  const fs::path file = InDataDir(dataDir_, path);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+  const auto size = fs::file_size(file, ec);
+  // Sized for the file as it is now, within the limit; a file that grows
+  // meanwhile is still cut at the limit.
+  std::string text(std::min<uintmax_t>(ec ? limit : size, limit), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  while (text.size() < limit && in) {
+    char buf[4096];
+    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - text.size())));
+    text.append(buf, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 // --- Log ------------------------------------------------------------------------

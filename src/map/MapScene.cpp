@@ -58,6 +58,7 @@ void BuildMapScene() {
   eng::SceneObject backdrop = e.CreateObject("backdrop", root);
   backdrop.SetPicture("Img/UI/bg_map");
   backdrop.SetSortOrder(-1);
+  backdrop.SetImageFit(eng::ImageFit::Cover);
   backdrop.AddComponent<Backdrop>();
   eng::SceneObject land = e.CreateObject("landLayer", root);
   eng::SceneObject obj = e.CreateObject("objLayer", root);

@@ -23,11 +23,14 @@ eng::Vec2 Row(float y) { return {0.0f, y / kPanelHeight}; }
 constexpr const char* kLeft = "go_LeftLayer/content/";
 constexpr const char* kRight = "go_RightLayer/content/";
 
-// One "icon  number" row of the left panel.
+// One "icon  number" row of the left panel. The number's box leaves room at
+// the right for a mark beside it (the poison icon of the hp row).
 void StatRow(std::vector<WidgetDesc>& w, const std::string& field, const std::string& icon, float y,
              eng::Color color = ui::kCream) {
   w.push_back(wd::Image(kLeft + field + "_icon", ui::At(Row(y), {70, 0}, {56, 56}), icon));
-  w.push_back(wd::Text(kLeft + field, ui::At(Row(y), {200, 0}, {190, 60}), "0", 40, color, eng::TextAlign::Left));
+  w.push_back(wd::Samples(wd::Text(kLeft + field, ui::At(Row(y), {176, 0}, {142, 60}), "0", 40, color,
+                                   eng::TextAlign::Left),
+                          {"999999"}));
 }
 
 }  // namespace
@@ -38,21 +41,26 @@ WindowDesc MapWndDesc() {
   std::vector<WidgetDesc>& w = d.widgets;
   // The panels show numbers only; taps on them still reach the map like any
   // tap, and they must not hide the floor's cells from the pointer.
-  w.push_back(wd::Through(wd::Panel("go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}),
-                                    "Img/UI/hud_side")));
-  w.push_back(wd::Through(wd::Panel("go_RightLayer",
-                                    ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}),
-                                    "Img/UI/hud_side")));
+  // Their rows shrink with them as one, so a panel squeezed by the floor
+  // keeps every row apart.
+  const eng::Vec2 design{kPanelWidth, kPanelHeight};
+  w.push_back(wd::Fitted(
+      wd::Through(wd::Panel("go_LeftLayer", ui::At({0, 0.5f}, {kPanelWidth / 2, 0}, design), "Img/UI/hud_side")),
+      design));
+  w.push_back(wd::Fitted(
+      wd::Through(wd::Panel("go_RightLayer", ui::At({1, 0.5f}, {-kPanelWidth / 2, 0}, design), "Img/UI/hud_side")),
+      design));
 
   // Left: floor, leaders, the hero's numbers and keys.
   w.push_back(wd::Panel("go_LeftLayer/content", ui::Fill()));
   w.push_back(wd::Text(std::string(kLeft) + "floorNum", ui::At(Row(70), {160, 0}, {280, 80}), "1层", 56, ui::kGold));
-  w.push_back(wd::Panel(std::string(kLeft) + "go_heads", ui::At(Row(170), {160, 0}, {300, 80})));
+  // The four portraits keep clear of the panel's frame.
+  w.push_back(wd::Panel(std::string(kLeft) + "go_heads", ui::At(Row(170), {160, 0}, {272, 80})));
   // The strip of leader figures that a leader switch slides sideways.
-  w.push_back(wd::Panel(std::string(kLeft) + "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {300, 80})));
+  w.push_back(wd::Panel(std::string(kLeft) + "go_leaderHeroLayer", ui::At(Row(170), {160, 0}, {272, 80})));
   for (int i = 0; i < 4; ++i) {
     w.push_back(wd::Image(std::string(kLeft) + "go_heads/headIcon[" + std::to_string(i) + "]",
-                          ui::At({0.0f, 0.5f}, {37.5f + 75.0f * i, 0}, {70, 70}), "Img/UI/jue_tang_hui"));
+                          ui::At({0.0f, 0.5f}, {34.0f + 68.0f * i, 0}, {62, 62}), "Img/UI/jue_tang_hui"));
   }
   float y = 265;
   const float step = 76;
@@ -125,11 +133,14 @@ void MapWnd::InitWnd() {
 
 // The panels sit right beside the floor on wide screens and at the screen's
 // edges on narrow ones, where the floor shrinks to the room between them.
+// On a phone held upright the floor keeps half the width, and each panel
+// gets the quarter beside it, narrower than designed.
 void MapWnd::PlaceSidePanels() {
   const float canvasWidth = eng::E().CanvasSize().x;
   const float gap = std::max(0.0f, (canvasWidth - 2 * kPanelWidth - kFloorSize) / 2);
-  go_LeftLayer.SetLayout(ui::At({0, 0.5f}, {gap + kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
-  go_RightLayer.SetLayout(ui::At({1, 0.5f}, {-gap - kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
+  const float width = std::min(kPanelWidth, canvasWidth / 4);
+  go_LeftLayer.SetLayout(ui::At({0, 0.5f}, {gap + width / 2, 0}, {width, kPanelHeight}));
+  go_RightLayer.SetLayout(ui::At({1, 0.5f}, {-gap - width / 2, 0}, {width, kPanelHeight}));
 }
 
 void MapWnd::reflushLeader() {
@@ -156,8 +167,15 @@ void MapWnd::reflushProp() {
 
 void MapWnd::resetHeight(float frameHeight) {
   for (auto panel : {go_LeftLayer, go_RightLayer}) {
-    eng::Vec2 size = panel.GetSize();
-    panel.SetSize({size.x, frameHeight});
+    // The layout's own width: the last laid-out size may predate a
+    // PlaceSidePanels of this frame.
+    const eng::RectLayout l = panel.GetLayout();
+    const eng::Vec2 size{l.offsetMax.x - l.offsetMin.x, l.offsetMax.y - l.offsetMin.y};
+    // A panel already narrowed by an upright screen would shrink twice over
+    // and its numbers would be too small to read: it stays as tall as its
+    // width lets its rows be, reaching past the floor if need be.
+    const float least = size.x < kPanelWidth ? kPanelHeight * size.x / kPanelWidth : 0.0f;
+    panel.SetSize({size.x, std::max(frameHeight, least)});
   }
 }
 

@@ -142,18 +142,27 @@ void LobbyScene::onBtnNewClicked() {
 
 void LobbyScene::onBtnOldClicked() { SaveSys::Instance->showReadWnd(true); }
 
+const std::vector<WidgetDesc>& LobbyWidgets() {
+  static const std::vector<WidgetDesc> widgets = {
+      wd::Cover(wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"), {0.78f, 0.5f}),  // the tower stays in view
+      // The title and the buttons keep their places on an upright phone,
+      // only smaller.
+      wd::Fitted(wd::Panel("bg/content", ui::Fill()), {1100, 1080}),
+      wd::Image("bg/content/title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title"),
+      wd::Text("bg/content/title/text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold),
+      wd::Text("bg/content/text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {900, 60}), "师徒四人 · 塔中降妖", 40,
+               ui::kCream),
+      wd::Button("bg/content/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", "onBtnNewClicked", 52),
+      wd::Button("bg/content/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档", "onBtnOldClicked", 52),
+  };
+  return widgets;
+}
+
 void BuildLobbyScene() {
   eng::Engine& e = eng::E();
   eng::SceneObject lobby = e.CreateObject("LobbyCanvas", {}, eng::Space::UI);
   LobbyScene* scene = lobby.AddComponent<LobbyScene>();
-  static const std::vector<WidgetDesc> widgets = {
-      wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"),
-      wd::Image("bg/title", ui::At({0.5f, 0.0f}, {0, 250}, {1000, 220}), "Img/UI/title"),
-      wd::Text("bg/title/text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold),
-      wd::Text("bg/text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {1200, 60}), "师徒四人 · 塔中降妖", 40, ui::kCream),
-      wd::Button("bg/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", "onBtnNewClicked", 52),
-      wd::Button("bg/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档", "onBtnOldClicked", 52),
-  };
+  const std::vector<WidgetDesc>& widgets = LobbyWidgets();
   BuildWidgets("LobbyScene", widgets, lobby);
   lobby.Find("bg").AddComponent<SafeAreaPanel>();
   BindButtons("LobbyScene", "LobbyScene", widgets, lobby,

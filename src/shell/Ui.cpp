@@ -20,6 +20,16 @@ eng::RectLayout Fill(float left, float top, float right, float bottom) {
   return l;
 }
 
+eng::RectLayout Band(float anchorY, float centreY, float height, float inset, float maxWidth) {
+  eng::RectLayout l;
+  l.anchorMin = {0, anchorY};
+  l.anchorMax = {1, anchorY};
+  l.offsetMin = {inset, centreY - height / 2};
+  l.offsetMax = {-inset, centreY + height / 2};
+  l.maxSize = {maxWidth, 0};
+  return l;
+}
+
 eng::SceneObject Panel(eng::SceneObject parent, const std::string& name, const eng::RectLayout& layout,
                        const std::string& picture) {
   eng::SceneObject o = eng::E().CreateObject(name, parent, eng::Space::UI);

@@ -19,6 +19,10 @@ inline constexpr eng::Color kRed{255, 0, 0, 255};
 eng::RectLayout At(eng::Vec2 anchor, eng::Vec2 centre, eng::Vec2 size);
 // Stretched over the parent with edge insets (left, top, right, bottom).
 eng::RectLayout Fill(float left = 0, float top = 0, float right = 0, float bottom = 0);
+// A band across the parent, `inset` from its sides and at most maxWidth
+// wide, whose centre is `centreY` below the parent's point at anchorY (0 top,
+// 1 bottom): a title or a message as wide as the screen lets it be.
+eng::RectLayout Band(float anchorY, float centreY, float height, float inset, float maxWidth = 0);
 
 eng::SceneObject Panel(eng::SceneObject parent, const std::string& name, const eng::RectLayout& layout,
                        const std::string& picture = {});

@@ -56,6 +56,32 @@ WidgetDesc Tinted(WidgetDesc w, eng::Color tint) {
   return w;
 }
 
+WidgetDesc Cover(WidgetDesc w, eng::Vec2 focus) {
+  w.cover = true;
+  w.coverFocus = focus;
+  return w;
+}
+
+WidgetDesc Fitted(WidgetDesc w, eng::Vec2 designSize) {
+  w.fit = designSize;
+  return w;
+}
+
+WidgetDesc OneOf(WidgetDesc w, std::string group) {
+  w.oneOf = std::move(group);
+  return w;
+}
+
+WidgetDesc Overhang(WidgetDesc w) {
+  w.overhangs = true;
+  return w;
+}
+
+WidgetDesc Samples(WidgetDesc w, std::vector<std::string> texts) {
+  w.samples = std::move(texts);
+  return w;
+}
+
 }  // namespace wd
 
 namespace {
@@ -68,6 +94,12 @@ class ButtonLooks : public eng::Component {
   explicit ButtonLooks(ButtonLook look) : look_(std::move(look)) {}
   void Update(float) override { Apply(); }
   void SetEnabled(bool enabled) {
+    // The caption fades with the face, and gets its own colour back after;
+    // only on a change, so a colour the window sets meanwhile survives.
+    if (eng::SceneObject caption = Owner().Find("Text"); caption && enabled != enabled_) {
+      if (!enabled) captionColor_ = caption.GetTextColor();
+      caption.SetTextColor(enabled ? captionColor_ : eng::Color{96, 90, 84, 255});
+    }
     enabled_ = enabled;
     Apply();
   }
@@ -99,6 +131,7 @@ class ButtonLooks : public eng::Component {
  private:
   ButtonLook look_;
   bool enabled_ = true;
+  eng::Color captionColor_;
 };
 
 std::string ParentPath(const std::string& path) {
@@ -138,6 +171,8 @@ eng::SceneObject MakeWidget(const WidgetDesc& w, eng::SceneObject parent) {
       break;
   }
   if (!(w.tint == eng::Color{255, 255, 255, 255})) o.SetColor(w.tint);
+  if (w.cover) o.SetImageFit(eng::ImageFit::Cover, w.coverFocus);
+  if (w.fit.x > 0 && w.fit.y > 0) o.SetContentFit(w.fit);
   if (w.kind == WidgetKind::Scroll) o.MakeScrollContainer();
   if (w.catchesPointer) o.SetRaycastTarget(*w.catchesPointer);
   if (!w.shown) o.SetActive(false);
@@ -209,6 +244,7 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   go.SetLayout(ui::Fill());
   if (!desc.picture.empty()) {
     go.SetPicture(desc.picture);
+    go.SetImageFit(eng::ImageFit::Cover, desc.pictureFocus);
   } else if (desc.modal) {
     go.SetPicture("Img/UI/white");
     go.SetColor({0, 0, 0, 150});
@@ -217,6 +253,7 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   // under it cannot be pressed; others let taps through where they show
   // nothing.
   if (desc.modal) go.SetRaycastTarget(true);
+  if (desc.fit.x > 0 && desc.fit.y > 0) go.SetContentFit(desc.fit);
   go.SetActive(false);
   wnd->go = go;
   BuildWidgets(desc.owner, desc.widgets, go);

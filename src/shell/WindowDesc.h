@@ -51,10 +51,19 @@
 // Widgets: Panel (a container, with or without a picture), Image, Text,
 // Button (picture looks and a caption child named "Text"), Slider and Scroll
 // (made a scroll container by the builder; the class gives it a LayoutGroup
-// and calls MakeSlider in Bind). wd::Hidden, wd::Through and wd::Tinted
-// adjust a line. The object's name is the last part of its path, and the
-// `state` dump keys texts by owner and that name, so keep text names unique
-// within a window.
+// and calls MakeSlider in Bind). wd::Hidden, wd::Through, wd::Tinted,
+// wd::Cover (a backdrop cropped to its box), wd::Fitted (contents that shrink
+// on a narrow screen), wd::OneOf (alternatives that share a place),
+// wd::Overhang (meant to reach past its parent) and wd::Samples (texts the
+// code will show there) adjust a line. The object's name is the last part of
+// its path, and the `state` dump keys texts by owner and that name, so keep
+// text names unique within a window.
+//
+// Narrow and upright screens: the canvas is 1080 units high, so an upright
+// phone is only about 500 units wide. Give the window (WindowDesc::fit) or a
+// panel (wd::Fitted) the size its layout needs; on a smaller screen it then
+// shrinks as a whole, texts included, instead of spilling off the screen.
+// ui::Band makes a title or a box as wide as the screen lets it be.
 //
 // Rectangles are on the 1920 x 1080 reference canvas (1080 units high, y
 // downward), relative to the parent widget's rectangle; see ui::At and
@@ -69,8 +78,12 @@
 // scripts, is "ClassName.handler". A window's own tap (a full-screen card that
 // closes when touched) is WindowDesc::tapHandler.
 //
-// tests/test_windows.cpp runs over every registered window, so a new window is
-// checked by adding it here.
+// tests/test_windows.cpp runs over every registered window at landscape and
+// upright shapes, so a new window is checked by adding it here: it must lie
+// on the screen, keep every widget inside its parent, let no two widgets
+// overlap (ancestors and wd::OneOf alternatives aside), find every picture
+// under res/, and fit every text (and every wd::Samples text) in its box in
+// the shipped font. Its messages name the window, the widget and the shape.
 #pragma once
 
 #include <functional>
@@ -92,12 +105,12 @@ enum class WidgetKind { Panel, Image, Text, Button, Slider, Scroll };
 
 // The pictures of a button in its four states. An empty pressed, hover or
 // disabled picture falls back to the normal one (tinted for hover and
-// disabled, so every button has all four looks).
+// disabled, so a button with pictures of its own still has all four looks).
 struct ButtonLook {
   std::string normal = "Img/UI/btn";
   std::string pressed = "Img/UI/btn_pressed";
-  std::string hover;
-  std::string disabled;
+  std::string hover = "Img/UI/btn_hover";
+  std::string disabled = "Img/UI/btn_disabled";
 };
 
 struct WidgetDesc {
@@ -116,6 +129,19 @@ struct WidgetDesc {
   // Whether it catches the pointer; unset follows the engine's default
   // (pictures and buttons catch it). Panels over the map set false.
   std::optional<bool> catchesPointer;
+  bool cover = false;   // the picture covers the rectangle at its own aspect (backdrops)
+  eng::Vec2 coverFocus{0.5f, 0.5f};  // the part of it a narrow screen keeps
+  // The smallest rectangle, in canvas units, the children are laid out for;
+  // in a smaller one they all shrink by one factor (see SetContentFit).
+  eng::Vec2 fit;
+  // Widgets with the same non-empty tag are alternatives shown one at a
+  // time, so they may lie over each other.
+  std::string oneOf;
+  // Reaches past its parent's edges on purpose (a portrait rising above its
+  // dialogue box); it must still lie on the screen.
+  bool overhangs = false;
+  // Texts the code puts here at run time: each must fit the box too.
+  std::vector<std::string> samples;
 };
 
 // A fault in a description or a bind: a programmer's error, reported at
@@ -131,7 +157,11 @@ struct WindowDesc {
   bool blocksMap = false; // map taps are ignored while it is shown
   bool modal = false;     // dims and catches every tap under it
   bool safeArea = false;  // the root stretches over the usable screen rectangle
-  std::string picture;    // the root's own picture (a full-screen backdrop)
+  std::string picture;    // the root's own picture (a full-screen backdrop, cropped to the screen)
+  eng::Vec2 pictureFocus{0.5f, 0.5f};  // the part of it a narrow screen keeps
+  // The canvas rectangle the widgets are laid out for; on a smaller screen
+  // the whole window shrinks by one factor. {0, 0}: laid out as it is.
+  eng::Vec2 fit;
   std::string tapHandler; // the handler a tap on the window itself runs
   std::vector<WidgetDesc> widgets;
 
@@ -195,7 +225,15 @@ WidgetDesc Button(std::string path, eng::RectLayout rect, std::string caption, s
 WidgetDesc Hidden(WidgetDesc w);
 WidgetDesc Through(WidgetDesc w);  // lets the pointer through to what lies under it
 WidgetDesc Tinted(WidgetDesc w, eng::Color tint);
+WidgetDesc Cover(WidgetDesc w, eng::Vec2 focus = {0.5f, 0.5f});
+WidgetDesc Fitted(WidgetDesc w, eng::Vec2 designSize);
+WidgetDesc OneOf(WidgetDesc w, std::string group);
+WidgetDesc Overhang(WidgetDesc w);
+WidgetDesc Samples(WidgetDesc w, std::vector<std::string> texts);
 }  // namespace wd
+
+// The lobby's widgets (a scene, not a window, built by the same builder).
+const std::vector<WidgetDesc>& LobbyWidgets();
 
 // Makes the widgets below parent (the lobby, which is a scene and not a
 // window, uses this too); returns them by path. Throws WindowError, naming

@@ -5,6 +5,7 @@
 #include "battle/MonsterInfoWnd.h"
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
+#include "state/SaveWnds.h"
 #include "story/PromptWnds.h"
 #include "story/StoryWnd.h"
 
@@ -18,6 +19,8 @@ const std::vector<WindowDesc>& WindowRegistry() {
       StoryWndRightDesc(),
       StartWndDesc(),
       EndWndDesc(),
+      SaveWndDesc(),
+      ReadWndDesc(),
       ConfirmWndDesc(),
       ImportantTiShiWndDesc(),
       TiShiWndDesc(),

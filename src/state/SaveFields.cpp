@@ -6,41 +6,49 @@
 #include <limits>
 #include <type_traits>
 
+#include "state/SaveFile.h"
+
 namespace {
 
 using S = SaveSys;
+using D = SaveDate;
 
 void SetHeroPosX(SaveSys& s, int x) { s.setHeroPos({x, s.i_heroPosY}); }
 void SetHeroPosY(SaveSys& s, int y) { s.setHeroPos({s.i_heroPosX, y}); }
 
 // clang-format off
 const SaveField kFields[] = {
-    // name                element             key             value                 file  member                  new game  setter
-    {"m_arriveFloorList", "arriveFloors",     "arriveFloorId",  "",                   20, &S::m_arriveFloorList,  0,   {}},
-    {"m_storyDic",        "storyDate",        "storyId",        "storyValue",         21, &S::m_storyDic,         0,   {}},
-    {"m_selectDic",       "selectDate",       "selectId",       "selectValue",        22, &S::m_selectDic,        0,   {}},
-    {"m_fanceTriggerDic", "fanceTriggerDate", "fanceTriggerId", "fanceTriggerValue",  23, &S::m_fanceTriggerDic,  0,   {}},
-    {"m_buyNumDic",       "buyNumDate",       "buy_floor",      "buy_num",            24, &S::m_buyNumDic,        0,   {}},
-    {"i_yellowKeyNum",    "yellowKeyNum",     "", "",  4, &S::i_yellowKeyNum,  0,   &S::setYellowKeyNum},
-    {"i_blueKeyNum",      "blueKeyNum",       "", "",  5, &S::i_blueKeyNum,    0,   &S::setBlueKeyNum},
-    {"i_redKeyNum",       "redKeyNum",        "", "",  6, &S::i_redKeyNum,     0,   &S::setRedKeyNum},
-    {"i_fanZhuanNum",     "fanZhuanNum",      "", "",  7, &S::i_fanZhuanNum,   0,   &S::setFanZhuanNum},
-    {"i_jieDuNum",        "jieDuNum",         "", "",  8, &S::i_jieDuNum,      0,   &S::setJieDuNum},
-    {"i_hp",              "hp",               "", "",  9, &S::i_hp,            500, &S::setHpNum},
-    {"i_at",              "at",               "", "", 10, &S::i_at,            15,  &S::setAtNum},
-    {"i_df",              "df",               "", "", 11, &S::i_df,            10,  &S::setDfNum},
-    {"i_gold",            "gold",             "", "", 12, &S::i_gold,          0,   &S::setGoldNum},
-    {"i_curFloor",        "curFloor",         "", "",  1, &S::i_curFloor,      1,   &S::setCurFloor},
-    {"i_heroPosX",        "heroPosX",         "", "",  2, &S::i_heroPosX,      -1,  &SetHeroPosX},
-    {"i_heroPosY",        "heroPosY",         "", "",  3, &S::i_heroPosY,      -1,  &SetHeroPosY},
+    // name, element, key, value, file order, member, new game, setter, snapshot
+    {"m_arriveFloorList", "arriveFloors",     "arriveFloorId",  "",                  20, &S::m_arriveFloorList, 0, {},
+     &D::arriveFloorList},
+    {"m_storyDic",        "storyDate",        "storyId",        "storyValue",        21, &S::m_storyDic,        0, {},
+     &D::storyDic},
+    {"m_selectDic",       "selectDate",       "selectId",       "selectValue",       22, &S::m_selectDic,       0, {},
+     &D::selectDic},
+    {"m_fanceTriggerDic", "fanceTriggerDate", "fanceTriggerId", "fanceTriggerValue", 23, &S::m_fanceTriggerDic, 0, {},
+     &D::fanceTriggerDic},
+    {"m_buyNumDic",       "buyNumDate",       "buy_floor",      "buy_num",           24, &S::m_buyNumDic,       0, {},
+     &D::buyNumDic},
+    {"i_yellowKeyNum", "yellowKeyNum", "", "",  4, &S::i_yellowKeyNum, 0,   &S::setYellowKeyNum, &D::yellowKeyNum},
+    {"i_blueKeyNum",   "blueKeyNum",   "", "",  5, &S::i_blueKeyNum,   0,   &S::setBlueKeyNum,   &D::blueKeyNum},
+    {"i_redKeyNum",    "redKeyNum",    "", "",  6, &S::i_redKeyNum,    0,   &S::setRedKeyNum,    &D::redKeyNum},
+    {"i_fanZhuanNum",  "fanZhuanNum",  "", "",  7, &S::i_fanZhuanNum,  0,   &S::setFanZhuanNum,  &D::fanZhuanNum},
+    {"i_jieDuNum",     "jieDuNum",     "", "",  8, &S::i_jieDuNum,     0,   &S::setJieDuNum,     &D::jieDuNum},
+    {"i_hp",           "hp",           "", "",  9, &S::i_hp,           500, &S::setHpNum,        &D::hp},
+    {"i_at",           "at",           "", "", 10, &S::i_at,           15,  &S::setAtNum,        &D::at},
+    {"i_df",           "df",           "", "", 11, &S::i_df,           10,  &S::setDfNum,        &D::df},
+    {"i_gold",         "gold",         "", "", 12, &S::i_gold,         0,   &S::setGoldNum,      &D::gold},
+    {"i_curFloor",     "curFloor",     "", "",  1, &S::i_curFloor,     1,   &S::setCurFloor,     &D::curFloor},
+    {"i_heroPosX",     "heroPosX",     "", "",  2, &S::i_heroPosX,     -1,  &SetHeroPosX,        &D::heroPosX},
+    {"i_heroPosY",     "heroPosY",     "", "",  3, &S::i_heroPosY,     -1,  &SetHeroPosY,        &D::heroPosY},
     // The facing is not saved, and the game turns the hero by writing it.
-    {"m_heroDir",         "",                 "", "",  0, &S::m_heroDir,       Dir_Up, {}},
-    {"i_duNum",           "duNum",            "", "", 13, &S::i_duNum,         0,   &S::setDuNum},
-    {"i_leaderIndex",     "leaderIndex",      "", "", 14, &S::i_leaderIndex,   0,   &S::setLeaderIndex},
-    {"i_xinRenNum",       "xinRenNum",        "", "", 15, &S::i_xinRenNum,     0,   &S::setXinRenNum},
-    {"i_ZYJNum",          "ZYJNum",           "", "", 16, &S::i_ZYJNum,        20,  &S::setZYJNum},
-    {"i_JDYNum",          "JDYNum",           "", "", 17, &S::i_JDYNum,        20,  &S::setJDYNum},
-    {"f_guangGaoTime",    "guangGaoTime",     "", "", 18, &S::f_guangGaoTime,  0,   &S::setGuangGaoTime},
+    {"m_heroDir",      "",             "", "",  0, &S::m_heroDir,      Dir_Up, {},               {}},
+    {"i_duNum",        "duNum",        "", "", 13, &S::i_duNum,        0,   &S::setDuNum,        &D::duNum},
+    {"i_leaderIndex",  "leaderIndex",  "", "", 14, &S::i_leaderIndex,  0,   &S::setLeaderIndex,  &D::leaderIndex},
+    {"i_xinRenNum",    "xinRenNum",    "", "", 15, &S::i_xinRenNum,    0,   &S::setXinRenNum,    &D::xinRenNum},
+    {"i_ZYJNum",       "ZYJNum",       "", "", 16, &S::i_ZYJNum,       20,  &S::setZYJNum,       &D::ZYJNum},
+    {"i_JDYNum",       "JDYNum",       "", "", 17, &S::i_JDYNum,       20,  &S::setJDYNum,       &D::JDYNum},
+    {"f_guangGaoTime", "guangGaoTime", "", "", 18, &S::f_guangGaoTime, 0,   &S::setGuangGaoTime, &D::guangGaoTime},
 };
 // clang-format on
 

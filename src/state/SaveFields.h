@@ -13,6 +13,8 @@
 
 #include "state/SaveSys.h"
 
+struct SaveDate;
+
 using SaveMember = std::variant<int SaveSys::*, float SaveSys::*, HeroDir SaveSys::*, std::vector<int> SaveSys::*,
                                 OrderedIntDict SaveSys::*>;
 
@@ -21,6 +23,9 @@ using SaveMember = std::variant<int SaveSys::*, float SaveSys::*, HeroDir SaveSy
 // one are written directly, as the game itself writes them.
 using SaveSetter = std::variant<std::monostate, void (SaveSys::*)(int), void (SaveSys::*)(float),
                                 void (*)(SaveSys&, int)>;
+
+using SaveDateMember = std::variant<std::monostate, int SaveDate::*, float SaveDate::*, std::vector<int> SaveDate::*,
+                                    OrderedIntDict SaveDate::*>;
 
 struct SaveField {
   std::string_view name;  // the member's name, also the key of the automation dump ("i_hp")
@@ -38,6 +43,9 @@ struct SaveField {
   // New-game value of a number; lists and dictionaries start empty.
   double newGame = 0;
   SaveSetter setter;
+  // The snapshot's number, list or dictionary that mirrors the field in a
+  // save; none for a field that is not saved.
+  SaveDateMember date;
 };
 
 // Every field, in declaration order.

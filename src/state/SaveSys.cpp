@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "shell/WindowRoot.h"
 #include "state/SaveFields.h"
 
 SaveSys* SaveSys::Instance = nullptr;
@@ -94,11 +93,3 @@ void SaveSys::setHeroPos(std::pair<int, int> pos) {
 }
 
 GridPos SaveSys::getHeroPosVec3() const { return GridPos{i_heroPosX, i_heroPosY, 0}; }
-
-void SaveSys::showSaveWnd(bool isShow) {
-  if (saveWnd != nullptr) saveWnd->SetWndState(isShow);
-}
-
-void SaveSys::showReadWnd(bool isShow) {
-  if (readWnd != nullptr) readWnd->SetWndState(isShow);
-}

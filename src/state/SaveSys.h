@@ -11,7 +11,10 @@
 #include "shell/Types.h"
 #include "state/OrderedDict.h"
 
-class WindowRoot;
+class SaveWnd;
+class ReadWnd;
+struct SaveDate;
+struct SaveBaseInfo;
 
 enum HeroDir : int { Dir_Up = 0, Dir_Down = 1, Dir_Left = 2, Dir_Right = 3 };
 
@@ -86,11 +89,25 @@ class SaveSys {
   void setBuyNum(int floor, int num) { m_buyNumDic.Set(floor, num); }
   int getBuyNum(int floor) const { return m_buyNumDic.Get(floor); }
 
-  // Save and load windows (their behaviour comes with the save slots).
+  // Save slots (SaveSlots.cpp). A save writes the slot whole or not at all
+  // and says which; a load reads and checks the whole file before anything
+  // of the game is replaced, and says whether it did.
+  SaveDate CreateSaveDate() const;
+  bool SaveByXml(int saveIndex);
+  // Reads the whole file, so that a damaged slot is told apart from a saved
+  // one; only the floor and cell are kept.
+  SaveBaseInfo loadBaseInfo(int saveIndex) const;
+  bool LoadByXml(int saveIndex);
+  void readSaveDate(const SaveDate& saveDate);
+
+  // Save and load windows (SaveWnds.cpp): showing one reads every slot
+  // again for its label.
   void showSaveWnd(bool isShow);
+  void ReflushSaveWnd();
   void showReadWnd(bool isShow);
-  WindowRoot* saveWnd = nullptr;
-  WindowRoot* readWnd = nullptr;
+  void ReflushReadWnd();
+  SaveWnd* saveWnd = nullptr;
+  ReadWnd* readWnd = nullptr;
 
   // The state, in declaration order.
   std::vector<int> m_arriveFloorList;

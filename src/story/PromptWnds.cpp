@@ -38,9 +38,10 @@ std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initialize
 
 WindowDesc TiShiWndDesc() {
   WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd);
+  d.fit = {980, 1080};
   d.widgets = {
       wd::Through(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark")),
-      wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream),
+      wd::Samples(wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream), {"钥匙数量不足，无法开门！"}),
   };
   return d;
 }
@@ -50,6 +51,7 @@ WindowDesc ImportantTiShiWndDesc() {
                                                    &MapSys::importantTiShiWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1080, 1080};
   d.widgets = MessageBox("text_TiShi", {{"btnSure", "确定", "onBtnSureClicked"}});
   return d;
 }
@@ -58,8 +60,13 @@ WindowDesc ConfirmWndDesc() {
   WindowDesc d = WindowDesc::Of<ConfirmWnd>("MapSys.confirmWnd", "ConfirmWnd", &GameRoot::mapSys, &MapSys::confirmWnd);
   d.blocksMap = true;
   d.modal = true;
+  d.fit = {1080, 1080};
   d.widgets = MessageBox("confirmText", {{"btnSure", "确定", "onBtnSureClicked"},
                                          {"btnCancle", "取消", "onBtnCancleClicked"}});
+  for (WidgetDesc& w : d.widgets) {
+    if (w.path != "bg/confirmText") continue;
+    for (int id = Confirm_01; ConfirmQuestion(id) != nullptr; ++id) w.samples.emplace_back(ConfirmQuestion(id));
+  }
   return d;
 }
 
@@ -68,16 +75,19 @@ WindowDesc StartWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.picture = "Img/UI/start";
+  d.pictureFocus = {0.3f, 0.5f};  // the four pilgrims on the road
   d.tapHandler = "onTapped";
+  // The story band is as wide as the screen allows; an upright phone gets
+  // it at half size, so the text stays large enough to read.
+  d.fit = {1000, 1080};
   d.widgets = {
-      wd::Tinted(wd::Panel("story", ui::At({0.5f, 1.0f}, {0, -250}, {1400, 330}), "Img/UI/panel_dark"),
-                 {255, 255, 255, 220}),
-      wd::Text("story/text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {1300, 80}), "西行宝塔", 56, ui::kGold),
+      wd::Tinted(wd::Panel("story", ui::Band(1.0f, -250, 330, 40, 1400), "Img/UI/panel_dark"), {255, 255, 255, 220}),
+      wd::Text("story/text_Title", ui::Band(0.0f, 60, 80, 50), "西行宝塔", 56, ui::kGold),
       wd::Text("story/text_Story", ui::Fill(60, 110, 60, 70),
                "师徒四人西行取经，途经一座妖气冲天的宝塔。群妖盘踞各层，"
                "唯有拾取钥匙、打开重门、击败妖魔，方能登顶降妖。",
                38, ui::kCream),
-      wd::Text("story/text_Hint", ui::At({0.5f, 1.0f}, {0, -35}, {1300, 50}), "点击任意位置开始", 30, ui::kGold),
+      wd::Text("story/text_Hint", ui::Band(1.0f, -35, 50, 50), "点击任意位置开始", 30, ui::kGold),
   };
   return d;
 }
@@ -87,12 +97,19 @@ WindowDesc EndWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
+  d.fit = {900, 1080};
   static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
   for (int i = 0; i < 3; ++i) {
     const std::string img = "img_End" + std::to_string(i);
-    d.widgets.push_back(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i)));
-    d.widgets.push_back(wd::Text(img + "/text_End" + std::to_string(i), ui::At({0.5f, 1.0f}, {0, -160}, {1600, 120}),
-                                 kTexts[i], 72, ui::kGold));
+    // One ending at a time (setEndIndex), so the three share the screen.
+    d.widgets.push_back(wd::OneOf(wd::Cover(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i))), "end"));
+    // A dark band under the words: the pictures are bright at their foot.
+    d.widgets.push_back(wd::OneOf(
+        wd::Tinted(wd::Panel(img + "/band", ui::Band(1.0f, -160, 150, 60, 1100), "Img/UI/panel_dark"), {255, 255, 255, 215}),
+        "end"));
+    d.widgets.push_back(
+        wd::OneOf(wd::Text(img + "/band/text_End" + std::to_string(i), ui::Fill(30, 10, 30, 10), kTexts[i], 72, ui::kGold),
+                  "end"));
   }
   return d;
 }

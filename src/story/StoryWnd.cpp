@@ -65,7 +65,7 @@ WindowDesc DialogueDesc(bool left) {
   // Laid out for a wide screen here; FitToScreen rearranges them for others.
   d.widgets = {
       wd::Through(wd::Panel("bg", ui::Fill(), "Img/UI/dialog")),
-      wd::Through(wd::Panel("bg/headFrame", ui::Fill(), "Img/UI/dialog_portrait")),
+      wd::Overhang(wd::Through(wd::Panel("bg/headFrame", ui::Fill(), "Img/UI/dialog_portrait"))),
       wd::Through(wd::Image("bg/headFrame/img_headIcon", ui::Fill(), "Img/MapObj/tangsheng_01")),
       wd::Panel("bg/words", ui::Fill()),
       wd::Text("bg/words/text_Name", ui::Fill(), "", 40, ui::kGold, nameAlign),
@@ -145,17 +145,18 @@ void StoryWnd::FitToScreen() {
     box.offsetMax = {-14, -24};
     headFrame_.SetLayout(ui::At({edge, 0.0f}, {side * 100, -62}, {170, 170}));
     img_headIcon.SetLayout(ui::Fill(16, 16, 16, 16));
-    words_.SetLayout(ui::Fill(left ? 30 : 30, 40, 30, 66));
+    words_.SetLayout(ui::Fill(left ? 30 : 30, 40, 30, 70));
     text_Story.SetTextStyle(36, ui::kCream, eng::TextAlign::Left);
     const float w = canvas.x - 40;
-    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -660}, {w, 260}));
+    // Clear of the portrait on the box's top edge.
+    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -700}, {w, 260}));
     btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 60}, {w, 110}));
     btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -60}, {w, 110}));
   }
   box_.SetLayout(box);
   text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));
   text_Story.SetLayout(ui::Fill(0, 72, 0, 0));
-  text_Continue.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -58}, {240, 44}));
+  text_Continue.SetLayout(ui::At({1.0f - edge, 1.0f}, {-side * 170, -50}, {240, 36}));
 }
 
 void StoryWnd::setStoryId(int storyId) {

@@ -1,4 +1,6 @@
 // Layout, hit testing, pointer dispatch and the camera.
+#include <cmath>
+
 #include "EngineFixture.h"
 
 using namespace eng;
@@ -95,6 +97,40 @@ TEST_F(EngineTest, AnchorsOffsetsAndCanvasScaleAtSeveralScreens) {
       EXPECT_NEAR(x.obj.GetSize().y, x.canvasRect.h, 0.01) << what;
     }
   }
+}
+
+TEST_F(EngineTest, AContentFitShrinksEverythingBelowAsOneAndNeverGrows) {
+  Make({540, 1170});  // an upright phone: the canvas is about 498 units wide
+  SceneObject panel = e().CreateObject("panel", {}, Space::UI);
+  panel.SetLayout(Anchored({0, 0}, {1, 1}, {0, 0}, {0, 0}));
+  panel.SetContentFit({996, 1080});
+  SceneObject box = e().CreateObject("box", panel, Space::UI);
+  box.SetLayout(Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {-400, -100}, {400, 100}));
+  SceneObject label = e().CreateObject("label", box, Space::UI);
+  label.SetLayout(Anchored({0, 0}, {1, 1}, {20, 20}, {-20, -20}));
+  label.SetTextStyle(40, {});
+  e().UpdateLayout();
+  const float k = e().CanvasSize().x / 996;
+  EXPECT_NEAR(k, 0.5f, 0.001f);
+  const Vec2 c = e().CanvasSize();
+  ExpectRect(box.ScreenRect(), Scaled({c.x / 2 - 400 * k, c.y / 2 - 100 * k, 800 * k, 200 * k}, e().CanvasScale()), "box");
+  ExpectRect(label.ScreenRect(), Scaled({c.x / 2 - 380 * k, c.y / 2 - 80 * k, 760 * k, 160 * k}, e().CanvasScale()), "label");
+  EXPECT_NEAR(label.UiScale(), k, 0.001f);
+  EXPECT_EQ(label.TextPixels(), static_cast<int>(std::lround(40 * k * e().CanvasScale())));
+  EXPECT_FLOAT_EQ(panel.UiScale(), 1.0f);  // the fit acts below it
+  // On a screen wider than the design nothing grows.
+  Make({1920, 1080});
+  SceneObject wide = e().CreateObject("panel", {}, Space::UI);
+  wide.SetLayout(Anchored({0, 0}, {1, 1}, {0, 0}, {0, 0}));
+  wide.SetContentFit({996, 1080});
+  SceneObject inner = e().CreateObject("box", wide, Space::UI);
+  // A band stretched across stops at its largest width, centred.
+  RectLayout band = Anchored({0, 0}, {1, 0}, {40, 0}, {-40, 100});
+  band.maxSize = {1400, 0};
+  inner.SetLayout(band);
+  e().UpdateLayout();
+  EXPECT_FLOAT_EQ(inner.UiScale(), 1.0f);
+  ExpectRect(inner.ScreenRect(), {260, 0, 1400, 100}, "band");
 }
 
 TEST_F(EngineTest, SetSizeKeepsTheCentreForFixedAndStretchedAnchors) {

@@ -140,4 +140,63 @@ TEST_F(SdlOffscreen, DrawsPicturesAtTheirSizeAndInGrey) {
                            [](const std::string& l) { return l.find("missing picture") != std::string::npos; }));
 }
 
+TEST_F(SdlOffscreen, ACoverPictureIsCroppedToItsBoxNeverStretched) {
+  // Twice as wide as tall: red outer quarters, a blue middle square.
+  // Stretched over a square box it shows all of it, squeezed; covering the
+  // box it shows only the middle square, at its own aspect.
+  fs::create_directories(dir_ / "res/Img/UI");
+  eng::sdl::Image bands{100, 50, std::vector<Color>(5000)};
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x)
+      bands.pixels[y * 100 + x] = (x < 25 || x >= 75) ? Color{200, 0, 0, 255} : Color{0, 0, 200, 255};
+  ASSERT_TRUE(eng::sdl::WritePng((dir_ / "res/Img/UI/bands.png").string(), bands));
+  auto stretched = engine_->CreateObject("Stretched", canvas_, Space::UI);
+  auto covered = engine_->CreateObject("Covered", canvas_, Space::UI);
+  auto leftKept = engine_->CreateObject("LeftKept", canvas_, Space::UI);
+  stretched.SetLayout({{0, 0}, {0, 0}, {0, 0}, {100, 100}});  // squares of about 33 pixels
+  covered.SetLayout({{0, 0}, {0, 0}, {110, 0}, {210, 100}});
+  leftKept.SetLayout({{0, 0}, {0, 0}, {0, 110}, {100, 210}});
+  for (auto o : {stretched, covered, leftKept}) o.SetPicture("Img/UI/bands");
+  covered.SetImageFit(eng::ImageFit::Cover);
+  // A focus at the left edge keeps the left square: a red band, then blue.
+  leftKept.SetImageFit(eng::ImageFit::Cover, {0, 0.5f});
+  ASSERT_TRUE(engine_->Frame());
+  auto img = Shot("cover.png");
+  const auto red = [](Color c) { return c.r > 150 && c.b < 50; };
+  const auto share = [&](eng::SceneObject o) {
+    const Rect r = o.ScreenRect();
+    return float(Count(img, r, red)) / (r.w * r.h);
+  };
+  EXPECT_NEAR(share(stretched), 0.5f, 0.05f);  // the filter blurs the band edges
+  EXPECT_LT(share(covered), 0.01f);
+  const Rect r = covered.ScreenRect();
+  EXPECT_EQ(img.At(int(r.x + r.w / 2), int(r.y + r.h / 2)), (Color{0, 0, 200, 255}));
+  EXPECT_NEAR(share(leftKept), 0.5f, 0.05f);
+  const Rect l = leftKept.ScreenRect();
+  EXPECT_TRUE(red(img.At(int(l.x + 5), int(l.y + l.h / 2))));
+  EXPECT_FALSE(red(img.At(int(l.x + l.w - 5), int(l.y + l.h / 2))));
+}
+
+TEST_F(SdlOffscreen, TextIsMeasuredAsItIsDrawnWrappedToItsBox) {
+  auto label = engine_->CreateObject("Label", canvas_, Space::UI);
+  label.SetLayout({{0, 0}, {0, 0}, {0, 0}, {200, 100}});  // about 67 x 33 pixels
+  label.SetTextStyle(60, {255, 255, 255, 255});
+  ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(label.TextPixels(), 60 * 360 / 1080);
+  label.SetText("塔");
+  const auto one = engine_->MeasureText(label);
+  ASSERT_TRUE(one.has_value());
+  EXPECT_GT(one->x, 0);
+  // Forty Han characters are wider than the box: they break into lines no
+  // wider than the box, and take more height than one.
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "塔";
+  label.SetText(line);
+  const auto many = engine_->MeasureText(label);
+  ASSERT_TRUE(many.has_value());
+  EXPECT_LE(many->x, label.ScreenRect().w);
+  EXPECT_GT(many->y, one->y);
+  EXPECT_GT(many->x, one->x);
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ class SdlPlatform final : public Platform {
   void Render(const Engine& engine) override;
   bool SaveScreenshot(const std::string& file) override;
   std::optional<Vec2> PictureSize(const std::string& path) override;
+  std::optional<Vec2> MeasureText(const std::string& text, int px, int wrapWidth) override;
   void PlayMusic(const std::string& path, float volume) override;
   void PlayEffect(const std::string& path, float volume) override;
   void SetMusicVolume(float volume) override;

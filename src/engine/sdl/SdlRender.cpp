@@ -251,10 +251,7 @@ void SdlPlatform::DrawUi(const Engine& e, const Node* n) {
       DrawPlaceholder(n->picture, r);
     }
   }
-  if (n->hasText && !n->text.empty()) {
-    int px = static_cast<int>(std::lround(n->fontSize * e.CanvasScale()));
-    DrawText(n->text, px, n->textColor, n->align, r, true);
-  }
+  if (n->hasText && !n->text.empty()) DrawText(n->text, SceneObject(n->id).TextPixels(), n->textColor, n->align, r, true);
   if (n->children.empty()) return;
   if (n->isScroll) PushClip(r);
   if (clipStack_.empty() || !Empty(clipStack_.back()))
@@ -269,6 +266,26 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
   if (!tex || px.w <= 0 || px.h <= 0) return;
   SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
   SDL_SetTextureAlphaMod(tex, n->color.a);
+  if (n->fit == ImageFit::Cover && pic->w > 0 && pic->h > 0) {
+    // The part of the picture around its focus at the rectangle's aspect:
+    // cropped, never stretched, so a sun stays round on a tall phone.
+    const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
+    SDL_Rect src{0, 0, pic->w, pic->h};
+    const auto start = [](float focus, int whole, int part) {
+      const float f = focus > 0 ? (focus < 1 ? focus : 1) : 0;  // NaN too
+      const float at = f * static_cast<float>(whole) - static_cast<float>(part) / 2;
+      return std::clamp(static_cast<int>(std::lround(at)), 0, whole - part);
+    };
+    if (have > want) {
+      src.w = std::clamp(static_cast<int>(std::lround(pic->h * want)), 1, pic->w);
+      src.x = start(n->fitFocus.x, pic->w, src.w);
+    } else {
+      src.h = std::clamp(static_cast<int>(std::lround(pic->w / want)), 1, pic->h);
+      src.y = start(n->fitFocus.y, pic->h, src.h);
+    }
+    SDL_RenderCopyExF(renderer_, tex, &src, &px, 0.0, nullptr, flip);
+    return;
+  }
   SDL_RenderCopyExF(renderer_, tex, nullptr, &px, 0.0, nullptr, flip);
 }
 
@@ -476,6 +493,15 @@ SdlPlatform::TextTex* SdlPlatform::GetText(const std::string& text, int px, int 
   if (!t.tex) return nullptr;
   SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
   return &t;
+}
+
+std::optional<Vec2> SdlPlatform::MeasureText(const std::string& text, int px, int wrapWidth) {
+  if (text.empty() || px <= 0) return Vec2{};
+  // The very texture the renderer would draw, so the measure cannot drift
+  // from what players see.
+  TextTex* t = GetText(text, std::min(px, kMaxFontPx), std::max(0, wrapWidth), TextAlign::Left);
+  if (!t) return FontFor(std::min(px, kMaxFontPx)) ? std::optional<Vec2>(Vec2{}) : std::nullopt;
+  return Vec2{static_cast<float>(t->w), static_cast<float>(t->h)};
 }
 
 void SdlPlatform::PushClip(const SDL_FRect& r) {

@@ -1,0 +1,341 @@
+#include "state/SaveFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+
+#include <pugixml.hpp>
+
+#include "config/ResSvc.h"
+#include "shell/Constants.h"
+#include "state/SaveFields.h"
+
+namespace {
+
+// The saved fields in the order of the file, looked up once.
+const std::vector<const SaveField*>& FileOrder() {
+  static const std::vector<const SaveField*> order = SaveFieldsInFileOrder();
+  return order;
+}
+
+bool IsGroup(const SaveField& f) {
+  return std::holds_alternative<std::vector<int> SaveDate::*>(f.date) ||
+         std::holds_alternative<OrderedIntDict SaveDate::*>(f.date);
+}
+
+// --- Writing ------------------------------------------------------------------
+
+class Writer {
+ public:
+  explicit Writer(size_t reserve) { out_.reserve(reserve); }
+
+  void Open(std::string_view name, int depth) {
+    Indent(depth);
+    out_ += '<';
+    out_ += name;
+    out_ += ">\n";
+  }
+  void Close(std::string_view name, int depth) {
+    Indent(depth);
+    out_ += "</";
+    out_ += name;
+    out_ += ">\n";
+  }
+  template <class T>
+  void Value(std::string_view name, T v, int depth) {
+    Indent(depth);
+    out_ += '<';
+    out_ += name;
+    out_ += '>';
+    Number(v);
+    out_ += "</";
+    out_ += name;
+    out_ += ">\n";
+  }
+  void Raw(std::string_view text) { out_ += text; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void Indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
+  void Number(int v) {
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, end);
+  }
+  // Plain decimal with ".", the shortest text that reads back as the same
+  // float: 287.25, 0, -0.016666668.
+  void Number(float v) {
+    char buf[128];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    out_.append(buf, end);
+  }
+  std::string out_;
+};
+
+// --- Reading ------------------------------------------------------------------
+
+// What an element name stands for in a save.
+struct Slot {
+  const SaveField* field = nullptr;  // nullptr: a `target`
+  size_t index = 0;                  // in FileOrder()
+};
+
+const std::unordered_map<std::string_view, Slot>& Slots() {
+  static const auto slots = [] {
+    std::unordered_map<std::string_view, Slot> m;
+    for (size_t i = 0; i < FileOrder().size(); ++i) m.emplace(FileOrder()[i]->element, Slot{FileOrder()[i], i});
+    m.emplace("target", Slot{nullptr});
+    return m;
+  }();
+  return slots;
+}
+
+constexpr std::string_view kChildrenOfTarget[] = {"id", "floor", "posX", "posY", "upObjId", "landObjId"};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  std::string Read(SaveDate& out) {
+    if (text_.find_first_not_of(" \t\r\n") == std::string_view::npos) return "the file is empty";
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text_.data(), text_.size(), pugi::parse_default,
+                                                          pugi::encoding_utf8);
+    if (!parsed) return Where(parsed.offset) + "not XML: " + parsed.description();
+    if (!doc.document_element()) return "not XML: no root element";
+
+    // One walk in document order, without recursion: a hostile file may nest
+    // far deeper than the stack would take.
+    std::vector<pugi::xml_node> firstOf(FileOrder().size());
+    std::vector<pugi::xml_node> groups;
+    pugi::xml_node n = doc.first_child();
+    int depth = 1;
+    while (n) {
+      if (n.type() == pugi::node_element) {
+        auto it = Slots().find(n.name());
+        if (it != Slots().end()) {
+          const SaveField* f = it->second.field;
+          if (f == nullptr || IsGroup(*f)) {
+            groups.push_back(n);
+          } else {
+            pugi::xml_node& first = firstOf[it->second.index];
+            if (!first) first = n;
+          }
+        }
+        if (n.first_child()) {
+          if (++depth > kMaxSaveDepth) {
+            return Where(n) + "elements nested deeper than " + std::to_string(kMaxSaveDepth) + " levels";
+          }
+          n = n.first_child();
+          continue;
+        }
+      }
+      while (n && !n.next_sibling()) {
+        n = n.parent();
+        --depth;
+      }
+      if (n) n = n.next_sibling();
+    }
+
+    for (size_t i = 0; i < FileOrder().size(); ++i) {
+      const SaveField* f = FileOrder()[i];
+      if (IsGroup(*f)) continue;
+      const pugi::xml_node node = firstOf[i];
+      if (!node) return "no <" + std::string(f->element) + "> element";
+      std::string fault;
+      std::visit(
+          [&](auto member) {
+            using M = decltype(member);
+            if constexpr (std::is_same_v<M, int SaveDate::*>) {
+              fault = Int(node, out.*member);
+            } else if constexpr (std::is_same_v<M, float SaveDate::*>) {
+              fault = Float(node, out.*member);
+            }
+          },
+          f->date);
+      if (!fault.empty()) return fault;
+    }
+
+    for (const pugi::xml_node g : groups) {
+      const std::string fault = Group(g, out);
+      if (!fault.empty()) return fault;
+    }
+    return {};
+  }
+
+ private:
+  std::string Group(pugi::xml_node g, SaveDate& out) {
+    const SaveField* f = Slots().at(g.name()).field;
+    pugi::xml_node child[std::size(kChildrenOfTarget)];
+    const size_t want = f == nullptr ? std::size(kChildrenOfTarget) : f->valueElement.empty() ? 1 : 2;
+    size_t have = 0;
+    for (pugi::xml_node c = g.first_child(); c && have < want; c = c.next_sibling()) {
+      if (c.type() == pugi::node_element) child[have++] = c;
+    }
+    if (have < want) {
+      return Where(g) + "<" + g.name() + "> has " + std::to_string(have) + " of its " + std::to_string(want) +
+             " child elements";
+    }
+    int v[std::size(kChildrenOfTarget)] = {};
+    for (size_t i = 0; i < want; ++i) {
+      std::string fault = Int(child[i], v[i]);
+      if (!fault.empty()) return fault;
+    }
+    if (f == nullptr) {
+      out.ChangeList.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
+      return {};
+    }
+    std::string fault;
+    std::visit(
+        [&](auto member) {
+          using M = decltype(member);
+          if constexpr (std::is_same_v<M, std::vector<int> SaveDate::*>) {
+            (out.*member).push_back(v[0]);
+          } else if constexpr (std::is_same_v<M, OrderedIntDict SaveDate::*>) {
+            OrderedIntDict& dict = out.*member;
+            if (dict.Contains(v[0])) {
+              fault = Where(g) + "<" + g.name() + ">: " + std::string(f->keyElement) + " " + std::to_string(v[0]) +
+                      " appears twice";
+            } else {
+              dict.Set(v[0], v[1]);
+            }
+          }
+        },
+        f->date);
+    return fault;
+  }
+
+  static std::string_view Trimmed(pugi::xml_node n) {
+    std::string_view t = n.text().get();
+    const size_t b = t.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    return t.substr(b, t.find_last_not_of(" \t\r\n") - b + 1);
+  }
+
+  std::string Int(pugi::xml_node n, int& out) {
+    const std::string_view t = Trimmed(n);
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+      return Where(n) + "<" + n.name() + ">: '" + Shown(t) + "' is not a 32-bit integer";
+    }
+    return {};
+  }
+
+  std::string Float(pugi::xml_node n, float& out) {
+    const std::string_view t = Trimmed(n);
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(out)) {
+      return Where(n) + "<" + n.name() + ">: '" + Shown(t) + "' is not a finite decimal number";
+    }
+    return {};
+  }
+
+  // A fault quotes no more of a hostile text than fits on a line.
+  static std::string Shown(std::string_view t) {
+    if (t.size() <= 40) return std::string(t);
+    return std::string(t.substr(0, 40)) + "...";
+  }
+
+  std::string Where(pugi::xml_node n) const { return Where(n.offset_debug()); }
+  std::string Where(ptrdiff_t offset) const {
+    if (offset < 0) return {};
+    const size_t end = std::min(static_cast<size_t>(offset), text_.size());
+    return "line " + std::to_string(1 + std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(end), '\n')) +
+           ": ";
+  }
+
+  std::string_view text_;
+};
+
+}  // namespace
+
+std::string SaveSlotFile(int saveIndex) { return "byXML" + std::to_string(saveIndex) + ".txt"; }
+
+std::string WriteSaveText(const SaveDate& d) {
+  // About 40 bytes a value line and 170 a change: one allocation.
+  Writer w(1024 + d.ChangeList.size() * 180 +
+           (d.arriveFloorList.size() + d.storyDic.Size() + d.selectDic.Size() + d.fanceTriggerDic.Size() +
+            d.buyNumDic.Size()) *
+               100);
+  w.Raw("<save name=\"saveFile1\">\n");
+  bool changesWritten = false;
+  // The change list is the map's, not a field of the state: it sits between
+  // the numbers and the state's lists.
+  const auto writeChanges = [&] {
+    for (const MapObjChangeDate& c : d.ChangeList) {
+      w.Open("target", 1);
+      const int v[] = {c.Id, c.floor, c.posX, c.posY, c.upObjId, c.landObjId};
+      for (size_t i = 0; i < std::size(v); ++i) w.Value(kChildrenOfTarget[i], v[i], 2);
+      w.Close("target", 1);
+    }
+    changesWritten = true;
+  };
+  for (const SaveField* f : FileOrder()) {
+    if (IsGroup(*f) && !changesWritten) writeChanges();
+    std::visit(
+        [&](auto member) {
+          using M = decltype(member);
+          if constexpr (std::is_same_v<M, int SaveDate::*> || std::is_same_v<M, float SaveDate::*>) {
+            w.Value(f->element, d.*member, 1);
+          } else if constexpr (std::is_same_v<M, std::vector<int> SaveDate::*>) {
+            for (int v : d.*member) {
+              w.Open(f->element, 1);
+              w.Value(f->keyElement, v, 2);
+              w.Close(f->element, 1);
+            }
+          } else if constexpr (std::is_same_v<M, OrderedIntDict SaveDate::*>) {
+            for (const auto& [k, v] : d.*member) {
+              w.Open(f->element, 1);
+              w.Value(f->keyElement, k, 2);
+              w.Value(f->valueElement, v, 2);
+              w.Close(f->element, 1);
+            }
+          }
+        },
+        f->date);
+  }
+  if (!changesWritten) writeChanges();
+  w.Raw("</save>\n");
+  return w.Take();
+}
+
+std::string ParseSaveText(std::string_view text, SaveDate& out) {
+  out = SaveDate{};
+  if (text.size() > kMaxSaveBytes) return "the file is larger than 1 MiB";
+  return Reader(text).Read(out);
+}
+
+std::string CheckSaveDate(const SaveDate& d, const ResSvc& res) {
+  // (-1, -1) is the game's own "not placed yet": the floor's hero marker
+  // decides, as in a new game.
+  const bool unplaced = d.heroPosX == -1 && d.heroPosY == -1;
+  const bool onGrid = d.heroPosX >= 0 && d.heroPosX < Constants::tileNumX && d.heroPosY >= 0 &&
+                      d.heroPosY < Constants::tileNumY;
+  if (!unplaced && !onGrid) {
+    return "hero cell (" + std::to_string(d.heroPosX) + ", " + std::to_string(d.heroPosY) + ") is off the " +
+           std::to_string(Constants::tileNumX) + " x " + std::to_string(Constants::tileNumY) + " grid";
+  }
+  if (d.leaderIndex < 0 || d.leaderIndex > 3) {
+    return "leader " + std::to_string(d.leaderIndex) + " is none of the four (0 to 3)";
+  }
+  const bool floorExists = std::any_of(res.mapCfgDic.begin(), res.mapCfgDic.end(),
+                                       [&](const auto& row) { return row->floor == d.curFloor; });
+  if (!floorExists) return "floor " + std::to_string(d.curFloor) + " has no rows in the map table";
+  return {};
+}
+
+std::string SaveSlotLabel(const SaveBaseInfo& info) {
+  switch (info.kind) {
+    case SaveBaseInfo::Kind::Empty:
+      return "无数据";
+    case SaveBaseInfo::Kind::Damaged:
+      return "存档已损坏";
+    case SaveBaseInfo::Kind::Saved:
+      break;
+  }
+  return std::to_string(info.curFloor) + "层（" + std::to_string(info.heroPosX) + "，" + std::to_string(info.heroPosY) +
+         "）";
+}

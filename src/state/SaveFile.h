@@ -1,0 +1,88 @@
+// The image of a save file and its text: what a slot holds, how it is
+// written, and how a file is read back and judged before the game trusts it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/OrderedDict.h"
+
+class ResSvc;
+
+// One changed map cell as saved: the state of the cell after the change.
+struct MapObjChangeDate {
+  int Id = 0;
+  int floor = 0;
+  int posX = 0;
+  int posY = 0;
+  int upObjId = 0;    // 0: nothing stands on the cell
+  int landObjId = 0;  // 0: no floor tile
+  bool operator==(const MapObjChangeDate&) const = default;
+};
+
+// Created empty (every number 0) and filled from the game or from a file.
+// The numbers carry the names of their elements in the file.
+struct SaveDate {
+  int curFloor = 0;
+  int heroPosX = 0;
+  int heroPosY = 0;
+  int yellowKeyNum = 0;
+  int blueKeyNum = 0;
+  int redKeyNum = 0;
+  int fanZhuanNum = 0;
+  int jieDuNum = 0;
+  int hp = 0;
+  int at = 0;
+  int df = 0;
+  int gold = 0;
+  int duNum = 0;
+  int xinRenNum = 0;
+  int leaderIndex = 0;
+  int ZYJNum = 0;
+  int JDYNum = 0;
+  float guangGaoTime = 0;
+  std::vector<MapObjChangeDate> ChangeList;
+  std::vector<int> arriveFloorList;
+  OrderedIntDict storyDic;
+  OrderedIntDict selectDic;
+  OrderedIntDict fanceTriggerDic;
+  OrderedIntDict buyNumDic;
+};
+
+// A file larger than this is not a save (the largest tower's late game
+// writes well under a tenth of it) and is not read further.
+inline constexpr size_t kMaxSaveBytes = size_t{1} << 20;
+// Deeper than any save the game writes (three levels) by a wide margin.
+inline constexpr int kMaxSaveDepth = 16;
+
+// "byXML2.txt": the slot's file in the private data directory.
+std::string SaveSlotFile(int saveIndex);
+
+// The document of a snapshot, byte for byte as the game writes it.
+std::string WriteSaveText(const SaveDate& date);
+
+// Reads a whole document into `out`. Returns the fault in one line ("" when
+// the text is a save); `out` is only meaningful then.
+std::string ParseSaveText(std::string_view text, SaveDate& out);
+
+// The values a well-formed file may still hold that this tower cannot take:
+// a hero cell off the grid, a floor the map table has no rows for, a leader
+// that does not exist. Returns the fault, "" when the game can take it.
+std::string CheckSaveDate(const SaveDate& date, const ResSvc& res);
+
+// What a slot shows on its label.
+struct SaveBaseInfo {
+  enum class Kind { Empty, Damaged, Saved };
+  Kind kind = Kind::Empty;
+  int curFloor = 0;
+  int heroPosX = 0;
+  int heroPosY = 0;
+  std::string fault;  // why a damaged slot is damaged
+  // Whether the slot has a file at all, damaged or not.
+  explicit operator bool() const { return kind != Kind::Empty; }
+};
+
+// "12层（5，3）", "无数据" or "存档已损坏".
+std::string SaveSlotLabel(const SaveBaseInfo& info);
