@@ -15,6 +15,13 @@ int Plus(int a, int64_t b) {
   return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+int ClimbRank(int floor) {
+  if (floor >= 1 && floor <= 70) return floor - 1;
+  if (floor >= -10 && floor <= 0) return 80 + floor;
+  if (floor == 71) return 81;
+  return -1;
+}
+
 // ---------------------------------------------------------------- State
 
 namespace {
@@ -676,6 +683,7 @@ void Game::Teleport(const CfgTeleporter* t) {
   s_.floor = t->targetFloor;
   s_.hx = t->targetPosX;
   s_.hy = t->targetPosY;
+  s_.top = std::max(s_.top, ClimbRank(s_.floor));
   Invalidate();
   if (out_ != nullptr) out_->Wait(kReload);
 }

@@ -37,6 +37,10 @@ struct Numbers {
 
 int Plus(int a, int64_t b);
 
+// A floor's place in the climb, as the flight list orders them: 1 to 70,
+// then the basements -10 to 0, then 71.
+int ClimbRank(int floor);
+
 // One moment of play between two player actions.
 struct State {
   Numbers n;
@@ -49,6 +53,7 @@ struct State {
   int storeFloor = 0;                      // the map store is open (on floor storeFloor) when storeOpen
   bool storeOpen = false;
   int ending = -1;                         // the end window shows this ending
+  int top = 0;                             // the highest floor reached, as its place in the climb
   // Windows waiting for the player after an action; settled before the next.
   int leftPage = 0, rightPage = 0;
   bool important = false, confirm = false;

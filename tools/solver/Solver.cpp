@@ -53,8 +53,8 @@ bool Dominates(const Numbers& a, const Numbers& b) {
 // states further along so that an ending is found early and then improved.
 double Score(const State& s, int depth) {
   const Numbers& n = s.n;
-  return static_cast<double>(n.hp) + 25.0 * (static_cast<double>(n.at) + n.df) + 40.0 * n.yk + 80.0 * n.bk + 160.0 * n.rk + 0.5 * n.gold +
-         30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth;
+  return static_cast<double>(n.hp) + 25.0 * (static_cast<double>(n.at) + n.df) + 150.0 * n.yk + 400.0 * n.bk + 800.0 * n.rk + 0.5 * n.gold +
+         30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth + 300.0 * s.top;
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ std::vector<Move> Solver::Moves(const State& s) const {
   // Where the hero can get to: a search over the floors' stairs by the life
   // left on arrival, each leg walked the way the game walks it.
   struct Node {
-    int floor, x, y, hp, parent, tx, ty;
+    int floor, x, y, hp, parent, tx, ty, legs;
   };
-  std::vector<Node> nodes{{s.floor, s.hx, s.hy, s.n.hp, -1, 0, 0}};
+  std::vector<Node> nodes{{s.floor, s.hx, s.hy, s.n.hp, -1, 0, 0, 0}};
   std::map<std::tuple<int, int, int>, int> nodeAt{{{s.floor, s.hx, s.hy}, 0}};
   std::map<int, FloorView> views;
   const auto view = [&](int f) -> const FloorView& {
@@ -127,7 +127,7 @@ std::vector<Move> Solver::Moves(const State& s) const {
         if (!handled.insert({n.floor, oi}).second) continue;
         const Placed& o = v.objs[oi];
         if (o.type == OT_Teleporter) {
-          if (o_.onlyFloor != INT_MIN) continue;
+          if (o_.onlyFloor != INT_MIN || n.legs >= o_.maxLegs) continue;
           scratch.floor = n.floor;
           scratch.hx = n.x;
           scratch.hy = n.y;
@@ -141,7 +141,7 @@ std::vector<Move> Solver::Moves(const State& s) const {
           auto it = nodeAt.find(key);
           if (it == nodeAt.end()) {
             nodeAt[key] = static_cast<int>(nodes.size());
-            nodes.push_back({scratch.floor, scratch.hx, scratch.hy, scratch.n.hp, idx, nb[0], nb[1]});
+            nodes.push_back({scratch.floor, scratch.hx, scratch.hy, scratch.n.hp, idx, nb[0], nb[1], n.legs + 1});
             done.push_back(false);
             open.push({scratch.n.hp, static_cast<int>(nodes.size()) - 1});
           } else if (!done[it->second] && nodes[it->second].hp < scratch.n.hp) {
@@ -150,6 +150,7 @@ std::vector<Move> Solver::Moves(const State& s) const {
             m.parent = idx;
             m.tx = nb[0];
             m.ty = nb[1];
+            m.legs = n.legs + 1;
             open.push({m.hp, it->second});
           }
           continue;
@@ -299,19 +300,17 @@ Solver::Report Solver::Search(const State& start) const {
       if (it == bestEnding.end() || nodes[it->second].s.n.hp < st.n.hp) bestEnding[st.ending] = idx;
       return;
     }
-    if (st.changes.size() > nodes[bestProgress].s.changes.size()) bestProgress = idx;
+    const State& b = nodes[bestProgress].s;
+    if (st.top > b.top || (st.top == b.top && st.changes.size() > b.changes.size())) bestProgress = idx;
     open.push({Score(st, depth), idx});
   };
 
   add(start, -1, Move{}, start.n.hp, 0);
-  while (!open.empty()) {
-    if (nodes.size() >= o_.maxStates ||
-        std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds) {
-      break;
-    }
-    const int idx = open.top().second;
-    open.pop();
-    if (nodes[idx].dead) continue;
+  const auto outOfTime = [&] {
+    return nodes.size() >= o_.maxStates ||
+           std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds;
+  };
+  const auto expand = [&](int idx) {
     ++rep.explored;
     const State s = nodes[idx].s;
     const int depth = nodes[idx].depth;
@@ -321,8 +320,41 @@ Solver::Report Solver::Search(const State& start) const {
       if (!out.ok) continue;
       add(std::move(out.s), idx, m, std::min(minHp, out.minHp), depth + 1);
     }
+  };
+  bool stopped = false;
+  if (o_.beam == 0) {
+    while (!open.empty() && !(stopped = outOfTime())) {
+      const int idx = open.top().second;
+      open.pop();
+      if (!nodes[idx].dead) expand(idx);
+    }
+  } else {
+    // The queue holds one layer at a time: its best states are expanded and
+    // the rest forgotten.
+    while (!open.empty() && !(stopped = outOfTime())) {
+      std::vector<int> layer;
+      while (!open.empty() && layer.size() < o_.beam) {
+        const int idx = open.top().second;
+        open.pop();
+        if (!nodes[idx].dead) layer.push_back(idx);
+      }
+      // What falls outside the beam is never expanded, so it must not prune.
+      for (; !open.empty(); open.pop()) nodes[open.top().second].dead = true;
+      if (o_.verbose) {
+        int top = 0;
+        for (int i : layer) top = std::max(top, nodes[i].s.top);
+        const State& b = nodes[layer.front()].s;
+        std::fprintf(stderr, "move %d: %zu states, highest floor place %d; best on floor %d, life %d, attack %d, defence %d\n",
+                     nodes[layer.front()].depth, layer.size(), top, b.floor, b.n.hp, b.n.at, b.n.df);
+      }
+      for (int idx : layer) {
+        if (!nodes[idx].dead) expand(idx);
+        if ((stopped = outOfTime())) break;
+      }
+      if (stopped) break;
+    }
   }
-  rep.exhausted = open.empty();
+  rep.exhausted = !stopped && o_.beam == 0;
   rep.kept = nodes.size();
   rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   rep.best = nodes[bestProgress].s;

@@ -39,6 +39,12 @@ class Solver {
     double maxSeconds = 120;
     // Keep to this floor: no stairs (the benchmark's single floor).
     int onlyFloor = INT_MIN;
+    // Walks take at most this many stairs on the way to their target.
+    int maxLegs = 4;
+    // 0: best-first over every state kept. Otherwise a beam: all states of
+    // one number of moves expanded together, only this many best kept.
+    size_t beam = 0;
+    bool verbose = false;  // a line per layer of the beam on standard error
   };
 
   Solver(const Tower& t, Options o);

@@ -33,11 +33,17 @@ int main(int argc, char** argv) {
   size_t maxStates = 300000;
   double maxSeconds = 120;
   bool greedyOnly = false;
+  size_t beam = 0;
+  int maxLegs = 4;
+  bool verbose = false;
   app.add_option("--res", resRoot, "resource root (default res)");
   app.add_option("--cfg", cfgDir, "read the eleven tables from DIR instead of RES/ResCfgs");
   app.add_option("--out", outDir, "write the walkthrough scripts to DIR (one per ending found)");
   app.add_option("--max-states", maxStates, "stop the search after this many stored states");
   app.add_option("--max-seconds", maxSeconds, "stop the search after this many seconds");
+  app.add_option("--beam", beam, "expand the moves layer by layer, keeping the N best states of each (0: best-first)");
+  app.add_option("--max-legs", maxLegs, "at most this many stairs on the way to a target");
+  app.add_flag("--verbose", verbose, "report the beam's progress on standard error");
   app.add_flag("--greedy-only", greedyOnly, "only play the greedy hero");
   CLI11_PARSE(app, argc, argv);
 
@@ -64,6 +70,9 @@ int main(int argc, char** argv) {
   solver::Solver::Options o;
   o.maxStates = maxStates;
   o.maxSeconds = maxSeconds;
+  o.beam = beam;
+  o.maxLegs = maxLegs;
+  o.verbose = verbose;
   solver::Solver s(tower, o);
   const solver::State start = s.NewGame();
   std::printf("tower %s: %zu floors\n", towerName.c_str(), tower.floors.size());
