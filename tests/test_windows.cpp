@@ -39,6 +39,8 @@ const std::set<std::string> kBlocking = {
     "StorySys.startWnd",  "StorySys.endWnd",       "SaveSys.saveWnd",          "SaveSys.readWnd",
     "MapSys.otherWnd",    "MapSys.helpWnd",        "MapSys.setWnd",            "MapSys.aboutWnd",
     "MapSys.propStoreWnd",
+    // Not a window of the game's own: the demo advert covers the map while it plays.
+    "AdsSvc.demoAdWnd",
 };
 
 TEST(WindowRegistry, EveryWindowIsBuiltOnceAndHandedToItsOwner) {

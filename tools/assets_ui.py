@@ -606,4 +606,6 @@ def ui_pictures():
     out["end_0"] = ending_sunrise()
     out["end_1"] = ending_temple()
     out["end_2"] = ending_gate()
+    import assets_shop  # imported late: it borrows helpers from this module
+    out.update(assets_shop.shop_pictures())
     return out

@@ -1,9 +1,261 @@
 #include "ads/AdsSvc.h"
 
+#include <filesystem>
+#include <sstream>
+#include <utility>
+
+#include <pugixml.hpp>
+
+#include "ads/DemoAdWnd.h"
+#include "battle/BattleSys.h"
+#include "battle/MonsterSys.h"
+#include "config/ResSvc.h"
+#include "engine/Engine.h"
+#include "shell/Constants.h"
+#include "shell/WindowRoot.h"
+#include "shop/FlySys.h"
+#include "shop/StorePrices.h"
+#include "state/SaveSys.h"
+
+namespace fs = std::filesystem;
+
 AdsSvc* AdsSvc::Instance = nullptr;
+std::string AdsSvc::adUnitId_01;
+std::string AdsSvc::adUnitId_02;
+std::string AdsSvc::adUnitId_03;
+std::string AdsSvc::adUnitId_04;
+
+// --- settings ------------------------------------------------------------------
+
+namespace {
+
+constexpr uintmax_t kMaxSettingsBytes = 64 * 1024;
+constexpr size_t kMaxIdLength = 200;
+
+int LineOf(const std::string& text, ptrdiff_t offset) {
+  int line = 1;
+  for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
+    if (text[static_cast<size_t>(i)] == '\n') ++line;
+  }
+  return line;
+}
+
+// Identifiers go to the advert network as they are: printable ASCII only.
+const char* IdFault(const std::string& v) {
+  if (v.empty()) return "is empty";
+  if (v.size() > kMaxIdLength) return "is longer than 200 characters";
+  for (unsigned char c : v) {
+    if (c <= 0x20 || c >= 0x7f) return "holds a character other than printable ASCII";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+AdsSettings AdsSettings::Load() {
+  AdsSettings s;
+  eng::Engine& e = eng::E();
+  const std::string file = e.TextResourceFile(kPath);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return s;
+  const auto fail = [&e, &file](const std::string& where, const std::string& fault) {
+    e.Log("error: " + file + where + ": " + fault + "; the advert settings keep their defaults");
+  };
+  const uintmax_t size = fs::file_size(file, ec);
+  if (ec || size > kMaxSettingsBytes) {
+    fail("", ec ? "cannot be read" : "is larger than 64 KiB");
+    return s;
+  }
+  const std::optional<std::string> text = e.LoadTextResource(kPath);
+  if (!text) {
+    fail("", "cannot be read");
+    return s;
+  }
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size());
+  if (!parsed) {
+    fail(":" + std::to_string(LineOf(*text, parsed.offset)), parsed.description());
+    return s;
+  }
+  const pugi::xml_node root = doc.child("ads");
+  if (!root) {
+    fail("", "the root element is not <ads>");
+    return s;
+  }
+  const std::pair<const char*, std::string*> fields[] = {
+      {"appId", &s.appId},
+      {"adUnitId_01", &s.adUnitId_01},
+      {"adUnitId_02", &s.adUnitId_02},
+      {"adUnitId_03", &s.adUnitId_03},
+      {"adUnitId_04", &s.adUnitId_04},
+  };
+  for (const auto& [name, value] : fields) {
+    const pugi::xml_node node = root.child(name);
+    if (!node) continue;
+    const std::string v = node.text().get();
+    if (const char* fault = IdFault(v)) {
+      e.Log("error: " + file + ":" + std::to_string(LineOf(*text, node.offset_debug())) + ": <" + name + "> " + fault +
+            "; the default is used");
+      continue;
+    }
+    *value = v;
+  }
+  return s;
+}
+
+// --- service -------------------------------------------------------------------
+
+AdsSvc::AdsSvc() : network_(std::make_unique<ads::ScriptedAdNetwork>()) {}
 
 AdsSvc::~AdsSvc() {
   if (Instance == this) Instance = nullptr;
 }
 
-void AdsSvc::showAds(AddsType addsType) { m_addsType = addsType; }
+void AdsSvc::UseNetwork(std::unique_ptr<ads::AdNetwork> network) {
+  if (!network) return;
+  rewardedAd_01.reset();
+  rewardedAd_02.reset();
+  rewardedAd_03.reset();
+  rewardedAd_04.reset();
+  requestAd_.reset();
+  requestRewarded_ = false;
+  network_ = std::move(network);
+}
+
+void AdsSvc::InitSvc() {
+  Instance = this;
+  const AdsSettings settings = AdsSettings::Load();
+  appId = settings.appId;
+  adUnitId_01 = settings.adUnitId_01;
+  adUnitId_02 = settings.adUnitId_02;
+  adUnitId_03 = settings.adUnitId_03;
+  adUnitId_04 = settings.adUnitId_04;
+  if (auto* demo = dynamic_cast<ads::DemoAdNetwork*>(network_.get()); demo != nullptr && demoAdWnd != nullptr) {
+    demo->SetPresenter(demoAdWnd);
+    demoAdWnd->Attach(demo);
+  }
+  network_->Initialize(appId);
+  rewardedAd_01 = loadAds(adUnitId_01);
+  rewardedAd_02 = loadAds(adUnitId_02);
+  rewardedAd_03 = loadAds(adUnitId_03);
+  rewardedAd_04 = loadAds(adUnitId_04);
+}
+
+std::shared_ptr<ads::RewardedAd> AdsSvc::loadAds(const std::string& adUnitId) {
+  using ads::AdEvent;
+  std::shared_ptr<ads::RewardedAd> ad = network_->CreateRewardedAd(adUnitId);
+  // The service outlives its network and so every advert and handler.
+  ad->Subscribe(AdEvent::Loaded,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdLoaded(s, a); });
+  ad->Subscribe(AdEvent::FailedToLoad,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdFailedToLoad(s, a); });
+  ad->Subscribe(AdEvent::Opening,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdOpening(s, a); });
+  ad->Subscribe(AdEvent::FailedToShow,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdFailedToShow(s, a); });
+  ad->Subscribe(AdEvent::EarnedReward,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleUserEarnedReward(s, a); });
+  ad->Subscribe(AdEvent::Closed,
+                [this](ads::RewardedAd& s, const ads::AdEventArgs& a) { HandleRewardedAdClosed(s, a); });
+  ad->LoadAd(ads::AdRequest{});
+  return ad;
+}
+
+std::shared_ptr<ads::RewardedAd>* AdsSvc::AdSlot(int addsType) {
+  switch (addsType) {
+    case AddsType_01: return &rewardedAd_01;
+    case AddsType_02: return &rewardedAd_02;
+    case AddsType_03: return &rewardedAd_03;
+    case AddsType_04: return &rewardedAd_04;
+    default: return nullptr;
+  }
+}
+
+const std::string* AdsSvc::UnitId(int addsType) const {
+  switch (addsType) {
+    case AddsType_01: return &adUnitId_01;
+    case AddsType_02: return &adUnitId_02;
+    case AddsType_03: return &adUnitId_03;
+    case AddsType_04: return &adUnitId_04;
+    default: return nullptr;
+  }
+}
+
+void AdsSvc::showAds(AddsType addsType) {
+  m_addsType = addsType;
+  std::shared_ptr<ads::RewardedAd>* slot = AdSlot(addsType);
+  if (slot == nullptr) return;
+  requestRewarded_ = false;
+  if (*slot && (*slot)->IsLoaded()) {
+    requestAd_ = *slot;
+    (*slot)->Show();
+    return;
+  }
+  // Not ready: load afresh; nothing is shown now and the player may ask again.
+  *slot = loadAds(*UnitId(addsType));
+  requestAd_ = *slot;
+}
+
+void AdsSvc::Update(float dt) { network_->Pump(dt); }
+
+void AdsSvc::HandleRewardedAdLoaded(ads::RewardedAd&, const ads::AdEventArgs&) {
+  eng::E().Log("HandleRewardedAdLoaded event received");
+}
+
+void AdsSvc::HandleRewardedAdFailedToLoad(ads::RewardedAd& sender, const ads::AdEventArgs& args) {
+  eng::E().Log("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+  // With no advert to be had on the map, the player who asked gets the reward
+  // anyway; any other load that fails (at start, after a close, for a kind no
+  // longer asked for) is only logged.
+  const bool onMap = ResSvc::Instance != nullptr && ResSvc::Instance->curSceneName == Constants::SceneMap;
+  if (!onMap || requestRewarded_ || !requestAd_ || requestAd_.get() != &sender) return;
+  requestRewarded_ = true;
+  getReward();
+}
+
+void AdsSvc::HandleRewardedAdOpening(ads::RewardedAd&, const ads::AdEventArgs&) {
+  eng::E().Log("HandleRewardedAdOpening event received");
+}
+
+void AdsSvc::HandleRewardedAdFailedToShow(ads::RewardedAd&, const ads::AdEventArgs& args) {
+  eng::E().Log("HandleRewardedAdFailedToShow event received with message: " + args.message);
+}
+
+void AdsSvc::HandleUserEarnedReward(ads::RewardedAd& sender, const ads::AdEventArgs& args) {
+  std::ostringstream amount;
+  amount << args.rewardAmount;
+  eng::E().Log("HandleRewardedAdRewarded event received for " + amount.str() + " " + args.rewardType);
+  if (requestAd_.get() == &sender) requestRewarded_ = true;
+  getReward();
+}
+
+void AdsSvc::HandleRewardedAdClosed(ads::RewardedAd&, const ads::AdEventArgs&) {
+  if (std::shared_ptr<ads::RewardedAd>* slot = AdSlot(m_addsType)) *slot = loadAds(*UnitId(m_addsType));
+}
+
+void AdsSvc::getReward() {
+  SaveSys* s = SaveSys::Instance;
+  if (s == nullptr) return;
+  switch (m_addsType) {
+    case AddsType_01: {
+      s->setHpNum(BattleSys::Instance != nullptr ? BattleSys::Instance->m_beforeBattleHp : s->i_hp);
+      if (BattleSys::Instance != nullptr) BattleSys::Instance->showFailed(false);
+      break;
+    }
+    case AddsType_02:
+      s->setZYJNum(shop::AddClamped(s->i_ZYJNum, 20));
+      if (MonsterSys::Instance != nullptr) MonsterSys::Instance->showMonsterInfo(true);
+      break;
+    case AddsType_03:
+      s->setJDYNum(shop::AddClamped(s->i_JDYNum, 20));
+      if (FlySys::Instance != nullptr) FlySys::Instance->showFly();
+      break;
+    case AddsType_04: {
+      s->f_guangGaoTime = Constants::AdsGoldCdTime;
+      const int maxFloor = FlySys::Instance != nullptr ? FlySys::Instance->getMaxFloor() : 0;
+      s->setGoldNum(shop::AddClamped(s->i_gold, maxFloor / 10 + 1));
+      break;
+    }
+    default: break;
+  }
+}

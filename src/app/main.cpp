@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ads/AdNetwork.h"
+#include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "config/TableCheck.h"
 #include "config/Tables.h"
@@ -112,6 +114,10 @@ int main(int argc, char** argv) {
   app.add_option("--cfg", cfgDir, "read the eleven tables from DIR (map.xml, mapObj.xml, ...)");
   app.add_option("--data", dataDir, "private data directory (save files)");
   app.add_option("--size", sizeText, "screen size in pixels, WxH (default 1920x1080)");
+  std::string adsProvider;
+  app.add_option("--ads", adsProvider, "advert network: offline, demo or scripted (default: demo in the window, "
+                                       "scripted with --headless or --offscreen)")
+      ->check(CLI::IsMember({"offline", "demo", "scripted"}));
   app.add_flag("--log", echoLog, "print the diagnostic log on standard error");
   app.add_flag("--check", check,
                "check the tables and the pictures they name; each fault as FILE:LINE: fault, exit 65 if any");
@@ -168,9 +174,11 @@ int main(int argc, char** argv) {
   engine.SetEchoLog(echoLog || script.empty());
   OverrideTables(engine, cfgDir);
 
+  if (adsProvider.empty()) adsProvider = (headless || offscreen) ? "scripted" : "demo";
   std::unique_ptr<GameRoot> rootOwner;
   try {
     rootOwner = std::make_unique<GameRoot>();
+    rootOwner->adsSvc->UseNetwork(ads::MakeAdNetwork(adsProvider));
     rootOwner->Init();
   } catch (const TableError& err) {
     std::cerr << "error: " << err.what() << std::endl;

@@ -196,6 +196,9 @@ class SceneObject {
   void MakeSlider(std::function<void(float)> onChange);
   void SetSliderValue(float v);  // does not call onChange
   float GetSliderValue() const;
+  bool IsSlider() const;
+  // Sets the value and tells the slider, as a drag ending there would.
+  void DragSliderTo(float v) const;
 
   // Scroll container: children laid out by the LayoutGroup scroll vertically
   // when dragged or with the mouse wheel.

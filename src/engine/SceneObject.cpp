@@ -349,6 +349,21 @@ float SceneObject::GetSliderValue() const {
   return n ? n->sliderValue : 0.0f;
 }
 
+bool SceneObject::IsSlider() const {
+  const Node* n = N(id_);
+  return n != nullptr && n->isSlider;
+}
+
+void SceneObject::DragSliderTo(float v) const {
+  Node* n = N(id_);
+  if (n == nullptr || !n->isSlider) return;
+  n->sliderValue = detail::Clamp01(v);
+  if (n->onSliderChange) {
+    const auto fn = n->onSliderChange;  // a copy: the handler may replace it
+    fn(n->sliderValue);
+  }
+}
+
 void SceneObject::MakeScrollContainer() {
   if (Node* n = N(id_)) n->isScroll = true;
 }

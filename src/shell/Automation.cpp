@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ads/AdsSvc.h"
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
@@ -23,6 +24,7 @@
 #include "shell/GameRoot.h"
 #include "shell/WindowDesc.h"
 #include "shell/WindowRoot.h"
+#include "shop/StoreWnds.h"
 #include "sound/SoundSys.h"
 #include "state/SaveFields.h"
 #include "state/SaveSys.h"
@@ -87,6 +89,24 @@ void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& o
   if (!o.IsActiveInHierarchy()) return;
   if (o.HasText()) out[prefix + "." + o.GetName()] = o.GetText();
   for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
+}
+
+bool ShowsText(eng::SceneObject o, const std::string& text) {
+  if (!o.IsActiveSelf()) return false;
+  if (o.HasText() && o.GetText() == text) return true;
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (ShowsText(c, text)) return true;
+  }
+  return false;
+}
+
+// The first object of the subtree with the name, depth first.
+eng::SceneObject FindBelow(eng::SceneObject o, const std::string& name) {
+  for (eng::SceneObject c : o.GetChildren()) {
+    if (c.GetName() == name) return c;
+    if (eng::SceneObject found = FindBelow(c, name)) return found;
+  }
+  return {};
 }
 
 // Every visible picture below a window (its own backdrop aside).
@@ -305,6 +325,10 @@ void ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
     out_ << DumpJson(State()) << std::endl;
+  } else if (cmd == "ad") {
+    AdCommand(w);
+  } else if (cmd == "slider") {
+    SliderCommand(w);
   } else if (cmd == "screenshot") {
     Expect(w, 2, 2, "screenshot FILE");
     if (!e.GetPlatform().SaveScreenshot(w[1])) {
@@ -366,9 +390,19 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
   }
   const std::vector<eng::SceneObject> bound = eng::E().FindBound(target);
   if (bound.empty()) throw std::runtime_error("no control is bound to " + target);
+  if (!arg.empty()) {
+    // A control of a list: ARG picks the row showing that value.
+    for (eng::SceneObject o : bound) {
+      if (!o.IsActiveInHierarchy() || !ShowsText(o, arg)) continue;
+      if (IsButtonDisabled(o)) throw std::runtime_error(target + " " + arg + " is disabled");
+      o.Click();
+      eng::E().Frame(eng::InputFrame{});
+      return;
+    }
+    throw std::runtime_error("no shown row of " + target + " shows '" + arg + "'");
+  }
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
-    if (!arg.empty()) throw std::runtime_error(target + " takes no argument");
     if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
     o.Click();
     eng::E().Frame(eng::InputFrame{});
@@ -473,6 +507,8 @@ ordered_json ScriptRunner::State() const {
     j["map"] = m;
   }
 
+  AddShopState(j);
+
   ordered_json changes = ordered_json::array();
   for (const auto& c : MapSys::Instance->changeDate) {
     changes.push_back({c->floor, c->posX, c->posY, c->upObj ? c->upObj->Id : 0});
@@ -486,4 +522,99 @@ ordered_json ScriptRunner::State() const {
   for (auto& snd : e.TakeSounds()) sounds.push_back({{"channel", snd.channel}, {"path", snd.path}});
   j["sounds"] = sounds;
   return j;
+}
+
+// --- stores, flight, adverts and sound ----------------------------------------
+
+void ScriptRunner::AdCommand(const std::vector<std::string>& w) {
+  if (w.size() < 3) throw std::runtime_error("usage: ad KIND EVENT [ARGS]");
+  AdsSvc* svc = AdsSvc::Instance;
+  if (svc == nullptr || dynamic_cast<ads::ScriptedAdNetwork*>(&svc->Network()) == nullptr) {
+    throw std::runtime_error("ad needs the scripted advert network (--ads scripted)");
+  }
+  const long kind = Integer(w[1], "advert kind");
+  std::shared_ptr<ads::RewardedAd>* slot = kind >= 1 && kind <= 4 ? svc->AdSlot(static_cast<int>(kind - 1)) : nullptr;
+  if (slot == nullptr) throw std::runtime_error("advert kind " + w[1] + " is not 1 to 4");
+  const std::string& event = w[2];
+  std::string rest;
+  for (size_t i = 3; i < w.size(); ++i) rest += (i > 3 ? " " : "") + w[i];
+  ads::AdEventArgs args;
+  ads::AdEvent kindOfEvent;
+  if (event == "loaded" || event == "opening" || event == "closed") {
+    Expect(w, 3, 3, ("ad KIND " + event).c_str());
+    kindOfEvent = event == "loaded"    ? ads::AdEvent::Loaded
+                  : event == "opening" ? ads::AdEvent::Opening
+                                       : ads::AdEvent::Closed;
+  } else if (event == "failed") {
+    kindOfEvent = ads::AdEvent::FailedToLoad;
+    args.message = rest.empty() ? "no fill" : rest;
+  } else if (event == "failed-to-show") {
+    if (rest.empty()) throw std::runtime_error("usage: ad KIND failed-to-show MESSAGE");
+    kindOfEvent = ads::AdEvent::FailedToShow;
+    args.message = rest;
+  } else if (event == "earned") {
+    Expect(w, 5, 5, "ad KIND earned TYPE AMOUNT");
+    kindOfEvent = ads::AdEvent::EarnedReward;
+    args.rewardType = w[3];
+    args.rewardAmount = Number(w[4], "reward amount");
+  } else {
+    throw std::runtime_error("unknown advert event '" + event +
+                             "' (loaded, failed, opening, failed-to-show, earned, closed)");
+  }
+  svc->Network().Post(*slot, kindOfEvent, std::move(args));
+  // Handed out at the start of the next frame, as from a real network.
+  eng::E().Frame(eng::InputFrame{});
+}
+
+void ScriptRunner::SliderCommand(const std::vector<std::string>& w) {
+  Expect(w, 3, 3, "slider Owner.field.widget VALUE");
+  const std::string& target = w[1];
+  const size_t dot = target.rfind('.');
+  if (dot == std::string::npos || target.find('.') == dot) {
+    throw std::runtime_error("'" + target + "' is not Owner.field.widget");
+  }
+  const std::string owner = target.substr(0, dot);
+  const std::string widget = target.substr(dot + 1);
+  const double value = Number(w[2], "slider value");
+  if (value < 0 || value > 1) throw std::runtime_error("slider value " + w[2] + " is not between 0 and 1");
+  for (WindowRoot* wnd : root_.Windows()) {
+    if (wnd->ownerName != owner) continue;
+    if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(owner + " is not shown");
+    const eng::SceneObject o = FindBelow(wnd->go, widget);
+    if (!o.IsSlider()) throw std::runtime_error(owner + " has no slider " + widget);
+    if (!o.IsActiveInHierarchy()) throw std::runtime_error(target + " is hidden");
+    o.DragSliderTo(static_cast<float>(value));
+    eng::E().Frame(eng::InputFrame{});
+    return;
+  }
+  throw std::runtime_error("no window is " + owner);
+}
+
+void ScriptRunner::AddShopState(ordered_json& j) const {
+  if (AdsSvc* svc = AdsSvc::Instance) {
+    ordered_json a;
+    a["provider"] = svc->Network().Name();
+    a["m_addsType"] = static_cast<int>(svc->m_addsType);
+    ordered_json loaded = ordered_json::object();
+    for (int k = 0; k < 4; ++k) {
+      const std::shared_ptr<ads::RewardedAd>* slot = svc->AdSlot(k);
+      loaded[std::to_string(k + 1)] = *slot && (*slot)->IsLoaded();
+    }
+    a["loaded"] = loaded;
+    j["ads"] = a;
+  }
+  eng::Engine& e = eng::E();
+  // Volumes are floats; six decimals keep the dump free of float noise.
+  const auto volume = [](float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; };
+  j["audio"] = {{"music", e.CurrentMusic()},
+                {"musicVolume", volume(e.MusicVolume())},
+                {"effectVolume", volume(e.EffectVolume())}};
+  ordered_json stores = ordered_json::object();
+  if (auto* w = dynamic_cast<MapStoreWnd*>(root_.FindWindow("MapSys.mapStoreWnd"))) {
+    stores["MapSys.mapStoreWnd"] = w->m_selectIndex;
+  }
+  if (auto* w = dynamic_cast<PropStoreWnd*>(root_.FindWindow("MapSys.propStoreWnd"))) {
+    stores["MapSys.propStoreWnd"] = w->m_selectIndex;
+  }
+  j["stores"] = stores;
 }

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,10 @@ class ScriptRunner {
  private:
   void Tap(float x, float y);
   void Press(const std::string& target, const std::string& arg);
+  // Stores, flight, adverts and sound.
+  void AdCommand(const std::vector<std::string>& w);
+  void SliderCommand(const std::vector<std::string>& w);
+  void AddShopState(nlohmann::ordered_json& j) const;
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;

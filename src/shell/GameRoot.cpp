@@ -12,6 +12,7 @@
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
 #include "shop/FlySys.h"
+#include "shop/FlyWnd.h"
 #include "sound/SoundSys.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
@@ -54,6 +55,7 @@ GameRoot::GameRoot()
   e.RegisterScene(Constants::SceneMap, [] { BuildMapScene(); });
   RegisterMapTemplates();
   RegisterMapConventions();
+  RegisterFlyTemplates();
 }
 
 GameRoot::~GameRoot() {
@@ -110,6 +112,8 @@ void GameRoot::Init() {
 }
 
 void GameRoot::Tick(float lastFrameSeconds) {
+  // Advert notifications are handled first thing in the frame.
+  if (AdsSvc::Instance != nullptr) AdsSvc::Instance->Update(lastFrameSeconds);
   // Not clamped: the last subtraction usually leaves a small negative number,
   // and the one test of the cool-down treats anything up to 0.01 as over.
   SaveSys* s = SaveSys::Instance;

@@ -1,10 +1,14 @@
 // Every window of the game, bottom to top: GameRoot builds them in this
 // order, so a later window is drawn over (and catches taps before) an earlier
 // one. Adding a window is one line here.
+#include "ads/DemoAdWnd.h"
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
 #include "map/MapWnd.h"
 #include "shell/WindowDesc.h"
+#include "shop/FlyWnd.h"
+#include "shop/StoreWnds.h"
+#include "sound/InfoWnds.h"
 #include "state/SaveWnds.h"
 #include "story/PromptWnds.h"
 #include "story/StoryWnd.h"
@@ -19,11 +23,19 @@ const std::vector<WindowDesc>& WindowRegistry() {
       StoryWndRightDesc(),
       StartWndDesc(),
       EndWndDesc(),
+      MapStoreWndDesc(),
+      PropStoreWndDesc(),
+      FlyWndDesc(),
+      OtherWndDesc(),
+      HelpWndDesc(),
+      SetWndDesc(),
+      AboutWndDesc(),
       SaveWndDesc(),
       ReadWndDesc(),
       ConfirmWndDesc(),
       ImportantTiShiWndDesc(),
       TiShiWndDesc(),
+      DemoAdWndDesc(),
   };
   return registry;
 }

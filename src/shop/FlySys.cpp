@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/WindowRoot.h"
+#include "shop/FlyWnd.h"
+#include "shop/StorePrices.h"
 #include "state/SaveSys.h"
 
 FlySys* FlySys::Instance = nullptr;
@@ -25,7 +26,7 @@ void FlySys::InitSys() {
 int FlySys::getMaxFloor() const {
   int max = 0;
   // The basement counts above the tower: -10 .. -1 weigh as 71 .. 80.
-  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, f <= 0 ? f + 81 : f);
+  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, f <= 0 ? shop::AddClamped(f, 81) : f);
   return max;
 }
 
@@ -37,4 +38,6 @@ void FlySys::closeFly() {
   if (flyWnd != nullptr) flyWnd->SetWndState(false);
 }
 
-void FlySys::setJDYNum(int num) { (void)num; }
+void FlySys::setJDYNum(int num) {
+  if (flyWnd != nullptr) flyWnd->setJDYNum(num);
+}

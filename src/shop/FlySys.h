@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "engine/Signal.h"
-
-class WindowRoot;
+#include "shop/FlyWnd.h"
 
 class FlySys {
  public:
@@ -17,10 +16,10 @@ class FlySys {
   int getMaxFloor() const;
   void showFly();
   void closeFly();
-  // Relays the cloud's uses to the flight window, once it exists.
+  // Relays the cloud's uses to the flight window.
   void setJDYNum(int num);
 
-  WindowRoot* flyWnd = nullptr;
+  FlyWnd* flyWnd = nullptr;
   std::vector<int> mapIdList;
 
  private:

@@ -8,6 +8,22 @@ SoundSys::~SoundSys() {
   if (Instance == this) Instance = nullptr;
 }
 
-void SoundSys::PlayMusic(const std::string& name) { eng::E().PlayMusic(name); }
+float SoundSys::Channel::volume() const { return music_ ? eng::E().MusicVolume() : eng::E().EffectVolume(); }
 
-void SoundSys::PlaySound(const std::string& name) { eng::E().PlayEffect(name); }
+void SoundSys::Channel::setVolume(float v) {
+  if (music_) {
+    eng::E().SetMusicVolume(v);
+  } else {
+    eng::E().SetEffectVolume(v);
+  }
+}
+
+void SoundSys::PlayMusic(const std::string& name) {
+  MusicPlayer.clip_ = name;
+  eng::E().PlayMusic(name);
+}
+
+void SoundSys::PlaySound(const std::string& name) {
+  SoundPlayer.clip_ = name;
+  eng::E().PlayEffect(name);
+}

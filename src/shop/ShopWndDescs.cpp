@@ -1,0 +1,204 @@
+// The stores and the flight window, as described windows, and the template
+// of a flight row.
+#include <string>
+
+#include "map/MapSys.h"
+#include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
+#include "shop/FlySys.h"
+#include "shop/FlyWnd.h"
+#include "shop/StorePrices.h"
+#include "shop/StoreWnds.h"
+
+namespace {
+
+// A framed box in the middle of the screen with its title.
+std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
+  return {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, size), "Img/UI/panel"),
+      wd::Text("bg/text_Title", ui::At({0.5f, 0.0f}, {0, 70}, {size.x - 200, 80}), title, 56, ui::kDark),
+  };
+}
+
+void Add(std::vector<WidgetDesc>& to, std::vector<WidgetDesc> more) {
+  for (auto& w : more) to.push_back(std::move(w));
+}
+
+struct Good {
+  const char* icon;
+  const char* name;
+};
+
+// One good in its slot: a framed button with its picture, name and price,
+// and under it the selection frame, which shows around the button.
+std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout slot, const Good& good,
+                                 const std::string& price, const std::string& handler) {
+  constexpr float kMargin = 12;
+  const std::string btn = path + "/btn";
+  WidgetDesc card = wd::Button(btn, ui::Fill(kMargin, kMargin, kMargin, kMargin), "", handler);
+  card.look.normal = "Img/UI/frame_item";
+  card.look.pressed = "Img/UI/frame_item_pressed";
+  const float w = slot.offsetMax.x - slot.offsetMin.x - 2 * kMargin;
+  return {
+      wd::Panel(path, slot),
+      wd::Hidden(wd::Through(wd::Panel(path + "/img_select", ui::Fill(), "Img/UI/select_frame"))),
+      card,
+      wd::Through(wd::Image(btn + "/icon", ui::At({0.5f, 0.0f}, {0, 95}, {110, 110}), good.icon)),
+      wd::Text(btn + "/text_Name", ui::At({0.5f, 0.0f}, {0, 190}, {w - 24, 56}), good.name, 38, ui::kCream),
+      // The coin and the price read as one, a little left of the middle.
+      wd::Through(wd::Image(btn + "/icon_gold", ui::At({0.5f, 0.0f}, {-40, 266}, {44, 44}), "Img/UI/icon_gold")),
+      wd::Samples(wd::Text(btn + "/text_price", ui::At({0.5f, 0.0f}, {(w / 2 - 24) / 2, 266}, {w / 2 - 8, 56}),
+                           price, 40, ui::kGold, eng::TextAlign::Left),
+                  {"9999"}),
+  };
+}
+
+// The purse and the two buttons along the bottom of a store.
+std::vector<WidgetDesc> StoreFoot() {
+  return {
+      wd::Image("bg/icon_purse", ui::At({0.0f, 1.0f}, {110, -95}, {56, 56}), "Img/UI/icon_gold"),
+      wd::Samples(wd::Text("bg/text_gold", ui::At({0.0f, 1.0f}, {250, -95}, {200, 60}), "0", 40, ui::kDark,
+                           eng::TextAlign::Left),
+                  {"9999999"}),
+      wd::Button("bg/btnSure", ui::At({1.0f, 1.0f}, {-500, -95}, {280, 100}), "购买", "onBtnSureClicked"),
+      wd::Button("bg/btnClose", ui::At({1.0f, 1.0f}, {-190, -95}, {280, 100}), "离开", "onBtnCloseClicked"),
+  };
+}
+
+}  // namespace
+
+// --- MapStoreWnd ------------------------------------------------------------
+
+void MapStoreWnd::Bind(WindowBinder& b) {
+  for (int i = 1; i <= 3; ++i) {
+    const std::string item = "bg/item0" + std::to_string(i);
+    img_selectVec.push_back(b.Widget(item + "/img_select"));
+    text_priceVec.push_back(b.Widget(item + "/btn/text_price"));
+  }
+  b.Field("bg/text_gold", text_gold);
+  b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
+  b.Handler("onItem02Clicked", [this] { onItem02Clicked(); });
+  b.Handler("onItem03Clicked", [this] { onItem03Clicked(); });
+  b.Handler("onBtnSureClicked", [this] { onBtnSureClicked(); });
+  b.Handler("onBtnCloseClicked", [this] { onBtnCloseClicked(); });
+}
+
+WindowDesc MapStoreWndDesc() {
+  WindowDesc d =
+      WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &GameRoot::mapSys, &MapSys::mapStoreWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.fit = {1300, 1080};
+  d.widgets = Box({1240, 760}, "商店");
+  d.widgets.push_back(
+      wd::Text("bg/text_Hint", ui::At({0.5f, 0.0f}, {0, 140}, {1000, 50}), "每买一次，本层价格加一", 32, ui::kDark));
+  static const Good goods[] = {
+      {"Img/UI/icon_at", "攻击 +3"}, {"Img/UI/icon_df", "防御 +3"}, {"Img/UI/icon_hp", "生命 +500"}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {324, 354}), goods[i], "0",
+                            "onItem0" + n + "Clicked"));
+  }
+  Add(d.widgets, StoreFoot());
+  return d;
+}
+
+// --- PropStoreWnd -----------------------------------------------------------
+
+void PropStoreWnd::Bind(WindowBinder& b) {
+  for (int i = 1; i <= 5; ++i) img_selectVec.push_back(b.Widget("bg/item0" + std::to_string(i) + "/img_select"));
+  b.Field("bg/text_gold", text_gold);
+  b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
+  b.Handler("onItem02Clicked", [this] { onItem02Clicked(); });
+  b.Handler("onItem03Clicked", [this] { onItem03Clicked(); });
+  b.Handler("onItem04Clicked", [this] { onItem04Clicked(); });
+  b.Handler("onItem05Clicked", [this] { onItem05Clicked(); });
+  b.Handler("onBtnSureClicked", [this] { onBtnSureClicked(); });
+  b.Handler("onBtnCloseClicked", [this] { onBtnCloseClicked(); });
+}
+
+WindowDesc PropStoreWndDesc() {
+  WindowDesc d =
+      WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &GameRoot::mapSys, &MapSys::propStoreWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.fit = {1560, 1080};
+  d.widgets = Box({1500, 760}, "道具商店");
+  static const Good goods[] = {{"Img/UI/icon_key_yellow", "黄钥匙"},
+                               {"Img/UI/prop_jiedu", "解毒药"},
+                               {"Img/UI/icon_key_blue", "蓝钥匙"},
+                               {"Img/UI/prop_fanzhuan", "翻转符"},
+                               {"Img/UI/icon_key_red", "红钥匙"}};
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i + 1);
+    // The labels are part of the layout; they show the table's prices.
+    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {264, 354}), goods[i],
+                            std::to_string(shop::kPropPrices[static_cast<size_t>(i)]), "onItem0" + n + "Clicked"));
+  }
+  Add(d.widgets, StoreFoot());
+  return d;
+}
+
+// --- FlyWnd -----------------------------------------------------------------
+
+void FlyWnd::Bind(WindowBinder& b) {
+  b.Field("bg/go_flyItemLayer", go_flyItemLayer);
+  b.Field("bg/text_leftNum", text_leftNum);
+  eng::LayoutGroup grid;
+  grid.kind = eng::LayoutGroup::Kind::Grid;
+  grid.columns = kColumns;
+  grid.cellSize = {kRowWidth, kRowHeight};
+  grid.spacing = {kSpacing, kSpacing};
+  grid.padding = kPadding;
+  go_flyItemLayer.SetLayoutGroup(grid);
+  b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
+}
+
+WindowDesc FlyWndDesc() {
+  WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.fit = {1360, 1080};
+  d.widgets = Box({1300, 900}, "筋斗云");
+  WidgetDesc list;
+  list.kind = WidgetKind::Scroll;
+  list.path = "bg/go_flyItemLayer";
+  list.rect = ui::Fill(62, 190, 62, 170);
+  Add(d.widgets, {
+                     wd::Text("bg/text_Left", ui::At({0.5f, 0.0f}, {-50, 140}, {300, 50}), "剩余次数", 34, ui::kDark,
+                              eng::TextAlign::Right),
+                     wd::Samples(wd::Text("bg/text_leftNum", ui::At({0.5f, 0.0f}, {170, 140}, {120, 50}), "0", 40,
+                                          ui::kDark, eng::TextAlign::Left),
+                                 {"9999"}),
+                     list,
+                     wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -85}, {280, 100}), "关闭", "onCloseBtnClicked"),
+                 });
+  return d;
+}
+
+void RegisterFlyTemplates() {
+  eng::E().RegisterTemplate(FlyWnd::kRowTemplate, [](eng::SceneObject parent) {
+    static const std::vector<WidgetDesc> widgets = [] {
+      WidgetDesc plate = wd::Button("img_Open", ui::Fill(), "", "onBtnFloorClicked");
+      plate.look.normal = "Img/UI/fly_open";
+      plate.look.pressed = "Img/UI/fly_open_pressed";
+      return std::vector<WidgetDesc>{
+          plate,
+          wd::Text("img_Open/text_FloorNum", ui::Fill(10, 5, 40, 5), "0", 40, ui::kCream),
+          wd::Through(wd::Image("img_Open/img_Lock", ui::Fill(), "Img/UI/fly_lock")),
+          wd::Through(wd::Image("img_Open/img_Feng", ui::Fill(), "Img/UI/fly_feng")),
+      };
+    }();
+    eng::SceneObject row = eng::E().CreateObject("item_Fly", parent, eng::Space::UI);
+    BuildWidgets(FlyWnd::kRowTemplate, widgets, row);
+    ItemFly* item = row.AddComponent<ItemFly>();
+    item->img_Open = row.Find("img_Open");
+    item->text_FloorNum = row.Find("img_Open/text_FloorNum");
+    item->img_Lock = row.Find("img_Open/img_Lock");
+    item->img_Feng = row.Find("img_Open/img_Feng");
+    // The row dies with its component, so the handler cannot outlive it.
+    BindButtons(FlyWnd::kRowTemplate, "ItemFly", widgets, row,
+                {{"onBtnFloorClicked", [item] { item->onBtnFloorClicked(); }}});
+    return row;
+  });
+}

@@ -1,0 +1,180 @@
+// The settings, "other", help and about windows, as described windows.
+#include <string>
+
+#include "map/MapSys.h"
+#include "shell/GameRoot.h"
+#include "shell/WindowDesc.h"
+#include "sound/InfoWnds.h"
+
+namespace {
+
+std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
+  return {
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, size), "Img/UI/panel"),
+      wd::Text("bg/text_Title", ui::At({0.5f, 0.0f}, {0, 70}, {size.x - 200, 80}), title, 56, ui::kDark),
+  };
+}
+
+// A volume slider: the groove with its filled part, and the knob, which
+// follow the value (SetWnd places them). The slider is taller than its
+// groove, so a finger on the knob's edge still drags it.
+void AddSlider(std::vector<WidgetDesc>& w, const std::string& path, float y) {
+  WidgetDesc slider;
+  slider.kind = WidgetKind::Slider;
+  slider.path = path;
+  slider.rect = ui::At({0.5f, 0.0f}, {110, y}, {560, 80});
+  w.push_back(slider);
+  w.push_back(wd::Through(wd::Panel(path + "/track", ui::Fill(0, 22, 0, 22), "Img/UI/slider_track")));
+  w.push_back(wd::Through(wd::Panel(path + "/track/fill", ui::Fill(4, 4, 4, 4), "Img/UI/slider_fill")));
+  w.push_back(wd::Through(wd::Image(path + "/knob", SetWnd::KnobRect(0), "Img/UI/slider_knob")));
+}
+
+}  // namespace
+
+// --- SetWnd -----------------------------------------------------------------
+
+void SetWnd::Bind(WindowBinder& b) {
+  b.Field("bg/musicSlider", musicSlider);
+  b.Field("bg/soundSlider", soundSlider);
+  musicSlider.MakeSlider([this](float) { onMusicSliderChange(); });
+  soundSlider.MakeSlider([this](float) { onsoundSliderChange(); });
+  b.Handler("onSureBtnClicked", [this] { onSureBtnClicked(); });
+}
+
+WindowDesc SetWndDesc() {
+  WindowDesc d = WindowDesc::Of<SetWnd>("MapSys.setWnd", "SetWnd", &GameRoot::mapSys, &MapSys::setWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.fit = {1160, 1080};
+  d.widgets = Box({1100, 620}, "设置");
+  d.widgets.push_back(wd::Text("bg/text_Music", ui::At({0.5f, 0.0f}, {-330, 220}, {160, 60}), "音乐", 44, ui::kDark));
+  AddSlider(d.widgets, "bg/musicSlider", 220);
+  d.widgets.push_back(wd::Text("bg/text_Sound", ui::At({0.5f, 0.0f}, {-330, 340}, {160, 60}), "音效", 44, ui::kDark));
+  AddSlider(d.widgets, "bg/soundSlider", 340);
+  d.widgets.push_back(wd::Button("bg/btnSure", ui::At({0.5f, 1.0f}, {0, -95}, {300, 100}), "确定", "onSureBtnClicked"));
+  return d;
+}
+
+// --- OtherWnd ---------------------------------------------------------------
+
+void OtherWnd::Bind(WindowBinder& b) {
+  b.Handler("onBtn01Clicked", [this] { onBtn01Clicked(); });
+  b.Handler("onBtn02Clicked", [this] { onBtn02Clicked(); });
+  b.Handler("onBtn03Clicked", [this] { onBtn03Clicked(); });
+  b.Handler("onBtn04Clicked", [this] { onBtn04Clicked(); });
+  b.Handler("onBtnCloseClicked", [this] { onBtnCloseClicked(); });
+}
+
+WindowDesc OtherWndDesc() {
+  WindowDesc d = WindowDesc::Of<OtherWnd>("MapSys.otherWnd", "OtherWnd", &GameRoot::mapSys, &MapSys::otherWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.fit = {820, 1080};
+  d.widgets = Box({760, 860}, "更多");
+  static const std::pair<const char*, const char*> buttons[] = {
+      {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},        {"关于", "onBtn03Clicked"},
+      {"返回首页", "onBtn04Clicked"}, {"继续游戏", "onBtnCloseClicked"},
+  };
+  float y = 200;
+  int i = 1;
+  for (const auto& [caption, handler] : buttons) {
+    d.widgets.push_back(
+        wd::Button("bg/btn0" + std::to_string(i++), ui::At({0.5f, 0.0f}, {0, y}, {460, 100}), caption, handler, 44));
+    y += 128;
+  }
+  return d;
+}
+
+// --- HelpWnd ----------------------------------------------------------------
+
+void HelpWnd::Bind(WindowBinder& b) {
+  b.Handler("onTapped", [this] { onTapped(); });
+}
+
+WindowDesc HelpWndDesc() {
+  WindowDesc d = WindowDesc::Of<HelpWnd>("MapSys.helpWnd", "HelpWnd", &GameRoot::mapSys, &MapSys::helpWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.tapHandler = "onTapped";
+  // One column of text over two of icons, so an upright phone shrinks it
+  // less than a wide layout.
+  d.fit = {1140, 1080};
+  d.widgets = Box({1100, 1040}, "游戏帮助");
+  static const char* paragraphs[] = {
+      "点击地图上的格子，英雄会沿最短的路走过去。钥匙打开同色的门，药水加生命，红蓝宝石加攻击与防御。",
+      "走向妖怪便开始战斗：双方轮流出手，每次伤害为攻击减去对方防御。打不动的妖怪先绕开，变强再来。",
+      "收服的同伴可以轮流带队，各有本领；沙僧带队时，楼层商店打八折。金币可在商店购买属性和道具。",
+  };
+  for (int i = 0; i < 3; ++i) {
+    d.widgets.push_back(wd::Text("bg/text_Help" + std::to_string(i),
+                                 ui::At({0.5f, 0.0f}, {0, 170 + 100.0f * i}, {980, 90}), paragraphs[i], 30, ui::kDark,
+                                 eng::TextAlign::Left));
+  }
+  struct Icon {
+    const char* picture;
+    const char* text;
+  };
+  static const Icon items[] = {{"Img/UI/prop_fanzhuan", "翻转符：跳到对称的格子"},
+                               {"Img/UI/prop_jiedu", "解毒药：解除中毒"},
+                               {"Img/UI/prop_cloud", "筋斗云：飞往去过的楼层"},
+                               {"Img/UI/prop_mirror", "照妖镜：查看本层妖怪"},
+                               {"Img/UI/prop_fan", "芭蕉扇：扇灭本层烫脚石"}};
+  static const Icon skills[] = {{"Img/UI/icon_du", "中毒：每走一步都掉血"},
+                                {"Img/UI/icon_yuan", "远程：隔两格也能伤人"},
+                                {"Img/UI/icon_men", "门神：两侧夹击伤人"},
+                                {"Img/UI/icon_yin", "引领者：让同伴变强"},
+                                {"Img/UI/icon_jiao", "狡猾：残血时会逃走"}};
+  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 480}, {400, 50}), "道具", 36, ui::kDark));
+  d.widgets.push_back(
+      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 480}, {400, 50}), "妖怪技能", 36, ui::kDark));
+  for (int i = 0; i < 5; ++i) {
+    const float row = 545 + 82.0f * i;
+    const std::string n = std::to_string(i);
+    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {72, 72}), items[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 72}), items[i].text, 28,
+                                 ui::kDark, eng::TextAlign::Left));
+    d.widgets.push_back(
+        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {610, row}, {72, 72}), skills[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {846, row}, {380, 72}), skills[i].text,
+                                 28, ui::kDark, eng::TextAlign::Left));
+  }
+  d.widgets.push_back(
+      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -62}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
+  return d;
+}
+
+// --- AboutWnd ---------------------------------------------------------------
+
+void AboutWnd::Bind(WindowBinder& b) {
+  b.Handler("onTapped", [this] { onTapped(); });
+}
+
+WindowDesc AboutWndDesc() {
+  WindowDesc d = WindowDesc::Of<AboutWnd>("MapSys.aboutWnd", "AboutWnd", &GameRoot::mapSys, &MapSys::aboutWnd);
+  d.blocksMap = true;
+  d.modal = true;
+  d.tapHandler = "onTapped";
+  d.fit = {1360, 1080};
+  d.widgets = Box({1300, 830}, "关于");
+  d.widgets.push_back(wd::Text("bg/text_Name", ui::At({0.5f, 0.0f}, {0, 180}, {1000, 90}), "西行宝塔", 72, ui::kDark));
+  d.widgets.push_back(wd::Text("bg/text_Version", ui::At({0.5f, 0.0f}, {0, 260}, {1000, 50}),
+                               std::string("版本 ") + AboutWnd::kVersion, 34, ui::kDark));
+  static const char* lines[] = {
+      "字体：文泉驿微米黑（fonts-wqy-microhei），Apache 2.0 或 GPLv3 许可",
+      "SDL2、SDL2_image、SDL2_ttf、SDL2_mixer：zlib 许可",
+      "pugixml：MIT 许可",
+      "nlohmann-json：MIT 许可",
+      "CLI11：BSD 三条款许可",
+  };
+  d.widgets.push_back(wd::Text("bg/text_Licences", ui::At({0.5f, 0.0f}, {0, 335}, {1000, 50}),
+                               "本游戏使用的字体与开源库", 30, {120, 70, 40, 255}));
+  float y = 405;
+  for (int i = 0; i < 5; ++i) {
+    d.widgets.push_back(wd::Text("bg/text_Licence" + std::to_string(i), ui::At({0.5f, 0.0f}, {0, y}, {1160, 56}),
+                                 lines[i], 32, ui::kDark));
+    y += 66;
+  }
+  d.widgets.push_back(
+      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -60}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
+  return d;
+}
