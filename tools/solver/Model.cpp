@@ -869,6 +869,25 @@ bool Game::UseAntidote() {
   return true;
 }
 
+bool Game::Flip(int dir) {
+  if (s_.n.fanZhuan <= 0 || !InGrid(s_.hx, s_.hy)) return false;
+  const FloorView& v = Cur();
+  const Placed* under = v.AnchorAt(s_.hx, s_.hy);
+  if (under != nullptr && under->type == OT_Teleporter) return false;
+  const int tx = dir == 0 ? kSide - 1 - s_.hx : s_.hx;
+  const int ty = dir == 0 ? s_.hy : kSide - 1 - s_.hy;
+  // The game only refuses a cell with an object anchored on it; the plan
+  // also keeps out of cells that a wider object covers.
+  if ((tx == s_.hx && ty == s_.hy) || v.CoverAt(tx, ty) != nullptr) return false;
+  Press("press MapWnd.onBtnProp02Clicked");
+  Press(dir == 0 ? "press MapWnd.onBtnLeftRightClicked" : "press MapWnd.onBtnUpDownClicked");
+  s_.hx = tx;
+  s_.hy = ty;
+  s_.n.fanZhuan -= 1;
+  if (out_ != nullptr) out_->Wait(kReload);
+  return true;
+}
+
 bool Game::UseFan() {
   if (!s_.Flag(327)) return false;
   const FloorView v = Cur();

@@ -167,6 +167,8 @@ class Game {
   bool SwitchLeader(int target);
   bool UseAntidote();
   bool UseFan();
+  // The flip talisman from the hero's cell: 0 left-right, 1 up-down.
+  bool Flip(int dir);
 
   const FloorView& Cur();
   double StepTime() const;

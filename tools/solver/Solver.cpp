@@ -163,6 +163,51 @@ std::vector<Move> Solver::Moves(const State& s) const {
     }
   }
 
+  // Flips from the hero's own part of the floor into another part: one move
+  // per part reached, from the nearest cell that gets there.
+  if (s.n.fanZhuan > 0 && InGrid(s.hx, s.hy)) {
+    const FloorView& v = view(s.floor);
+    std::array<int, kCells> part;
+    part.fill(-1);
+    for (int c = 0; c < kCells; ++c) {
+      if (part[c] >= 0 || v.blocked[c]) continue;
+      const auto r = Region(v, c % kSide, c / kSide);
+      for (int i = 0; i < kCells; ++i) {
+        if (r[i]) part[i] = c;
+      }
+    }
+    // Nearest first: breadth-first from the hero over its own part.
+    std::array<int, kCells> dist;
+    dist.fill(-1);
+    std::vector<int> order{CellIndex(s.hx, s.hy)};
+    dist[order[0]] = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const int c = order[i], cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        if (!InGrid(nb[0], nb[1])) continue;
+        const int ni = CellIndex(nb[0], nb[1]);
+        if (dist[ni] >= 0 || v.blocked[ni]) continue;
+        dist[ni] = dist[c] + 1;
+        order.push_back(ni);
+      }
+    }
+    const int own = part[order[0]];
+    std::set<int> reached;
+    for (int c : order) {
+      const int cx = c % kSide, cy = c / kSide;
+      for (int dir : {0, 1}) {
+        const int tx = dir == 0 ? kSide - 1 - cx : cx;
+        const int ty = dir == 0 ? cy : kSide - 1 - cy;
+        const int ti = CellIndex(tx, ty);
+        if (v.cover[ti] >= 0 || part[ti] < 0 || part[ti] == own || !reached.insert(part[ti]).second) continue;
+        Move m{Move::Flip, {}, dir};
+        if (c != order[0]) m.taps.push_back({cx, cy});
+        moves.push_back(std::move(m));
+      }
+    }
+  }
+
   for (int l : {s.n.leader - 1, s.n.leader + 1}) {
     if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
   }
@@ -205,6 +250,10 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
     case Move::Leader: ok = g.SwitchLeader(m.arg); break;
     case Move::Antidote: ok = g.UseAntidote(); break;
     case Move::Fan: ok = g.UseFan(); break;
+    case Move::Flip:
+      for (const auto& [x, y] : m.taps) ok = ok && g.Tap(x, y) && !r.s.broken && r.s.leftPage == 0;
+      ok = ok && g.Flip(m.arg);
+      break;
   }
   if (!ok) return r;
   Settle(g, r.s);
@@ -216,7 +265,9 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
 
 namespace {
 
-std::string Key(const Tower& t, const State& s) {
+// The state's place, flags and cells, hashed: two different states sharing
+// a key is a chance of about one in 10^12 over a long search.
+uint64_t Key(const Tower& t, const State& s) {
   std::string k;
   k.reserve(64 + 4 * (s.flags.size() + s.fences.size()) + 16 * s.changes.size());
   // Where the hero is counts only as far as what it can walk to.
@@ -251,7 +302,18 @@ std::string Key(const Tower& t, const State& s) {
     PutInt(k, f);
     PutInt(k, n);
   }
-  return k;
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : k) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// What an expanded or forgotten state still needs: its numbers, for the
+// dominance test. The rest is memory a long search cannot afford.
+void Forget(State& s) {
+  std::vector<int>().swap(s.flags);
+  std::vector<int>().swap(s.fences);
+  std::vector<std::pair<Cell, int>>().swap(s.changes);
+  std::vector<std::pair<int, int>>().swap(s.buys);
 }
 
 }  // namespace
@@ -266,17 +328,16 @@ Solver::Report Solver::Search(const State& start) const {
     int minHp;
     int depth;
     bool dead;
+    bool expanded;
   };
   std::vector<Node> nodes;
-  std::unordered_map<std::string, std::vector<int>> frontier;
+  std::unordered_map<uint64_t, std::vector<int>> frontier;
   std::priority_queue<std::pair<double, int>> open;
   Report rep;
   std::map<int, int> bestEnding;  // ending -> node
-  int bestProgress = 0;
 
   const auto add = [&](State s, int parent, Move move, int minHp, int depth) {
-    std::string key = Key(t_, s);
-    std::vector<int>& same = frontier[key];
+    std::vector<int>& same = frontier[Key(t_, s)];
     for (int j : same) {
       if (!nodes[j].dead && Dominates(nodes[j].s.n, s.n)) {
         ++rep.pruned;
@@ -287,21 +348,23 @@ Solver::Report Solver::Search(const State& start) const {
     std::erase_if(same, [&](int j) {
       if (Dominates(s.n, nodes[j].s.n)) {
         nodes[j].dead = true;
+        if (!nodes[j].expanded) Forget(nodes[j].s);
         ++rep.pruned;
         return true;
       }
       return false;
     });
     same.push_back(idx);
-    nodes.push_back(Node{std::move(s), parent, std::move(move), minHp, depth, false});
+    nodes.push_back(Node{std::move(s), parent, std::move(move), minHp, depth, false, false});
     const State& st = nodes.back().s;
     if (st.ending >= 0) {
       auto it = bestEnding.find(st.ending);
       if (it == bestEnding.end() || nodes[it->second].s.n.hp < st.n.hp) bestEnding[st.ending] = idx;
       return;
     }
-    const State& b = nodes[bestProgress].s;
-    if (st.top > b.top || (st.top == b.top && st.changes.size() > b.changes.size())) bestProgress = idx;
+    if (st.top > rep.best.top || (st.top == rep.best.top && st.changes.size() > rep.best.changes.size())) {
+      rep.best = st;
+    }
     open.push({Score(st, depth), idx});
   };
 
@@ -315,6 +378,8 @@ Solver::Report Solver::Search(const State& start) const {
     const State s = nodes[idx].s;
     const int depth = nodes[idx].depth;
     const int minHp = nodes[idx].minHp;
+    nodes[idx].expanded = true;
+    Forget(nodes[idx].s);
     for (const Move& m : Moves(s)) {
       Outcome out = Apply(s, m, nullptr);
       if (!out.ok) continue;
@@ -339,7 +404,11 @@ Solver::Report Solver::Search(const State& start) const {
         if (!nodes[idx].dead) layer.push_back(idx);
       }
       // What falls outside the beam is never expanded, so it must not prune.
-      for (; !open.empty(); open.pop()) nodes[open.top().second].dead = true;
+      for (; !open.empty(); open.pop()) {
+        Node& n = nodes[open.top().second];
+        n.dead = true;
+        Forget(n.s);
+      }
       if (o_.verbose) {
         int top = 0;
         for (int i : layer) top = std::max(top, nodes[i].s.top);
@@ -354,10 +423,9 @@ Solver::Report Solver::Search(const State& start) const {
       if (stopped) break;
     }
   }
-  rep.exhausted = !stopped && o_.beam == 0;
+  rep.exhausted = !stopped;
   rep.kept = nodes.size();
   rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  rep.best = nodes[bestProgress].s;
   for (const auto& [ending, idx] : bestEnding) {
     Plan p;
     p.ending = ending;

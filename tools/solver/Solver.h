@@ -15,12 +15,14 @@ namespace solver {
 
 // One decision of the player.
 struct Move {
-  enum Kind : uint8_t { Walk, Choose, Buy, CloseStore, Leader, Antidote, Fan };
+  enum Kind : uint8_t { Walk, Choose, Buy, CloseStore, Leader, Antidote, Fan, Flip };
   Kind kind = Walk;
   // Walk: the cells tapped, each on the floor the hero stands on by then:
   // stairs on the way, then the target.
   std::vector<std::pair<int, int>> taps;
-  int arg = 0;  // Choose: button 1 or 2; Buy: good 0-2; Leader: the new leader
+  // Choose: button 1 or 2; Buy: good 0-2; Leader: the new leader; Flip: 0
+  // left-right, 1 up-down (after walking to the cell in taps, if any).
+  int arg = 0;
 };
 
 // The state after a move and the windows it opened have been answered as far
@@ -35,7 +37,7 @@ struct Outcome {
 class Solver {
  public:
   struct Options {
-    size_t maxStates = 300000;
+    size_t maxStates = 20000000;
     double maxSeconds = 120;
     // Keep to this floor: no stairs (the benchmark's single floor).
     int onlyFloor = INT_MIN;

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   std::string resRoot = "res";
   std::string cfgDir;
   std::string outDir;
-  size_t maxStates = 300000;
+  size_t maxStates = 20000000;
   double maxSeconds = 120;
   bool greedyOnly = false;
   size_t beam = 0;
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
 
   const auto rep = s.Search(start);
   std::printf("search: %zu states explored, %zu kept, %zu dropped as dominated, %.2f s%s\n", rep.explored, rep.kept,
-              rep.pruned, rep.seconds, rep.exhausted ? ", exhausted" : ", stopped at its limit");
+              rep.pruned, rep.seconds, rep.exhausted ? (o.beam == 0 ? ", every state expanded" : ", the beam ran out of moves")
+                               : ", stopped at its limit");
   if (rep.endings.empty()) {
     std::printf("no ending found\n");
     PrintNumbers("furthest state:", rep.best);
