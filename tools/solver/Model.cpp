@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <limits>
 
 #include "battle/MonsterSys.h"
@@ -147,15 +148,25 @@ const CfgTeleporter* Tower::FindTeleporter(int floor, int x, int y) const {
 FloorView Tower::View(const State& s, int floor) const {
   FloorView v;
   v.floor = floor;
-  v.cover.fill(-1);
-  v.anchor.fill(-1);
-  v.blocked.fill(false);
+  // The floor's changed cells, in one stretch of the sorted list.
+  const auto first = std::lower_bound(s.changes.begin(), s.changes.end(), Cell{floor, INT_MIN, INT_MIN},
+                                      [](const auto& e, const Cell& c) { return e.first < c; });
+  std::array<int, kCells> changed;
+  std::array<bool, kCells> isChanged{};
+  for (auto it = first; it != s.changes.end() && it->first.floor == floor; ++it) {
+    if (!InGrid(it->first.x, it->first.y)) continue;
+    changed[CellIndex(it->first.x, it->first.y)] = it->second;
+    isChanged[CellIndex(it->first.x, it->first.y)] = true;
+  }
   for (const CfgMap* row : Rows(floor)) {
-    const int base = row->upObj ? row->upObj->Id : 0;
-    const int id = s.ChangeAt(Cell{floor, row->posX, row->posY}, base);
-    if (id == 0 || id == kHero) continue;
-    auto cfg = res.GetMapObjCfg(id);
-    if (!cfg) continue;
+    const CfgMapObj* cfg = row->upObj.get();
+    if (InGrid(row->posX, row->posY) && isChanged[CellIndex(row->posX, row->posY)]) {
+      const int id = changed[CellIndex(row->posX, row->posY)];
+      if (id == 0) continue;
+      cfg = res.GetMapObjCfg(id).get();
+    }
+    if (cfg == nullptr || cfg->Id == kHero) continue;
+    const int id = cfg->Id;
     // What does not fit on the grid is left out of the floor by the game.
     if (!InGrid(row->posX, row->posY) || cfg->width < 1 || cfg->height < 1 ||
         int64_t{row->posX} + cfg->width > kSide || int64_t{row->posY} + cfg->height > kSide) {
@@ -163,18 +174,25 @@ FloorView Tower::View(const State& s, int floor) const {
     }
     v.objs.push_back(Placed{id, row->posX, row->posY, cfg->width, cfg->height, cfg->objType});
   }
-  for (size_t i = 0; i < v.objs.size(); ++i) {
-    const Placed& o = v.objs[i];
+  v.Reindex();
+  return v;
+}
+
+void FloorView::Reindex() {
+  cover.fill(-1);
+  anchor.fill(-1);
+  blocked.fill(false);
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const Placed& o = objs[i];
     for (int c = 0; c < o.w; ++c) {
       for (int r = 0; r < o.h; ++r) {
         const int k = CellIndex(o.x + c, o.y + r);
-        if (v.cover[k] < 0) v.cover[k] = static_cast<int16_t>(i);
-        if (o.id != kTangJiao) v.blocked[k] = true;
+        if (cover[k] < 0) cover[k] = static_cast<int16_t>(i);
+        if (o.id != kTangJiao) blocked[k] = true;
       }
     }
-    v.anchor[CellIndex(o.x, o.y)] = static_cast<int16_t>(i);
+    anchor[CellIndex(o.x, o.y)] = static_cast<int16_t>(i);
   }
-  return v;
 }
 
 // ---------------------------------------------------------------- Script
@@ -584,7 +602,19 @@ void Game::Battle(const Placed& o) {
 
 void Game::DeleteObj(const Placed& o) {
   s_.SetChange(Cell{s_.floor, o.x, o.y}, 0);
-  Invalidate();
+  // The view follows without being built again: the object leaves its list,
+  // as the game's own list loses it.
+  if (view_) {
+    auto& objs = view_->objs;
+    const auto it = std::find_if(objs.begin(), objs.end(),
+                                 [&](const Placed& p) { return p.x == o.x && p.y == o.y && p.id == o.id; });
+    if (it != objs.end()) {
+      objs.erase(it);
+      view_->Reindex();
+    } else {
+      Invalidate();
+    }
+  }
   FenceCheck(s_.floor, o.x, o.y);
   for (const Cleared& c : kCleared) {
     if (c.floor != s_.floor || s_.Flag(c.story)) continue;

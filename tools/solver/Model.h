@@ -90,6 +90,8 @@ struct FloorView {
   const Placed* CoverAt(int x, int y) const;
   const Placed* AnchorAt(int x, int y) const;
   int MonsterCount() const;
+  // Rebuilds the cell lookups from objs.
+  void Reindex();
 };
 
 // The tables, indexed for the questions the rules ask.
@@ -171,6 +173,12 @@ class Game {
   bool Flip(int dir);
 
   const FloorView& Cur();
+  // The view of the current floor, handed over (the game must not be used
+  // after this).
+  FloorView TakeView() {
+    Cur();
+    return std::move(*view_);
+  }
   double StepTime() const;
 
   // Lowest life the hero fell to during the operations so far, and the

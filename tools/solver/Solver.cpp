@@ -42,7 +42,14 @@ std::array<bool, kCells> Region(const FloorView& v, int x, int y) {
   return in;
 }
 
-void PutInt(std::string& k, int v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); }
+// FNV-1a over the ints of a key.
+struct KeyHash {
+  uint64_t h = 1469598103934665603ull;
+  void Put(int v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((u >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  }
+};
 
 bool Dominates(const Numbers& a, const Numbers& b) {
   return a.hp >= b.hp && a.at >= b.at && a.df >= b.df && a.gold >= b.gold && a.yk >= b.yk && a.bk >= b.bk &&
@@ -260,6 +267,7 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
   r.minHp = g.minHp;
   r.steps = g.steps;
   r.ok = !r.s.broken && g.minHp > 0 && r.s.n.hp > 0;
+  if (r.ok) r.view = g.TakeView();
   return r;
 }
 
@@ -267,12 +275,12 @@ namespace {
 
 // The state's place, flags and cells, hashed: two different states sharing
 // a key is a chance of about one in 10^12 over a long search.
-uint64_t Key(const Tower& t, const State& s) {
-  std::string k;
-  k.reserve(64 + 4 * (s.flags.size() + s.fences.size()) + 16 * s.changes.size());
+uint64_t Key(const Tower& t, const State& s, const FloorView* known) {
+  KeyHash k;
   // Where the hero is counts only as far as what it can walk to.
-  const FloorView v = t.View(s, s.floor);
-  const auto region = Region(v, s.hx, s.hy);
+  std::optional<FloorView> built;
+  if (known == nullptr || known->floor != s.floor) known = &built.emplace(t.View(s, s.floor));
+  const auto region = Region(*known, s.hx, s.hy);
   int comp = -1;
   for (int c = 0; c < kCells; ++c) {
     if (region[c]) {
@@ -280,31 +288,29 @@ uint64_t Key(const Tower& t, const State& s) {
       break;
     }
   }
-  PutInt(k, s.floor);
-  PutInt(k, comp);
-  PutInt(k, s.n.leader);
-  PutInt(k, s.storeOpen ? s.storeFloor : INT_MIN);
-  PutInt(k, s.leftPage);
-  PutInt(k, s.rightPage);
-  PutInt(k, s.ending);
-  PutInt(k, static_cast<int>(s.flags.size()));
-  for (int f : s.flags) PutInt(k, f);
-  PutInt(k, static_cast<int>(s.fences.size()));
-  for (int f : s.fences) PutInt(k, f);
-  PutInt(k, static_cast<int>(s.changes.size()));
+  k.Put(s.floor);
+  k.Put(comp);
+  k.Put(s.n.leader);
+  k.Put(s.storeOpen ? s.storeFloor : INT_MIN);
+  k.Put(s.leftPage);
+  k.Put(s.rightPage);
+  k.Put(s.ending);
+  k.Put(static_cast<int>(s.flags.size()));
+  for (int f : s.flags) k.Put(f);
+  k.Put(static_cast<int>(s.fences.size()));
+  for (int f : s.fences) k.Put(f);
+  k.Put(static_cast<int>(s.changes.size()));
   for (const auto& [c, id] : s.changes) {
-    PutInt(k, c.floor);
-    PutInt(k, c.x);
-    PutInt(k, c.y);
-    PutInt(k, id);
+    k.Put(c.floor);
+    k.Put(c.x);
+    k.Put(c.y);
+    k.Put(id);
   }
   for (const auto& [f, n] : s.buys) {
-    PutInt(k, f);
-    PutInt(k, n);
+    k.Put(f);
+    k.Put(n);
   }
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (unsigned char c : k) h = (h ^ c) * 1099511628211ull;
-  return h;
+  return k.h;
 }
 
 // What an expanded or forgotten state still needs: its numbers, for the
@@ -336,8 +342,8 @@ Solver::Report Solver::Search(const State& start) const {
   Report rep;
   std::map<int, int> bestEnding;  // ending -> node
 
-  const auto add = [&](State s, int parent, Move move, int minHp, int depth) {
-    std::vector<int>& same = frontier[Key(t_, s)];
+  const auto add = [&](State s, int parent, Move move, int minHp, int depth, const FloorView* view) {
+    std::vector<int>& same = frontier[Key(t_, s, view)];
     for (int j : same) {
       if (!nodes[j].dead && Dominates(nodes[j].s.n, s.n)) {
         ++rep.pruned;
@@ -368,7 +374,7 @@ Solver::Report Solver::Search(const State& start) const {
     open.push({Score(st, depth), idx});
   };
 
-  add(start, -1, Move{}, start.n.hp, 0);
+  add(start, -1, Move{}, start.n.hp, 0, nullptr);
   const auto outOfTime = [&] {
     return nodes.size() >= o_.maxStates ||
            std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds;
@@ -383,7 +389,7 @@ Solver::Report Solver::Search(const State& start) const {
     for (const Move& m : Moves(s)) {
       Outcome out = Apply(s, m, nullptr);
       if (!out.ok) continue;
-      add(std::move(out.s), idx, m, std::min(minHp, out.minHp), depth + 1);
+      add(std::move(out.s), idx, m, std::min(minHp, out.minHp), depth + 1, out.view ? &*out.view : nullptr);
     }
   };
   bool stopped = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -32,6 +33,7 @@ struct Outcome {
   State s;
   int minHp = 0;
   int steps = 0;
+  std::optional<FloorView> view;  // of the floor the hero ends on, when ok
 };
 
 class Solver {
