@@ -89,9 +89,10 @@ class SolverTower : public cfgtest::ConfigTest {
         "<i id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></i>"
         "<i id=\"40\"><type>3</type><prefab>m_slime</prefab><width>1</width><height>1</height></i>"
         "<i id=\"90\"><type>4</type><prefab>npc_monk</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"163\"><type>0</type><prefab>talisman</prefab><width>1</width><height>1</height></i>"
         "<i id=\"216\"><type>0</type><prefab>end_gate</prefab><width>1</width><height>1</height></i>";
     const std::map<char, int> legend = {{'#', 3}, {'U', 10}, {'y', 22}, {'Y', 25}, {'r', 31}, {'A', 33},
-                                        {'H', 35}, {'m', 40}, {'P', 90}, {'E', 216}};
+                                        {'H', 35}, {'m', 40}, {'P', 90}, {'T', 163}, {'E', 216}};
     std::ostringstream map;
     for (const auto& [floor, rows] : plans) {
       for (size_t r = 0; r < rows.size(); ++r) {
@@ -170,6 +171,19 @@ TEST_F(SolverTower, StairsPagesAndAFightWonOnlyWhenStrongEnough) {
   EXPECT_TRUE(plan.final.Flag(1000));
   EXPECT_EQ(plan.final.n.gold, 5);
   EXPECT_EQ(plan.final.floor, 1);
+}
+
+// The gate stands in a room without a door: only the talisman's flip from
+// the far corner of the hero's room lands beside it.
+TEST_F(SolverTower, AFlipIntoARoomWithoutADoor) {
+  Load({{1, {"###########", ".HT######E."}}});
+  solver::Solver s(*tower_);
+  EXPECT_LT(s.Greedy(s.NewGame()).final.ending, 0);
+  const auto rep = s.Search(s.NewGame());
+  ASSERT_EQ(rep.endings.size(), 1u);
+  EXPECT_EQ(rep.endings[0].final.n.fanZhuan, 0);
+  const auto& lines = rep.endings[0].script.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "press MapWnd.onBtnLeftRightClicked"), lines.end());
 }
 
 }  // namespace
