@@ -75,6 +75,7 @@ TEST(Binary, NewGameState) {
   EXPECT_EQ(map["texts"]["MapSys.mapWnd.floorNum"], "1层");
   EXPECT_EQ(map["sounds"].back()["path"], "Sound/MapBg");
   EXPECT_EQ(map["map"]["mapScale"], 1.0);
+  EXPECT_EQ(map["hud"], nlohmann::json({{"propBtnLayer", false}, {"leaderStripX", 0.0}}));
 
   const auto& after = run.states[2];
   EXPECT_EQ(std::find(after["windows"].begin(), after["windows"].end(), "StorySys.startWnd"), after["windows"].end());
@@ -120,7 +121,10 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                              "script:3: cell x '4294967301' is out of range"},
                         Case{"tap 1e300 5\n", "script:1: x '1e300' is out of range"},
                         Case{"frames 99999999999999999999\n",
-                             "script:1: frame count '99999999999999999999' is out of range"}}) {
+                             "script:1: frame count '99999999999999999999' is out of range"},
+                        Case{"key home\n", "script:1: unknown key 'home'"},
+                        Case{"drag 1 1 5\n", "script:1: usage: drag X1 Y1 X2 Y2"},
+                        Case{"drag 1 1 5 -3\n", "script:1: point (5.000000, -3.000000) is off the screen"}}) {
     const GameRun run = RunGame(c.script);
     EXPECT_EQ(run.exitCode, 2) << c.script;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;

@@ -319,7 +319,7 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   g.game.Frames(8);
   g.game.TapCell(8, 8);  // found: waits for the step's end
   g.game.Frames(7);
-  g.game.TapCell(11, 5);  // off the grid: no road, replaces the waiting route
+  g.game.TapCell(14, 5);  // off the grid beyond the HUD: no road, replaces the waiting route
   g.game.Wait(1.0f);
   EXPECT_EQ(g.Hero(), (GridPos{5, 6}));
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
@@ -417,8 +417,9 @@ TEST(Floor, FitsTheScreen) {
   };
   for (const Case& c : {Case{{1920, 1080}, 1.0f}, Case{{1280, 720}, 1.0f}, Case{{2340, 1080}, 1.0f},
                         Case{{1024, 768}, (1024.0f - 640.0f * 768.0f / 1080.0f) / 768.0f},
-                        // Upright phone: the room beside the panels would be negative.
-                        Case{{1080, 1920}, 540.0f / 1080.0f / (1920.0f / 1080.0f)}}) {
+                        // Upright phone: the panels go above and below, the floor
+                        // takes the whole width.
+                        Case{{1080, 1920}, 1080.0f / 1920.0f}}) {
     SCOPED_TRACE(c.screen.x);
     MapGame g(Open55(), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);

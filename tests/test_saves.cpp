@@ -292,6 +292,8 @@ TEST(SaveSlots, SaveThenLoadGivesBackTheGameAndTheSameBytes) {
   mc.deleteMapObj(mc.getObjDateFormPos(1, 6, 5));
   mc.deleteMapObj(mc.getObjDateFormPos(1, 7, 5));
   s.setYellowKeyNum(2);
+  // The prompt over the floor would take the tap meant for the cell.
+  g.HidePrompt();
   g.game.TapCell(4, 5);
   g.game.Wait(0.5f);
   ASSERT_EQ(s.getHeroPos(), std::make_pair(4, 5));

@@ -9,6 +9,7 @@
 
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "state/SaveSys.h"
@@ -78,10 +79,20 @@ TEST(WindowRegistry, EachWindowAloneBlocksTheMapExactlyWhenItShould) {
     w->go.SetActive(true);
     EXPECT_EQ(IsMapBlockedByWindow(), blocks);
     // The map's own test is the same query: a blocked tap leaves the hero.
+    // So does a tap on what a window shows over the floor (its panel or a
+    // control), which was meant for the window.
     const GridPos before = SaveSys::Instance->getHeroPosVec3();
+    game.engine().UpdateLayout();
+    const WorldPos cell = MapController::Instance->getWorldPosFormTilePos({5, 3, 0});
+    const float scale = MapSys::Instance->mapScale;
+    bool onWindow = false;
+    for (eng::SceneObject o = game.engine().HitTest(game.engine().WorldToScreen({cell.x * scale, cell.y * scale, 0}));
+         o; o = o.GetParent()) {
+      onWindow = onWindow || o == w->go;
+    }
     game.TapCell(5, 3);
     game.Wait(1.5f);
-    EXPECT_EQ(SaveSys::Instance->getHeroPosVec3() == before, blocks);
+    EXPECT_EQ(SaveSys::Instance->getHeroPosVec3() == before, blocks || onWindow);
     w->Hide();
     SaveSys::Instance->setHeroPos({5, 0});
     MapSys::Instance->EnterMap();

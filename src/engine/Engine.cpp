@@ -86,6 +86,10 @@ bool Engine::Frame(const InputFrame& input) {
   time_ += deltaTime_;
   ++frameCount_;
   if (input_.quit) return false;
+  if (input_.KeyDown(Key::Fullscreen)) {
+    fullscreen_ = !fullscreen_;
+    platform_->SetFullscreen(fullscreen_);
+  }
   UpdateLayout();
   DispatchPointer();
   StartNewComponents();

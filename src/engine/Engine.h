@@ -115,6 +115,8 @@ class SceneObject {
   void DestroyChildren();
 
   // Transform, in the parent's coordinates (scene units for World objects).
+  // A UI object's local position shifts its laid-out rectangle, and so its
+  // children, by that many canvas units (y downward).
   Vec3 GetLocalPosition() const;
   void SetLocalPosition(Vec3 p);
   Vec3 GetLocalScale() const;
@@ -266,6 +268,12 @@ struct PlayedSound {
   std::string path;
 };
 
+// Keys the game reads. The platform folds W A S D into the arrows, and both
+// F11 and Alt+Enter into Fullscreen (that Enter is then no Enter).
+enum class Key : uint8_t { Up, Down, Left, Right, Enter, Space, Escape, Fullscreen };
+
+inline constexpr uint32_t KeyBit(Key k) { return uint32_t{1} << static_cast<uint8_t>(k); }
+
 // Input gathered by the platform for one frame.
 struct InputFrame {
   bool quit = false;
@@ -277,6 +285,10 @@ struct InputFrame {
   Vec2 pos;                  // latest position
   float wheel = 0;           // scroll wheel, positive up
   bool back = false;         // the back key (Escape, or a phone's back button)
+  uint32_t keysDown = 0;     // KeyBit of each key that went down this frame (not the system's repeats)
+  uint32_t keysHeld = 0;     // KeyBit of each key pressed at the end of the frame
+  bool KeyDown(Key k) const { return (keysDown & KeyBit(k)) != 0; }
+  bool KeyHeld(Key k) const { return (keysHeld & KeyBit(k)) != 0; }
   bool hover = false;        // a mouse is over the window at pos (buttons light up under it)
   std::optional<Vec2> resized;  // new window size in pixels
 };
@@ -294,6 +306,9 @@ class Platform {
   // Draws the current scene tree.
   virtual void Render(const Engine& engine) = 0;
   virtual bool SaveScreenshot(const std::string& file) { (void)file; return false; }
+  // Puts the window into or out of full-screen on the desktop; nothing
+  // where there is no window. The new size comes as a resize.
+  virtual void SetFullscreen(bool fullscreen) { (void)fullscreen; }
   // Picture size in pixels, or nullopt when it cannot be loaded or the
   // backend decodes no pictures.
   virtual std::optional<Vec2> PictureSize(const std::string& path) { (void)path; return std::nullopt; }
@@ -408,6 +423,8 @@ class Engine {
   Vec2 PointerDownPosition() const { return input_.downPos; }
   Vec2 PointerPosition() const { return input_.pos; }
   const InputFrame& CurrentInput() const { return input_; }
+  // Toggled by the Fullscreen key in the frame it went down.
+  bool IsFullscreen() const { return fullscreen_; }
   // The UI object the pointer went down on while it is held (a button's
   // pressed look), and the one a mouse is over (its hover look).
   SceneObject PressedObject() const { return SceneObject(pressedObject_); }
@@ -532,6 +549,7 @@ class Engine {
   std::vector<std::unique_ptr<Tween>> tweens_;
   uint64_t nextTimer_ = 1;
   InputFrame input_;
+  bool fullscreen_ = false;
   ObjectId pressedObject_ = 0;  // UI object the pointer went down on
   Vec2 pressPos_;               // where it went down
   float dragStartScroll_ = 0;   // scroll offset of dragObject_ when the drag began

@@ -31,7 +31,8 @@ Node* ClickTarget(const Engine& e, Node* n) {
 }
 
 // Rectangle from anchors and offsets (the offsets at the fits' factor k),
-// then scaled about its centre.
+// then scaled about its centre and shifted by the local position (at the
+// same factor).
 Rect AnchoredRect(const Node* n, const Rect& parent, float k = 1.0f) {
   const RectLayout& l = n->layout;
   const float x0 = parent.x + l.anchorMin.x * parent.w + l.offsetMin.x * k;
@@ -43,8 +44,8 @@ Rect AnchoredRect(const Node* n, const Rect& parent, float k = 1.0f) {
   if (l.maxSize.y > 0) h = std::min(h, l.maxSize.y * k);
   w *= n->localScale.x;
   h *= n->localScale.y;
-  const float cx = (x0 + x1) * 0.5f;
-  const float cy = (y0 + y1) * 0.5f;
+  const float cx = (x0 + x1) * 0.5f + n->localPos.x * k;
+  const float cy = (y0 + y1) * 0.5f + n->localPos.y * k;
   return {cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 

@@ -52,6 +52,9 @@ class MapController : public eng::Component {
 
   // Tap input: true when one of the windows that block map taps is shown.
   static bool IsBlockingWindowShown();
+  // An accepted tap on a cell (the pointer's or an arrow key's): the target
+  // object's test, the search, the route.
+  void TapCell(GridPos cell);
 
   eng::SceneObject landLayer, objLayer, pathLayer;
   std::vector<std::shared_ptr<MapObjDate>> mapObjList;
@@ -78,6 +81,15 @@ class MapController : public eng::Component {
   // The registered hero cell is where the next search starts.
   eng::Connection heroPosConnection_;
   void RemoveObstacle(GridPos pos);
+  // The arrow key that walks, whether its last tap found no road, and
+  // whether holding it queued the route now waiting for the step's end.
+  struct KeyWalk {
+    eng::Key key = eng::Key::Up;
+    bool stuck = false;
+    bool queued = false;
+  };
+  KeyWalk keyWalk_;
+  void KeyWalkStep(const eng::InputFrame& in);
   // Destroys the object's visual, drops it from the list and frees its cells.
   void RemoveFromFloor(const std::shared_ptr<MapObjDate>& d);
   void FitToScreen();

@@ -87,9 +87,17 @@ void MapController::FitToScreen() {
   const eng::Rect safe = eng::E().SafeArea();
   const float w = safe.w;
   const float h = safe.h;
-  // On a screen narrower than the two side panels (a phone held upright) the
-  // room beside them would be nothing or less, and the floor would flip or
-  // vanish; it keeps at least half the width instead.
+  if (ms->mapWnd && c > 0 && MapWnd::IsUpright({w / c, h / c})) {
+    // A phone held upright: the panels lie above and below, and the floor
+    // takes the width between the screen's edges.
+    const float s = MapWnd::UprightFloorSide({w / c, h / c}) / 1080.0f;
+    for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({s, s, s});
+    ms->mapScale = s;
+    return;
+  }
+  // The upright layout takes every screen narrower than the panels, but the
+  // room beside them must never be nothing or less, or the floor would flip
+  // or vanish.
   const float wPrime = std::max(w - 640.0f * c, 0.5f * w);
   if (wPrime < h) {
     const float s = wPrime / 1080.0f / c;

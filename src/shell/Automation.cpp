@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
@@ -315,6 +316,12 @@ void ScriptRunner::Execute(const std::string& line) {
     eng::InputFrame in;
     in.back = true;
     e.Frame(in);
+  } else if (cmd == "drag") {
+    Expect(w, 5, 5, "drag X1 Y1 X2 Y2");
+    Drag({Coordinate(w[1], "x1"), Coordinate(w[2], "y1")}, {Coordinate(w[3], "x2"), Coordinate(w[4], "y2")});
+  } else if (cmd == "key") {
+    Expect(w, 2, 2, "key NAME");
+    Key(w[1]);
   } else if (cmd == "press") {
     Expect(w, 2, 3, "press Owner.member [ARG]");
     Press(w[1], w.size() > 2 ? w[2] : std::string());
@@ -351,6 +358,48 @@ void ScriptRunner::Tap(float x, float y) {
   in.pointerUp = true;
   in.downPos = in.upPos = in.pos = {x, y};
   eng::E().Frame(in);
+}
+
+void ScriptRunner::Drag(eng::Vec2 from, eng::Vec2 to) {
+  const eng::Vec2 size = eng::E().ScreenSize();
+  for (eng::Vec2 p : {from, to}) {
+    if (p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y) {
+      throw std::runtime_error("point (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is off the screen");
+    }
+  }
+  // The pointer goes down and moves just past the engine's drag threshold
+  // towards the end point, so the drag begins on this frame close to where
+  // it went down; it goes up at the end point on the next.
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float len = std::hypot(dx, dy);
+  const float k = len > 11.0f ? 11.0f / len : 1.0f;
+  eng::InputFrame begin;
+  begin.pointerDown = begin.pointerHeld = true;
+  begin.downPos = from;
+  begin.pos = {from.x + dx * k, from.y + dy * k};
+  eng::E().Frame(begin);
+  eng::InputFrame end;
+  end.pointerUp = true;
+  end.upPos = end.pos = to;
+  eng::E().Frame(end);
+}
+
+void ScriptRunner::Key(const std::string& name) {
+  static const std::pair<const char*, eng::Key> kKeys[] = {
+      {"up", eng::Key::Up},       {"down", eng::Key::Down},   {"left", eng::Key::Left},
+      {"right", eng::Key::Right}, {"enter", eng::Key::Enter}, {"space", eng::Key::Space},
+      {"escape", eng::Key::Escape}, {"f11", eng::Key::Fullscreen},
+  };
+  for (const auto& [n, k] : kKeys) {
+    if (name != n) continue;
+    eng::InputFrame in;
+    in.keysDown = eng::KeyBit(k);
+    // Down and up within the frame: nothing is held afterwards.
+    in.back = k == eng::Key::Escape;
+    eng::E().Frame(in);
+    return;
+  }
+  throw std::runtime_error("unknown key '" + name + "' (up down left right enter space escape f11)");
 }
 
 void ScriptRunner::Press(const std::string& target, const std::string& arg) {
@@ -505,6 +554,11 @@ ordered_json ScriptRunner::State() const {
     }
     m["mapScale"] = MapSys::Instance->mapScale;
     j["map"] = m;
+  }
+
+  if (const MapWnd* hud = MapSys::Instance->mapWnd) {
+    j["hud"] = {{"propBtnLayer", hud->propBtnLayer.IsActiveSelf()},
+                {"leaderStripX", hud->go_leaderHeroLayer.GetLocalPosition().x}};
   }
 
   AddShopState(j);

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
+
 class GameRoot;
 
 // One line of JSON. Text from tables and logs may hold bytes that are not
@@ -30,6 +32,8 @@ class ScriptRunner {
 
  private:
   void Tap(float x, float y);
+  void Drag(eng::Vec2 from, eng::Vec2 to);
+  void Key(const std::string& name);
   void Press(const std::string& target, const std::string& arg);
   // Stores, flight, adverts and sound.
   void AdCommand(const std::vector<std::string>& w);

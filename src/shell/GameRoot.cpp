@@ -118,12 +118,21 @@ void GameRoot::Tick(float lastFrameSeconds) {
   // and the one test of the cool-down treats anything up to 0.01 as over.
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= lastFrameSeconds;
-  if (eng::E().CurrentInput().back) OnBack();
+  const eng::InputFrame& in = eng::E().CurrentInput();
+  if (in.KeyDown(eng::Key::Enter) || in.KeyDown(eng::Key::Space)) {
+    if (WindowRoot* w = TopWindowForKey(true)) w->confirmAction();
+  }
+  if (in.back) OnBack();
 }
 
-// The back key asks whether to return to the lobby, and answers no when the
+// The back key first closes the top window that can be closed; on the bare
+// map it asks whether to return to the lobby, and answers no when the
 // question is already open.
 void GameRoot::OnBack() {
+  if (WindowRoot* w = TopWindowForKey(false)) {
+    w->cancelAction();
+    return;
+  }
   if (confirmWnd->IsShown()) {
     confirmWnd->onBtnCancleClicked();
     return;

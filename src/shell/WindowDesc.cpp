@@ -266,7 +266,41 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
     go.SetOnClick(FindHandler(desc.owner, desc.className, binder.handlers_, desc.tapHandler),
                   desc.className + "." + desc.tapHandler);
   }
+  std::string confirm = desc.confirmHandler.empty() ? desc.tapHandler : desc.confirmHandler;
+  std::string cancel = desc.cancelHandler;
+  if (cancel.empty()) {
+    for (const WidgetDesc& w : desc.widgets) {
+      if (w.kind == WidgetKind::Button && IsCloseHandlerName(w.handler)) {
+        cancel = w.handler;
+        break;
+      }
+    }
+  }
+  const auto keyAction = [&](const std::string& name) -> std::function<void()> {
+    if (name.empty() || name == "-") return {};
+    return FindHandler(desc.owner, desc.className, binder.handlers_, name);
+  };
+  wnd->confirmAction = keyAction(confirm);
+  wnd->cancelAction = keyAction(cancel);
   return wnd;
+}
+
+bool IsCloseHandlerName(const std::string& handler) {
+  // Letter for letter as the windows spell them, slips included.
+  static const char* const kNames[] = {"onBtnCloseClicked", "onBtnCloseClciked", "onCloseBtnClicked",
+                                       "onBtnCancleClicked"};
+  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return handler == n; });
+}
+
+WindowRoot* TopWindowForKey(bool confirm) {
+  const std::vector<BuiltWindow>& built = BuiltWindows();
+  for (auto it = built.rbegin(); it != built.rend(); ++it) {
+    WindowRoot* w = it->wnd;
+    if (!w->go.IsActiveInHierarchy()) continue;
+    if (confirm ? static_cast<bool>(w->confirmAction) : static_cast<bool>(w->cancelAction)) return w;
+    if (it->desc->modal) return nullptr;
+  }
+  return nullptr;
 }
 
 void BindButtons(const std::string& what, const std::string& className, const std::vector<WidgetDesc>& widgets,

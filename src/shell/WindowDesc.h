@@ -163,6 +163,12 @@ struct WindowDesc {
   // the whole window shrinks by one factor. {0, 0}: laid out as it is.
   eng::Vec2 fit;
   std::string tapHandler; // the handler a tap on the window itself runs
+  // What the keyboard does while this is the top window. Enter or Space runs
+  // confirmHandler (unset: the tapHandler, so a card a tap moves on moves on
+  // with a key too); Escape runs cancelHandler (unset: the handler of its
+  // close or cancel button, when it has one by a usual name). "-" for none.
+  std::string confirmHandler;
+  std::string cancelHandler;
   std::vector<WidgetDesc> widgets;
 
   // Creates the class and hands the built window to its service's field.
@@ -247,6 +253,14 @@ std::vector<std::pair<std::string, eng::SceneObject>> BuildWidgets(const std::st
 // WindowError, naming `what`, on a handler the table lacks.
 void BindButtons(const std::string& what, const std::string& className, const std::vector<WidgetDesc>& widgets,
                  eng::SceneObject root, const HandlerTable& handlers);
+
+// The handler names that mean "close" or "cancel" (Escape runs them).
+bool IsCloseHandlerName(const std::string& handler);
+
+// The top shown window that answers Enter/Space (confirm) or Escape
+// (cancel), walking down from the top; a modal window without that action
+// stops the walk, as it hides what lies under it. Null when none answers.
+WindowRoot* TopWindowForKey(bool confirm);
 
 // The disabled look of a described button, which then ignores taps (and
 // `press` in scripts refuses it).

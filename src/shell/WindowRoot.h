@@ -1,6 +1,7 @@
 // Base of every window: windows are laid out once and only shown and hidden.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ class WindowRoot {
 
   eng::SceneObject go;     // the window's own scene object
   std::string ownerName;   // "MapSys.tishiWnd": how scripts and dumps name it
+  // The keyboard's actions on it (Enter/Space, Escape); empty when it has none.
+  std::function<void()> confirmAction;
+  std::function<void()> cancelAction;
   const WindowDesc* desc = nullptr;  // what it was built from
 
  protected:

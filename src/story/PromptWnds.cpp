@@ -40,7 +40,8 @@ WindowDesc TiShiWndDesc() {
   WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd);
   d.fit = {980, 1080};
   d.widgets = {
-      wd::Through(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark")),
+      // Not a map tap where it shows: the player aimed at the words.
+      wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark"),
       wd::Samples(wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream), {"钥匙数量不足，无法开门！"}),
   };
   return d;
@@ -51,6 +52,9 @@ WindowDesc ImportantTiShiWndDesc() {
                                                    &MapSys::importantTiShiWnd);
   d.blocksMap = true;
   d.modal = true;
+  // Its one button only closes it, so either key does.
+  d.confirmHandler = "onBtnSureClicked";
+  d.cancelHandler = "onBtnSureClicked";
   d.fit = {1080, 1080};
   d.widgets = MessageBox("text_TiShi", {{"btnSure", "确定", "onBtnSureClicked"}});
   return d;

@@ -133,6 +133,19 @@ TEST_F(EngineTest, AContentFitShrinksEverythingBelowAsOneAndNeverGrows) {
   ExpectRect(inner.ScreenRect(), {260, 0, 1400, 100}, "band");
 }
 
+TEST_F(EngineTest, AUiLocalPositionShiftsTheRectangleAndItsChildren) {
+  // 1920 x 1080: one canvas unit is one pixel.
+  SceneObject canvas = e().CreateObject("canvas", {}, Space::UI);
+  SceneObject strip = e().CreateObject("strip", canvas, Space::UI);
+  Pin(strip, {100, 100, 200, 100});
+  SceneObject figure = e().CreateObject("figure", strip, Space::UI);
+  figure.SetLayout(Anchored({0, 0}, {1, 1}, {200, 0}, {200, 0}));  // one step to the right
+  strip.SetLocalPosition({-200, 30, 0});
+  e().UpdateLayout();
+  ExpectRect(strip.ScreenRect(), {-100, 130, 200, 100}, "strip");
+  ExpectRect(figure.ScreenRect(), {100, 130, 200, 100}, "figure in the strip's window");
+}
+
 TEST_F(EngineTest, SetSizeKeepsTheCentreForFixedAndStretchedAnchors) {
   SceneObject canvas = e().CreateObject("canvas", {}, Space::UI);
   SceneObject fixed = e().CreateObject("fixed", canvas, Space::UI);

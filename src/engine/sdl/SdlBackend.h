@@ -36,6 +36,7 @@ class SdlPlatform final : public Platform {
   float FrameSeconds() override;
   void Render(const Engine& engine) override;
   bool SaveScreenshot(const std::string& file) override;
+  void SetFullscreen(bool fullscreen) override;
   std::optional<Vec2> PictureSize(const std::string& path) override;
   std::optional<Vec2> MeasureText(const std::string& text, int px, int wrapWidth) override;
   void PlayMusic(const std::string& path, float volume) override;
@@ -111,6 +112,7 @@ class SdlPlatform final : public Platform {
   // input state carried across frames
   bool mouseHeld_ = false;
   bool mouseOver_ = false;  // a mouse (not a finger) is over the window
+  uint32_t keysHeld_ = 0;   // KeyBit of the game keys pressed now
   std::optional<SDL_FingerID> finger_;
   Vec2 lastPos_;
 

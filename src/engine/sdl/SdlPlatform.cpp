@@ -34,6 +34,22 @@ namespace eng::sdl {
 
 namespace {
 
+// The game's key for an SDL key, or nothing. W A S D walk like the arrows.
+std::optional<Key> GameKey(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_UP: case SDLK_w: return Key::Up;
+    case SDLK_DOWN: case SDLK_s: return Key::Down;
+    case SDLK_LEFT: case SDLK_a: return Key::Left;
+    case SDLK_RIGHT: case SDLK_d: return Key::Right;
+    case SDLK_RETURN: case SDLK_KP_ENTER:
+      return (k.mod & KMOD_ALT) != 0 ? Key::Fullscreen : Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_F11: return Key::Fullscreen;
+    default: return std::nullopt;
+  }
+}
+
 int ToSdlVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // A window as large as asked, shrunk (same aspect) when the desktop is smaller,
@@ -92,7 +108,7 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   } else {
     FitToDesktop(w, h);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       std::fprintf(stderr, "pilgrim: cannot open a window: %s\n", SDL_GetError());
       return false;
@@ -282,9 +298,19 @@ InputFrame SdlPlatform::PollInput() {
         if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
         lastPos_ = {ev.tfinger.x * size_.x, ev.tfinger.y * size_.y};
         break;
-      case SDL_KEYDOWN:
+      case SDL_KEYDOWN: {
         // Escape on a desktop, the back button on a phone.
         if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)) in.back = true;
+        const std::optional<Key> k = GameKey(ev.key.keysym);
+        if (!k) break;
+        // Only the walk repeats while a key is held (the map asks for the
+        // held state itself); a held Enter must not page through a story.
+        if (!ev.key.repeat) in.keysDown |= KeyBit(*k);
+        keysHeld_ |= KeyBit(*k);
+        break;
+      }
+      case SDL_KEYUP:
+        if (const std::optional<Key> k = GameKey(ev.key.keysym)) keysHeld_ &= ~KeyBit(*k);
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -292,6 +318,8 @@ InputFrame SdlPlatform::PollInput() {
           in.resized = size_;
         }
         if (ev.window.event == SDL_WINDOWEVENT_LEAVE) mouseOver_ = false;
+        // Keys let go while another window had the focus never come up here.
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keysHeld_ = 0;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -305,7 +333,16 @@ InputFrame SdlPlatform::PollInput() {
   in.pos = lastPos_;
   in.hover = mouseOver_;
   in.pointerHeld = mouseHeld_ || finger_.has_value();
+  in.keysHeld = keysHeld_;
   return in;
+}
+
+void SdlPlatform::SetFullscreen(bool fullscreen) {
+  if (!window_) return;
+  // The desktop's own mode: no mode switch, and the drawable size arrives as
+  // an ordinary resize.
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    std::fprintf(stderr, "pilgrim: cannot %s full-screen: %s\n", fullscreen ? "enter" : "leave", SDL_GetError());
 }
 
 float SdlPlatform::FrameSeconds() {
