@@ -89,6 +89,16 @@ int main(int argc, char** argv) {
   if (rep.endings.empty()) {
     std::printf("no ending found\n");
     PrintNumbers("furthest state:", rep.best);
+    if (verbose) {
+      // What the furthest state could still do, and why each move fails.
+      for (const auto& m : s.Moves(rep.best)) {
+        const auto out = s.Apply(rep.best, m, nullptr);
+        std::printf("  move kind %d arg %d to", static_cast<int>(m.kind), m.arg);
+        for (auto [x, y] : m.taps) std::printf(" (%d, %d)", x, y);
+        std::printf(": %s, life after %d, lowest %d, floor %d\n", out.ok ? "ok" : "refused", out.s.n.hp, out.minHp,
+                    out.s.floor);
+      }
+    }
     return 1;
   }
   for (const auto& p : rep.endings) {
