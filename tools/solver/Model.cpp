@@ -8,6 +8,7 @@
 
 #include "battle/MonsterSys.h"
 #include "map/OpenSet.h"
+#include "shop/StorePrices.h"
 
 namespace solver {
 
@@ -352,19 +353,6 @@ struct Cleared {
   int story;
 };
 constexpr Cleared kCleared[] = {{59, 0, 313}, {-7, 1, 314}, {65, 0, 322}, {-1, 0, 323}, {-4, -1, 315}, {0, 0, 328}};
-
-int BasePrice(int floor) {
-  switch (floor) {
-    case -10: return 50;
-    case 8: return 20;
-    case 20: return 25;
-    case 30: return 30;
-    case 40: return 35;
-    case 51: return 40;
-    case 60: return 45;
-    default: return 20;
-  }
-}
 
 }  // namespace
 
@@ -841,10 +829,22 @@ bool Game::Choose(int button) {
   return true;
 }
 
-int Game::StorePrice() const {
-  int price = Plus(BasePrice(s_.floor), s_.Buys(s_.floor));
-  if (s_.n.leader == 3) price = static_cast<int>(static_cast<float>(price) * 0.8f);
-  return price;
+int Game::StorePrice() const { return shop::MapStorePrice(shop::ZeroPrice(s_.floor), s_.Buys(s_.floor), s_.n.leader); }
+
+bool Game::PropBuy(int good) {
+  if (good < 0 || good >= static_cast<int>(shop::kPropPrices.size())) return false;
+  const int price = shop::kPropPrices[good];
+  if (s_.n.gold < price) return false;
+  Press("press MapWnd.onBtnPropStoreClicked");
+  Press("press PropStoreWnd.onItem0" + std::to_string(good + 1) + "Clicked");
+  Press("press PropStoreWnd.onBtnSureClicked");
+  Press("press PropStoreWnd.onBtnCloseClicked");
+  s_.n.gold -= price;
+  Numbers& n = s_.n;
+  int& got = good == 0 ? n.yk : good == 1 ? n.jieDu : good == 2 ? n.bk : good == 3 ? n.fanZhuan : n.rk;
+  got = Plus(got, 1);
+  s_.tishi = true;
+  return true;
 }
 
 bool Game::Buy(int good) {

@@ -164,6 +164,9 @@ class Game {
   // or close it.
   bool Buy(int good);
   void CloseStore();
+  // The prop store, opened from the HUD anywhere: one of its five goods
+  // (yellow key, antidote, blue key, flip talisman, red key), then closed.
+  bool PropBuy(int good);
   int StorePrice() const;
   // HUD actions.
   bool SwitchLeader(int target);

@@ -1,5 +1,7 @@
 #include "Solver.h"
 
+#include "shop/StorePrices.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,7 +62,11 @@ bool Dominates(const Numbers& a, const Numbers& b) {
 // states further along so that an ending is found early and then improved.
 double Score(const State& s, int depth) {
   const Numbers& n = s.n;
-  return static_cast<double>(n.hp) + 25.0 * (static_cast<double>(n.at) + n.df) + 150.0 * n.yk + 400.0 * n.bk + 800.0 * n.rk + 0.5 * n.gold +
+  // Keys are worth more the stronger the hero: a door saves the fight or
+  // the detour a hero of that size would need.
+  const double hp = std::max(1.0, static_cast<double>(n.hp));
+  const double keys = 150.0 * n.yk + 400.0 * n.bk + 800.0 * n.rk;
+  return hp + keys * (1.0 + hp / 2000.0) + 25.0 * (static_cast<double>(n.at) + n.df) + 0.5 * n.gold +
          30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth + 300.0 * s.top;
 }
 
@@ -215,6 +221,11 @@ std::vector<Move> Solver::Moves(const State& s) const {
     }
   }
 
+  // The prop store's goods, when the gold is there.
+  for (int good = 0; good < static_cast<int>(shop::kPropPrices.size()); ++good) {
+    if (s.n.gold >= shop::kPropPrices[good]) moves.push_back(Move{Move::PropBuy, {}, good});
+  }
+
   for (int l : {s.n.leader - 1, s.n.leader + 1}) {
     if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
   }
@@ -257,6 +268,7 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
     case Move::Leader: ok = g.SwitchLeader(m.arg); break;
     case Move::Antidote: ok = g.UseAntidote(); break;
     case Move::Fan: ok = g.UseFan(); break;
+    case Move::PropBuy: ok = g.PropBuy(m.arg); break;
     case Move::Flip:
       for (const auto& [x, y] : m.taps) ok = ok && g.Tap(x, y) && !r.s.broken && r.s.leftPage == 0;
       ok = ok && g.Flip(m.arg);
@@ -477,7 +489,7 @@ Solver::GreedyResult Solver::Greedy(const State& start) const {
     for (const Move& m : Moves(s)) {
       // Only what takes an object, opens a cell or moves the story on: the
       // greedy hero never goes back for more of the same.
-      if (m.kind == Move::Leader || m.kind == Move::Buy) continue;
+      if (m.kind == Move::Leader || m.kind == Move::Buy || m.kind == Move::PropBuy) continue;
       Outcome out = Apply(s, m, nullptr);
       if (!out.ok) continue;
       const bool onward = m.kind != Move::Walk || out.s.changes != s.changes || out.s.flags != s.flags ||
