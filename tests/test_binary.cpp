@@ -104,6 +104,59 @@ TEST(Binary, TheHeroWalksARouteOnTheStarterTower) {
   EXPECT_TRUE(arrived["markers"].empty());
 }
 
+std::vector<std::string> SoundPaths(const nlohmann::json& state) {
+  std::vector<std::string> out;
+  for (const auto& s : state["sounds"]) out.push_back(s["path"]);
+  return out;
+}
+
+bool Has(const std::vector<std::string>& v, const std::string& x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+// The script a player's first minutes would be: tests/scripts/floor1_to_stairs.txt.
+TEST(Binary, FloorOneOfTheStarterTowerIsPlayedToTheStairs) {
+  const GameRun run = RunGame(test::ReadFileText(PILGRIM_SOURCE_DIR "/tests/scripts/floor1_to_stairs.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 6u);
+  const auto& talked = run.states[0];
+  EXPECT_EQ(talked["SaveSys"]["i_gold"], 20);  // the monk's gift
+  EXPECT_TRUE(talked["story"].empty());
+
+  const auto& opened = run.states[1];
+  EXPECT_EQ(opened["map"]["hero"], nlohmann::json::array({2, 4}));
+  EXPECT_EQ(opened["SaveSys"]["i_redKeyNum"], 0);
+  EXPECT_EQ(opened["SaveSys"]["i_jieDuNum"], 1);
+  const auto doorSounds = SoundPaths(opened);
+  EXPECT_TRUE(Has(doorSounds, "Sound/effect_eat_key") && Has(doorSounds, "Sound/effect_open_door"));
+
+  const auto& fighting = run.states[2];
+  EXPECT_TRUE(Has(fighting["windows"].get<std::vector<std::string>>(), "BattleSys.battleWnd"));
+  EXPECT_TRUE(Has(SoundPaths(fighting), "Sound/effect_battle"));
+  EXPECT_EQ(fighting["map"]["hero"], nlohmann::json::array({2, 4}));
+  const auto& won = run.states[3];
+  EXPECT_FALSE(Has(won["windows"].get<std::vector<std::string>>(), "BattleSys.battleWnd"));
+  EXPECT_EQ(won["SaveSys"]["i_gold"], 25);
+  for (const auto& o : won["map"]["mapObjList"]) EXPECT_NE(o, nlohmann::json::array({40, 1, 4}));
+
+  const auto& shot = run.states[4];
+  EXPECT_EQ(shot["map"]["hero"], nlohmann::json::array({8, 7}));
+  EXPECT_EQ(shot["SaveSys"]["i_hp"], won["SaveSys"]["i_hp"].get<int>() - 10);
+  EXPECT_EQ(shot["SaveSys"]["i_blueKeyNum"], 1);
+  EXPECT_EQ(shot["SaveSys"]["i_yellowKeyNum"], 1);
+  EXPECT_EQ(shot["hurt"], nlohmann::json::parse(R"([{"kind": "num", "hurtType": 0, "text": "-10"},
+      {"kind": "effect", "type": "FHET_Right02", "cell": [10, 7]}])"));
+  EXPECT_TRUE(Has(SoundPaths(shot), "Sound/effect_special_attack"));
+
+  const auto& upstairs = run.states[5];
+  EXPECT_EQ(upstairs["map"]["floor"], 2);
+  EXPECT_EQ(upstairs["map"]["hero"], nlohmann::json::array({5, 9}));
+  EXPECT_EQ(upstairs["texts"]["MapSys.mapWnd.floorNum"], "2层");
+  EXPECT_EQ(upstairs["SaveSys"]["i_yellowKeyNum"], 0);
+  EXPECT_TRUE(Has(SoundPaths(upstairs), "Sound/effect_eat_stair"));
+  EXPECT_TRUE(upstairs["hurt"].empty());
+}
+
 TEST(Binary, BadScriptLinesStopWithTheirLine) {
   struct Case {
     const char* script;

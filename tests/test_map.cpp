@@ -319,7 +319,8 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   g.game.Frames(8);
   g.game.TapCell(8, 8);  // found: waits for the step's end
   g.game.Frames(7);
-  g.game.TapCell(14, 5);  // off the grid beyond the HUD: no road, replaces the waiting route
+  g.mc().addObstacle({2, 2});
+  g.game.TapCell(2, 2);  // a blocked cell: no road, replaces the waiting route
   g.game.Wait(1.0f);
   EXPECT_EQ(g.Hero(), (GridPos{5, 6}));
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
@@ -328,13 +329,15 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   EXPECT_EQ(g.Markers(), (std::vector<GridPos>{{5, 8}, {5, 7}}));
 }
 
-TEST(Walk, TheHeroStopsBeforeAnObjectItCannotEnterYet) {
+TEST(Walk, AWalkEndingOnAKeyTakesIt) {
   MapGame g(Keyed());
   g.game.TapCell(3, 0);
   EXPECT_EQ(g.mc().roleWalkPath, (Route{{4, 0}, {3, 0}}));
   g.game.Wait(1.0f);
-  EXPECT_EQ(g.Hero(), (GridPos{4, 0}));
-  EXPECT_EQ(g.Markers(), (std::vector<GridPos>{{3, 0}}));
+  EXPECT_EQ(g.Hero(), (GridPos{3, 0}));
+  EXPECT_EQ(g.save().i_yellowKeyNum, 1);
+  EXPECT_EQ(g.mc().getMapObjId(1, 3, 0), 0);
+  EXPECT_TRUE(g.Markers().empty());
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
 }
 
@@ -424,8 +427,9 @@ TEST(Floor, FitsTheScreen) {
     MapGame g(Open55(), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);
     EXPECT_NEAR(g.mc().objLayer.GetLocalScale().x, c.scale, 1e-4);
-    // A tap still lands on the cell it is drawn on.
+    // A tap still lands on the cell it is drawn on, past the HUD.
     g.game.TapCell(5, 7);
+    ASSERT_FALSE(g.mc().roleWalkPath.empty());
     EXPECT_EQ(g.mc().roleWalkPath.back(), (GridPos{5, 7}));
   }
 }

@@ -85,11 +85,8 @@ TEST(WindowRegistry, EachWindowAloneBlocksTheMapExactlyWhenItShould) {
     game.engine().UpdateLayout();
     const WorldPos cell = MapController::Instance->getWorldPosFormTilePos({5, 3, 0});
     const float scale = MapSys::Instance->mapScale;
-    bool onWindow = false;
-    for (eng::SceneObject o = game.engine().HitTest(game.engine().WorldToScreen({cell.x * scale, cell.y * scale, 0}));
-         o; o = o.GetParent()) {
-      onWindow = onWindow || o == w->go;
-    }
+    // Only this window is shown.
+    const bool onWindow = IsPointOnShownWindow(game.engine().WorldToScreen({cell.x * scale, cell.y * scale, 0}));
     game.TapCell(5, 3);
     game.Wait(1.5f);
     EXPECT_EQ(SaveSys::Instance->getHeroPosVec3() == before, blocks || onWindow);

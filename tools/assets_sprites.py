@@ -58,8 +58,10 @@ STONE_FLOOR = {"h": (222, 206, 178), "f": (198, 180, 150), "F": (168, 148, 120),
                "x": (118, 100, 84), "s": (182, 162, 134)}
 JADE_FLOOR = {"h": (160, 176, 166), "f": (134, 150, 142), "F": (110, 124, 118),
               "x": (66, 76, 76), "q": (92, 196, 150), "s": (124, 140, 132)}
-STONE_WALL = {"h": (168, 168, 180), "f": (132, 132, 146), "D": (92, 92, 106),
-              "m": (50, 48, 58), "c": (110, 110, 124)}
+# Walls are cool and dark against the warm floor, capped by a lit top so a
+# run of them reads as a raised wall, not as more floor.
+STONE_WALL = {"h": (156, 162, 182), "f": (88, 94, 116), "D": (62, 66, 84),
+              "m": (26, 24, 32), "c": (196, 202, 220)}
 TEMPLE_WALL = {"h": (150, 156, 172), "f": (106, 112, 128), "D": (66, 70, 84),
                "a": (196, 52, 44), "A": (140, 30, 30), "z": (226, 92, 70)}
 HOT_FLOOR = {"h": (255, 176, 80), "f": (196, 68, 34), "F": (140, 38, 26),
@@ -109,20 +111,20 @@ xxxxxxqxxxxxxq
 """
 
 WALL_STONE = """
-hhhhhhmhhhhhhm
-hffffDmhffcfDm
-hfcffDmhffffDm
-hffffDmhffffDm
-hffffDmhfffcDm
-hDDDDDmhDDDDDm
+hhhhhhhhhhhhhh
+hcchhhhhhhhcch
+hhhhhhhhhhhhhh
 mmmmmmmmmmmmmm
-hhmhhhhhhmhhhh
-fDmhffffDmhfff
-fDmhfcffDmhffc
-cDmhffffDmhfff
-fDmhffffDmhfff
-DDmhDDDDDmhDDD
+ffffffmfffffff
+fcfffDmffcfffD
+DDDDDDmDDDDDDD
 mmmmmmmmmmmmmm
+fffmffffffmfff
+ffDmfcfffDmffD
+DDDmDDDDDDmDDD
+mmmmmmmmmmmmmm
+ffffffmfffffff
+DDDDDDmDDDDDDD
 """
 
 WALL_TEMPLE = """
@@ -699,6 +701,43 @@ ww..........ww
 ...NNN..NNN...
 """
 
+# A door god: red-faced, gold-armoured, halberd raised. Two of them on
+# either side of a cell take half the life of whoever passes between.
+M_DOORGOD = """
+......yy......
+.....yYYy.....
+....yrrrry....
+....rkrrkr..g.
+....rrRRrr..g.
+.....rRRr...g.
+...yyyyyyyy.g.
+..yYyYYYYyYyg.
+..rYyyyyyyYrg.
+..r.YyyyyY..g.
+....YrrrrY..g.
+....YY..YY....
+...nnn..nnn...
+..............
+"""
+
+# A goblin archer: shoots whoever stands two cells away in a straight line.
+M_ARCHER = """
+..............
+.....jjjj.....
+....jjjjjj....
+....jkjjkj..O.
+....jjjjjj.O..
+.....jJJj..O..
+...OOnnnnOOO..
+..O.nNNNNn.O..
+..O.nnnnnn..O.
+...OnnnnnnO...
+.....nNNn.....
+.....j..j.....
+....JJ..JJ....
+..............
+"""
+
 M_STONE = """
 ..............
 ....GGGGGG....
@@ -1024,6 +1063,8 @@ DESIGNS = {
     "m_fox": (M_FOX, {"shadow": True}),
     "m_bull": (M_BULL, {"shadow": True}),
     "m_stone": (M_STONE, {"shadow": True}),
+    "m_doorgod": (M_DOORGOD, {"shadow": True}),
+    "m_archer": (M_ARCHER, {"shadow": True}),
 }
 
 # Hero pictures: name prefix -> the designs of directions 1, 2 and 3; the

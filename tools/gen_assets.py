@@ -54,6 +54,73 @@ def map_pictures():
         for i, v in enumerate(views):
             out[f"{prefix}{i + 1}"] = enlarge(v, shadow=True)
     out["dian1"] = path_marker()
+    out["no_road"] = no_road_mark()
+    out["cell_hover"] = cell_hover()
+    for name, pic in attack_effects().items():
+        out[name] = pic
+    return out
+
+
+def no_road_mark():
+    """A small red cross: the tapped cell has no road."""
+    c = Canvas(CELL * SCALE, CELL * SCALE)
+    m = c.w / 2
+    r = 17
+    for (x0, y0, x1, y1) in ((m - r, m - r, m + r, m + r), (m - r, m + r, m + r, m - r)):
+        c.line(x0, y0, x1, y1, (40, 10, 12), width=15)
+    for (x0, y0, x1, y1) in ((m - r, m - r, m + r, m + r), (m - r, m + r, m + r, m - r)):
+        c.line(x0, y0, x1, y1, (236, 64, 52), width=9)
+    return c
+
+
+def cell_hover():
+    """A pale frame over the cell under the mouse (tinted faint by the game)."""
+    c = Canvas(CELL * SCALE, CELL * SCALE)
+    c.rounded_rect(3, 3, c.w - 3, c.h - 3, 12, lambda x, y: (255, 250, 225))
+    inner = Canvas(c.w, c.h)
+    inner.rounded_rect(9, 9, c.w - 9, c.h - 9, 8, lambda x, y: (255, 250, 225))
+    # Hollow it to a rim with a faint fill inside.
+    for y in range(c.h):
+        for x in range(c.w):
+            if inner.get(x, y)[3] > 0:
+                r, g, b, a = c.get(x, y)
+                c.set(x, y, (r, g, b, int(a * (1 - inner.get(x, y)[3] / 255 * 0.75))))
+    return c
+
+
+def rotated(pic, quarter_turns):
+    """The picture turned clockwise by quarter turns (square pictures only)."""
+    out = pic
+    for _ in range(quarter_turns % 4):
+        turned = Canvas(out.h, out.w)
+        for y in range(out.h):
+            for x in range(out.w):
+                turned.set(out.h - 1 - y, x, out.get(x, y))
+        out = turned
+    return out
+
+
+def attack_effects():
+    """Flashes on a monster that hurts the hero from its cell, each pointing
+    at the hero: a door guard's shock (three claw strokes) and a ranged
+    attacker's fireball with its tail. Drawn pointing right, then turned."""
+    n = CELL * SCALE
+    guard = Canvas(n, n)
+    guard.glow(n * 0.62, n / 2, 40, (255, 210, 120), 0.8)
+    for dy in (-18, 0, 18):
+        guard.line(n * 0.30, n / 2 + dy - 8, n * 0.86, n / 2 + dy * 0.5, (90, 30, 10), width=9)
+        guard.line(n * 0.30, n / 2 + dy - 8, n * 0.86, n / 2 + dy * 0.5, (255, 236, 150), width=5)
+    far = Canvas(n, n)
+    for i in range(8):
+        t = i / 7
+        far.circle(n * (0.18 + 0.5 * t), n / 2, 4 + 9 * t, (255, 120 + int(70 * t), 40), a=0.25 + 0.5 * t)
+    far.glow(n * 0.70, n / 2, 34, (255, 200, 90), 0.9)
+    far.circle(n * 0.70, n / 2, 14, (255, 150, 50))
+    far.circle(n * 0.72, n / 2 - 2, 7, (255, 246, 200))
+    out = {}
+    for name, turns in (("right", 0), ("down", 1), ("left", 2), ("up", 3)):
+        out["fx_guard_" + name] = rotated(guard, turns)
+        out["fx_far_" + name] = rotated(far, turns)
     return out
 
 

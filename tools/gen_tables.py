@@ -44,6 +44,8 @@ MAP_OBJECTS = {
     44: ("狐狸精", 3, "m_fox", 1, 1),
     45: ("牛头怪", 3, "m_bull", 1, 1),
     46: ("石头守卫", 3, "m_stone", 1, 1),
+    47: ("门神", 3, "m_doorgod", 1, 1),
+    48: ("弓手小妖", 3, "m_archer", 1, 1),
     83: ("石门", 0, "door_stone", 1, 1),
     84: ("照妖镜", 0, "mirror", 1, 1),
     90: ("老和尚", 4, "npc_monk", 1, 1),
@@ -75,51 +77,56 @@ LEGEND = {
     "#": None,            # the floor's wall, see FLOORS
     "X": None,            # a wall that opens (wall trigger), same picture
     "U": 10, "d": 11,
-    "y": 22, "b": 23,
-    "Y": 25, "B": 26, "Z": 83,
+    "y": 22, "b": 23, "R": 24, "K": 116,
+    "Y": 25, "B": 26, "C": 27, "Z": 83,
     "r": 31, "u": 32, "A": 33, "D": 34, "H": 35,
-    "s": 40, "t": 41, "k": 42, "o": 43, "f": 44, "m": 45, "g": 46,
-    "M": 84,
+    "s": 40, "t": 41, "k": 42, "o": 43, "f": 44, "m": 45, "g": 46, "n": 47, "a": 48,
+    "M": 84, "L": 170, "F": 215,
     "P": 90, "W": 91, "G": 92,
     "$": 100,
-    "~": 135, "j": 172, "T": 163, "S": 166,
+    "~": 135, "j": 172, "T": 163, "S": 166, "O": 171, "c": 214, "Q": 217,
+    "1": 164, "2": 165, "3": 161, "4": 167, "5": 168,
     "E": 216,
 }
 
 FLOORS = {
-    # Floor 1: the monk greets the pilgrim beside the start; a slime bars
-    # the way north; two yellow keys open the gem room and the room of the
-    # blue key, which is needed upstairs.
+    # Floor 1: the monk greets the pilgrim beside the start. Two yellow keys
+    # open the gem room (NW) and the stairs; the red key opens the way to
+    # the slime that keeps the blue key, which opens the bat's room (NE).
+    # A snake (poison) sits by the gold in the SE, and a goblin archer at
+    # the east end of the long hall shoots whoever stands two cells away.
     1: {"land": 1, "wall": 3, "plan": """
-        A.D#.U.#u..
+        A1D#.U.#u.T
         ...#...#.t.
-        #Y###.###.#
-        .....s.....
+        #Y###Y###B#
+        ..........a
         .y.##.##.r.
         ####...####
-        .sY........
+        .sC........
         b.###.####.
         ###.....#y.
-        ....#.#.##.
-        ...P#H#....
+        Rj..#.#.##c
+        S..P#H#..o.
     """},
-    # Floor 2: two stone guardians keep the stone door of the sanctum; a
-    # blue door hides the mirror; the village woman sells yellow keys; a
-    # wall in the west room gives way to a hidden talisman. The gate of
-    # light past the scalding tiles ends the starter tower; the stairs to
-    # floor 3 take its cell once that floor exists.
+    # Floor 2: two stone guardians keep the stone door of the sanctum, and
+    # two door gods flank its entrance; a blue door hides the mirror and the
+    # middle shield (which halves the door gods' blow); the village woman
+    # sells yellow keys; the fox flees unless the rake is held; a wall in
+    # the west room gives way to a hidden talisman. The gate of light past
+    # the scalding tiles ends the starter tower; the stairs to floor 3 take
+    # its cell once that floor exists.
     2: {"land": 2, "wall": 4, "plan": """
         A.r#Gd.#W..
-        .k.#.H.#$_.
+        2k.#.H.#$_.
         #Y###.###..
-        y....k.....
+        y....k....Q
         ###Y#Y#B###
         r..o#.#f..D
-        y.j.#.#..AM
+        K.j.#.#.4AM
         X###g.g####
         T####Z#####
-        #..#.m.#..u
-        S.....~~~.E
+        #5m#n.n#.Lu
+        F3O...~~~.E
     """},
 }
 
@@ -191,9 +198,11 @@ MONSTERS = {
     3: ("蝙蝠精", 41, 45, 20, 3, 0, 7, 0, 0),
     5: ("骷髅兵", 42, 60, 24, 5, 0, 10, 0, 0),
     6: ("毒蛇精", 43, 50, 22, 4, 1, 8, 0, 0),
-    7: ("狐狸精", 44, 80, 28, 6, 0, 12, 0, 0),
+    7: ("狐狸精", 44, 80, 28, 6, 11, 12, 0, 0),
     8: ("牛头怪", 45, 150, 35, 10, 0, 20, 0, 0),
     9: ("石头守卫", 46, 90, 28, 10, 0, 15, 0, 0),
+    10: ("门神", 47, 220, 48, 18, 9, 30, 0, 0),
+    11: ("弓手小妖", 48, 40, 22, 2, 8, 10, 0, 0),
 }
 
 

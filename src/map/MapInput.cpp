@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "map/MapController.h"
+#include "map/MapCursor.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
@@ -33,9 +34,11 @@ void MapController::Update(float /*dt*/) {
   }
   const float s = MapSys::Instance->mapScale;
   if (e.PointerDownThisFrame()) {
-    // A tap that a control or a shown window's panel takes was meant for it,
-    // wherever it lies over the floor.
-    if (e.HitTest(e.PointerDownPosition())) return;
+    // A tap on a control, or on the panel of a shown window (the short
+    // prompt and the monster list included), is meant for it, wherever it
+    // lies over the floor: walking the hero as well would take a second
+    // action the player never asked for.
+    if (IsPointOnShownWindow(e.PointerDownPosition())) return;
     if (!(s > 0)) return;
     const eng::Vec3 w = e.ScreenToWorld(e.PointerDownPosition());
     TapCell(getTilePosFormWorldPos(WorldPos{w.x / s, w.y / s, w.z / s}));
@@ -133,4 +136,5 @@ void MapController::TapCell(GridPos cell) {
 
   AStarSearchPath();
   if (remembered && lifted) addObstacle(endPos);
+  if (!pathSave.Contains(endPos) && MapCursor::Instance != nullptr) MapCursor::Instance->ShowNoRoad(endPos);
 }

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "map/HurtEffects.h"
 #include "map/MapController.h"
+#include "map/MapCursor.h"
 #include "shell/Constants.h"
 
 namespace {
@@ -63,15 +65,20 @@ void BuildMapScene() {
   eng::SceneObject land = e.CreateObject("landLayer", root);
   eng::SceneObject obj = e.CreateObject("objLayer", root);
   eng::SceneObject path = e.CreateObject("pathLayer", root);
+  eng::SceneObject marks = e.CreateObject("markLayer", root);
   // Route markers lie on the floor: the hero and the objects stand over them.
   land.SetSortOrder(0);
   path.SetSortOrder(1);
   obj.SetSortOrder(2);
+  // The pointer's marks show over whatever stands on the cell, walls included.
+  marks.SetSortOrder(3);
+  marks.AddComponent<MapCursor>();
   root.AddComponent<MapController>(land, obj, path);
 }
 
 void RegisterMapTemplates() {
   eng::Engine& e = eng::E();
+  RegisterHurtTemplates();
   e.RegisterTemplate(PathDefine::PathTileUrl, [](eng::SceneObject parent) {
     eng::SceneObject marker = eng::E().CreateObject("dian1", parent);
     marker.SetPicture("Img/MapObj/dian1");

@@ -2,11 +2,14 @@
 // step and registering each cell it reaches.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "shell/Types.h"
 #include "state/SaveSys.h"
+
+struct MapObjDate;
 
 class RoleController : public eng::Component {
  public:
@@ -25,6 +28,8 @@ class RoleController : public eng::Component {
   bool checkNextStepCollisionMapObj(GridPos pos);
   void enterMapObject(GridPos targetPos);
   void checkSpecialAttack();
+  void addHurtNum(float hurtNum, int hurtType);
+  void addFarHurtEffect(eng::SceneObject parObj, int farHurtEffectType);
 
   // The cells still to walk: the list MovePath was last given (the map
   // controller's route list itself, so that a tap that clears the route also
@@ -42,6 +47,9 @@ class RoleController : public eng::Component {
   // A new leader redraws the hero, facing the same way.
   eng::Connection leaderConnection_;
   void delayMoveNext();
+  // The object of a cell for stepping: the first of the floor's list that
+  // covers it, whatever else stands there.
+  std::shared_ptr<MapObjDate> ObjectOfCell(GridPos pos) const;
   std::vector<GridPos> emptyPath_;
   // Held by reference, as handed over; its owner outlives every step (the
   // map controller, whose destructor calls ForgetWalkPath).

@@ -17,6 +17,7 @@
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
+#include "map/HurtEffects.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
@@ -562,6 +563,20 @@ ordered_json ScriptRunner::State() const {
   }
 
   AddShopState(j);
+
+  ordered_json hurt = ordered_json::array();
+  for (const LiveHurt& h : LiveHurts()) {
+    if (h.num != nullptr) {
+      hurt.push_back({{"kind", "num"}, {"hurtType", h.num->m_hurtType}, {"text", h.num->text_hurtNum.GetText()}});
+    } else if (h.effect != nullptr && mc != nullptr) {
+      // Effects sit on the monster that struck: its cell is the attacker's.
+      const eng::Vec3 p = h.obj.GetParent().GetLocalPosition();
+      hurt.push_back({{"kind", "effect"},
+                      {"type", FarHurtEffectName(h.effect->effectType)},
+                      {"cell", Cell(mc->getTilePosFormWorldPos({p.x, p.y, 0}))}});
+    }
+  }
+  j["hurt"] = hurt;
 
   ordered_json changes = ordered_json::array();
   for (const auto& c : MapSys::Instance->changeDate) {

@@ -345,3 +345,18 @@ bool IsMapBlockedByWindow() {
   return std::any_of(Built().begin(), Built().end(),
                      [](const BuiltWindow& b) { return b.desc->blocksMap && b.wnd->IsShown(); });
 }
+
+bool IsPointOnShownWindow(eng::Vec2 screenPx) {
+  if (eng::E().HitTest(screenPx)) return true;
+  const auto covers = [screenPx](eng::SceneObject o) {
+    return o.IsActiveInHierarchy() && !o.GetPicture().empty() && o.ScreenRect().Contains(screenPx);
+  };
+  for (const BuiltWindow& b : Built()) {
+    if (!b.wnd->go.IsActiveInHierarchy()) continue;
+    if (covers(b.wnd->go)) return true;
+    for (eng::SceneObject panel : b.wnd->go.GetChildren()) {
+      if (covers(panel)) return true;
+    }
+  }
+  return false;
+}

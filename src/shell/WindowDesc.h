@@ -281,3 +281,8 @@ void SetBuiltWindows(std::vector<BuiltWindow> windows);
 
 // Whether a window that blocks map taps is shown.
 bool IsMapBlockedByWindow();
+// Whether a point of the screen lies on a control that catches the pointer or
+// on a panel of a shown window (its own picture or a top-level widget with a
+// picture), blocking or not: a tap there is meant for the window, not for
+// what lies under it.
+bool IsPointOnShownWindow(eng::Vec2 screenPx);
