@@ -170,15 +170,22 @@ std::vector<Move> Solver::Moves(const State& s) const {
         }
         if (o.id == 83) continue;  // opened only by the story
         if (o.type == OT_Wall && !HasWallTrigger(t_, n.floor, o.x, o.y)) continue;
-        if ((o.id == 25 && s.n.yk <= 0) || (o.id == 26 && s.n.bk <= 0) || (o.id == 27 && s.n.rk <= 0)) continue;
-        moves.push_back(Move{Move::Walk, pathTo(idx, nb[0], nb[1]), 0});
+        Move walk{Move::Walk, pathTo(idx, nb[0], nb[1]), 0};
+        // A door without its key: the key bought on the way, if the gold is there.
+        const int good = o.id == 25 && s.n.yk <= 0 ? 0 : o.id == 26 && s.n.bk <= 0 ? 2 : o.id == 27 && s.n.rk <= 0 ? 4 : -1;
+        if (good >= 0) {
+          if (s.n.gold < shop::kPropPrices[good]) continue;
+          walk.buy = good;
+        }
+        moves.push_back(std::move(walk));
       }
     }
   }
 
   // Flips from the hero's own part of the floor into another part: one move
   // per part reached, from the nearest cell that gets there.
-  if (s.n.fanZhuan > 0 && InGrid(s.hx, s.hy)) {
+  const int flipBuy = s.n.fanZhuan > 0 ? -1 : 3;
+  if ((flipBuy < 0 || s.n.gold >= shop::kPropPrices[3]) && InGrid(s.hx, s.hy)) {
     const FloorView& v = view(s.floor);
     std::array<int, kCells> part;
     part.fill(-1);
@@ -214,22 +221,18 @@ std::vector<Move> Solver::Moves(const State& s) const {
         const int ty = dir == 0 ? cy : kSide - 1 - cy;
         const int ti = CellIndex(tx, ty);
         if (v.cover[ti] >= 0 || part[ti] < 0 || part[ti] == own || !reached.insert(part[ti]).second) continue;
-        Move m{Move::Flip, {}, dir};
+        Move m{Move::Flip, {}, dir, flipBuy};
         if (c != order[0]) m.taps.push_back({cx, cy});
         moves.push_back(std::move(m));
       }
     }
   }
 
-  // The prop store's goods, when the gold is there.
-  for (int good = 0; good < static_cast<int>(shop::kPropPrices.size()); ++good) {
-    if (s.n.gold >= shop::kPropPrices[good]) moves.push_back(Move{Move::PropBuy, {}, good});
-  }
-
   for (int l : {s.n.leader - 1, s.n.leader + 1}) {
     if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
   }
   if (s.n.du > 0 && s.n.jieDu > 0) moves.push_back(Move{Move::Antidote, {}, 0});
+  if (s.n.du > 0 && s.n.jieDu <= 0 && s.n.gold >= shop::kPropPrices[1]) moves.push_back(Move{Move::Antidote, {}, 0, 1});
   if (s.Flag(327)) {
     for (const Placed& o : view(s.floor).objs) {
       if (o.id == 135) {
@@ -251,8 +254,8 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
   Outcome r;
   r.s = s;
   Game g(t_, r.s, out);
-  bool ok = true;
-  switch (m.kind) {
+  bool ok = m.buy < 0 || g.PropBuy(m.buy);
+  if (ok) switch (m.kind) {
     case Move::Walk:
       for (size_t i = 0; ok && i < m.taps.size(); ++i) {
         ok = g.Tap(m.taps[i].first, m.taps[i].second) && !r.s.broken;
@@ -268,7 +271,6 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
     case Move::Leader: ok = g.SwitchLeader(m.arg); break;
     case Move::Antidote: ok = g.UseAntidote(); break;
     case Move::Fan: ok = g.UseFan(); break;
-    case Move::PropBuy: ok = g.PropBuy(m.arg); break;
     case Move::Flip:
       for (const auto& [x, y] : m.taps) ok = ok && g.Tap(x, y) && !r.s.broken && r.s.leftPage == 0;
       ok = ok && g.Flip(m.arg);
@@ -489,7 +491,7 @@ Solver::GreedyResult Solver::Greedy(const State& start) const {
     for (const Move& m : Moves(s)) {
       // Only what takes an object, opens a cell or moves the story on: the
       // greedy hero never goes back for more of the same.
-      if (m.kind == Move::Leader || m.kind == Move::Buy || m.kind == Move::PropBuy) continue;
+      if (m.kind == Move::Leader || m.kind == Move::Buy || m.buy >= 0) continue;
       Outcome out = Apply(s, m, nullptr);
       if (!out.ok) continue;
       const bool onward = m.kind != Move::Walk || out.s.changes != s.changes || out.s.flags != s.flags ||

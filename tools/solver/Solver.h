@@ -16,14 +16,18 @@ namespace solver {
 
 // One decision of the player.
 struct Move {
-  enum Kind : uint8_t { Walk, Choose, Buy, CloseStore, Leader, Antidote, Fan, Flip, PropBuy };
+  enum Kind : uint8_t { Walk, Choose, Buy, CloseStore, Leader, Antidote, Fan, Flip };
   Kind kind = Walk;
   // Walk: the cells tapped, each on the floor the hero stands on by then:
   // stairs on the way, then the target.
   std::vector<std::pair<int, int>> taps;
-  // Choose: button 1 or 2; Buy: good 0-2; PropBuy: good 0-4; Leader: the new leader; Flip: 0
+  // Choose: button 1 or 2; Buy: good 0-2; Leader: the new leader; Flip: 0
   // left-right, 1 up-down (after walking to the cell in taps, if any).
   int arg = 0;
+  // The prop store's good bought first, -1 for none. Keys, antidotes and
+  // talismans are bought only for the move that spends them: buying at the
+  // moment of need keeps the gold longer and costs the same.
+  int buy = -1;
 };
 
 // The state after a move and the windows it opened have been answered as far
