@@ -8,6 +8,9 @@ of the rules has drifted from the game. Prints the final numbers and the
 real-time factor (game seconds played per wall second), whose target is at
 least 500; the factor is reported, not asserted, as it depends on the machine.
 
+A script written for other tables (`# tables HASH`, the tables' hash when
+the solver wrote it) is reported as such: run the solver again.
+
 usage: check_walkthroughs.py PILGRIM_BINARY WALKTHROUGH_DIR [--cfg DIR]
 """
 import json
@@ -17,6 +20,18 @@ import sys
 import time
 
 MIN_FACTOR = 500.0
+TABLES = ["mapObj", "map", "teleporter", "story", "mapchange", "numChange", "select", "monster", "storyTrigger",
+          "wallTrigger", "fenceTrigger"]
+
+
+def tables_hash(folder):
+    h = 1469598103934665603
+    for name in TABLES:
+        path = folder / (name + ".xml")
+        data = path.read_bytes() if path.is_file() else b""
+        for byte in data:
+            h = ((h ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return f"{h:016x}"
 
 
 def game_seconds(lines):
@@ -34,8 +49,13 @@ def game_seconds(lines):
     return total
 
 
-def check(binary, script, extra):
+def check(binary, script, extra, tables):
     lines = script.read_text(encoding="utf-8").splitlines()
+    for line in lines:
+        words = line.split()
+        if len(words) == 3 and words[:2] == ["#", "tables"] and words[2] != tables:
+            return (f"{script}: written for other tables than these; run "
+                    f"build/pilgrim_solver --out {script.parent} again")
     expect = {}
     ending = None
     for line in lines:
@@ -85,7 +105,13 @@ def main():
     if not scripts:
         print(f"{folder}: no walkthrough", file=sys.stderr)
         return 1
-    faults = [f for f in (check(binary, s, extra) for s in scripts) if f]
+    # The walkthroughs of res/walkthrough belong to the tables of res/ResCfgs.
+    if "--cfg" in extra:
+        cfg = pathlib.Path(extra[extra.index("--cfg") + 1])
+    else:
+        cfg = folder.resolve().parent / "ResCfgs"
+    tables = tables_hash(cfg)
+    faults = [f for f in (check(binary, s, extra, tables) for s in scripts) if f]
     for f in faults:
         print("error: " + f, file=sys.stderr)
     return 1 if faults else 0

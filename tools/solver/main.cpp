@@ -17,6 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The tables a walkthrough was written for: FNV-1a over the eleven files in
+// loading order, as tools/check_walkthroughs.py computes it.
+std::string TablesHash(const eng::Engine& engine) {
+  uint64_t h = 1469598103934665603ull;
+  for (const TableInfo& t : kTables) {
+    std::ifstream in(engine.TextResourceFile(t.path), std::ios::binary);
+    for (char c; in.get(c);) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 void PrintNumbers(const char* label, const solver::State& s) {
   const solver::Numbers& n = s.n;
   std::printf("%s floor %d (%d, %d): life %d, attack %d, defence %d, gold %d, keys %d/%d/%d, poison %d, leader %d\n",
@@ -108,7 +121,8 @@ int main(int argc, char** argv) {
     if (!outDir.empty()) {
       fs::create_directories(outDir);
       const fs::path file = fs::path(outDir) / ("ending" + std::to_string(p.ending) + ".txt");
-      std::ofstream(file, std::ios::binary) << solver::ScriptText(p, towerName);
+      std::ofstream(file, std::ios::binary) << "# tables " << TablesHash(engine) << "\n"
+                                            << solver::ScriptText(p, towerName);
       std::printf("  wrote %s\n", file.string().c_str());
     }
   }
