@@ -184,6 +184,16 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
   }
 }
 
+// Whatever is wrong with the command line, the exit code is the one of a
+// usage error, so a caller can tell it from a broken table or script.
+TEST(Binary, CommandLineFaultsAreUsageErrors) {
+  for (const char* args : {"--no-such-option", "--size 0x0", "--size 99999999x99999999"}) {
+    const GameRun run = RunGame("state\n", args);
+    EXPECT_EQ(run.exitCode, 64) << args << ": " << run.err;
+    EXPECT_TRUE(run.states.empty()) << args;
+  }
+}
+
 TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   const std::string cfg = test::MakeTempDir("cfg");
   for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
