@@ -244,10 +244,10 @@ std::vector<Move> Solver::Moves(const State& s) const {
   return moves;
 }
 
-void Solver::Settle(Game& g, State& s) const {
+void Solver::Settle(Game& g) {
+  // Bounded: pages that lead into each other would otherwise go round for ever.
   for (int i = 0; i < 100000 && g.SettleOne(); ++i) {
   }
-  (void)s;
 }
 
 Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
@@ -277,7 +277,7 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
       break;
   }
   if (!ok) return r;
-  Settle(g, r.s);
+  Settle(g);
   r.minHp = g.minHp;
   r.steps = g.steps;
   r.ok = !r.s.broken && g.minHp > 0 && r.s.n.hp > 0;

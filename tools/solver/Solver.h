@@ -63,7 +63,7 @@ class Solver {
   std::vector<Move> Moves(const State& s) const;
   Outcome Apply(const State& s, const Move& m, Script* out) const;
   // Answers every window that needs no decision.
-  void Settle(Game& g, State& s) const;
+  static void Settle(Game& g);
 
   struct Plan {
     int ending = -1;
