@@ -356,6 +356,13 @@ constexpr Cleared kCleared[] = {{59, 0, 313}, {-7, 1, 314}, {65, 0, 322}, {-1, 0
 
 }  // namespace
 
+bool IsFreePickup(int objId) {
+  for (const Pickup& p : kPickups) {
+    if (p.id == objId) return true;
+  }
+  return false;
+}
+
 Game::Game(const Tower& t, State& s, Script* out) : t_(t), s_(s), out_(out) { minHp = s.n.hp; }
 
 const FloorView& Game::Cur() {

@@ -213,6 +213,10 @@ class Game {
   std::optional<FloorView> view_;
 };
 
+// Whether taking the object only ever helps: a key, a potion, a gem, gold,
+// a piece of equipment or an item (not a door, a monster or the ending).
+bool IsFreePickup(int objId);
+
 // What the game would compute for a monster on the current floor.
 CfgMonster FoughtMonster(const Tower& t, const State& s, const FloorView& v, const CfgMonster& row);
 

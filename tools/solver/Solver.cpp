@@ -338,13 +338,38 @@ void Forget(State& s) {
 
 }  // namespace
 
+void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
+  // Whatever lies on the hero's floor and can be taken without a scratch is
+  // taken at once: no order of play does better than having it, and the
+  // search is spared every order of picking it up.
+  for (int round = 0; round < kCells && out.s.ending < 0 && !out.s.storeOpen && out.s.leftPage == 0 &&
+                      out.s.rightPage == 0;
+       ++round) {
+    const FloorView v = t_.View(out.s, out.s.floor);
+    bool took = false;
+    for (const Move& m : Moves(out.s)) {
+      if (m.kind != Move::Walk || m.taps.size() != 1 || m.buy >= 0) continue;
+      const Placed* o = v.CoverAt(m.taps[0].first, m.taps[0].second);
+      if (o == nullptr || !IsFreePickup(o->id)) continue;
+      Outcome next = Apply(out.s, m, nullptr);
+      if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) continue;
+      next.minHp = std::min(next.minHp, out.minHp);
+      out = std::move(next);
+      taken.push_back(m);
+      took = true;
+      break;
+    }
+    if (!took) break;
+  }
+}
+
 Solver::Report Solver::Search(const State& start) const {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
   struct Node {
     State s;
     int parent;
-    Move move;
+    std::vector<Move> moves;  // the move chosen, then the pickups taken on the spot
     int minHp;
     int depth;
     bool dead;
@@ -356,7 +381,7 @@ Solver::Report Solver::Search(const State& start) const {
   Report rep;
   std::map<int, int> bestEnding;  // ending -> node
 
-  const auto add = [&](State s, int parent, Move move, int minHp, int depth, const FloorView* view) {
+  const auto add = [&](State s, int parent, std::vector<Move> move, int minHp, int depth, const FloorView* view) {
     std::vector<int>& same = frontier[Key(t_, s, view)];
     for (int j : same) {
       if (!nodes[j].dead && Dominates(nodes[j].s.n, s.n)) {
@@ -388,7 +413,7 @@ Solver::Report Solver::Search(const State& start) const {
     open.push({Score(st, depth), idx});
   };
 
-  add(start, -1, Move{}, start.n.hp, 0, nullptr);
+  add(start, -1, {}, start.n.hp, 0, nullptr);
   const auto outOfTime = [&] {
     return nodes.size() >= o_.maxStates ||
            std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds;
@@ -403,7 +428,10 @@ Solver::Report Solver::Search(const State& start) const {
     for (const Move& m : Moves(s)) {
       Outcome out = Apply(s, m, nullptr);
       if (!out.ok) continue;
-      add(std::move(out.s), idx, m, std::min(minHp, out.minHp), depth + 1, out.view ? &*out.view : nullptr);
+      std::vector<Move> taken{m};
+      TakeFreePickups(out, taken);
+      add(std::move(out.s), idx, std::move(taken), std::min(minHp, out.minHp), depth + 1,
+          out.view ? &*out.view : nullptr);
     }
   };
   bool stopped = false;
@@ -451,8 +479,9 @@ Solver::Report Solver::Search(const State& start) const {
     p.ending = ending;
     p.final = nodes[idx].s;
     p.minHp = nodes[idx].minHp;
-    for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) p.moves.push_back(nodes[i].move);
-    std::reverse(p.moves.begin(), p.moves.end());
+    for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) {
+      p.moves.insert(p.moves.begin(), nodes[i].moves.begin(), nodes[i].moves.end());
+    }
     p.script = Replay(start, p.moves);
     rep.endings.push_back(std::move(p));
   }

@@ -94,6 +94,8 @@ class Solver {
   Script Replay(const State& start, const std::vector<Move>& moves) const;
 
  private:
+  void TakeFreePickups(Outcome& out, std::vector<Move>& taken) const;
+
   const Tower& t_;
   Options o_;
 };
