@@ -346,18 +346,24 @@ void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
                       out.s.rightPage == 0;
        ++round) {
     const FloorView v = t_.View(out.s, out.s.floor);
+    const auto region = Region(v, out.s.hx, out.s.hy);
     bool took = false;
-    for (const Move& m : Moves(out.s)) {
-      if (m.kind != Move::Walk || m.taps.size() != 1 || m.buy >= 0) continue;
-      const Placed* o = v.CoverAt(m.taps[0].first, m.taps[0].second);
-      if (o == nullptr || !IsFreePickup(o->id)) continue;
-      Outcome next = Apply(out.s, m, nullptr);
-      if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) continue;
-      next.minHp = std::min(next.minHp, out.minHp);
-      out = std::move(next);
-      taken.push_back(m);
-      took = true;
-      break;
+    for (int c = 0; c < kCells && !took; ++c) {
+      if (!region[c]) continue;
+      const int cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        const Placed* o = v.CoverAt(nb[0], nb[1]);
+        if (o == nullptr || !IsFreePickup(o->id)) continue;
+        const Move m{Move::Walk, {{nb[0], nb[1]}}, 0};
+        Outcome next = Apply(out.s, m, nullptr);
+        if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) continue;
+        next.minHp = std::min(next.minHp, out.minHp);
+        out = std::move(next);
+        taken.push_back(m);
+        took = true;
+        break;
+      }
     }
     if (!took) break;
   }
