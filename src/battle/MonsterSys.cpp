@@ -107,25 +107,29 @@ CfgMonster MonsterSys::getMonsterDate(int monsterId) const {
     eng::E().Log("monster row " + std::to_string(monsterId) + " not found");
     return CfgMonster{};
   }
-  CfgMonster m = *row;
   const SaveSys* s = SaveSys::Instance;
+  return MonsterAsFought(*row, s->i_curFloor, s->i_xinRenNum, getCurMapLeaderMonsterCount());
+}
+
+CfgMonster MonsterAsFought(const CfgMonster& row, int floor, int trust, int leaderCount) {
+  CfgMonster m = row;
   if (m.Id == 75) {
-    m.hp = Weakened(row->hp, s->i_xinRenNum);
-    m.at = Weakened(row->at, s->i_xinRenNum);
-    m.df = Weakened(row->df, s->i_xinRenNum);
+    m.hp = Weakened(row.hp, trust);
+    m.at = Weakened(row.at, trust);
+    m.df = Weakened(row.df, trust);
   }
   if (m.Id == 12) {
     m.dead_gold = 20;
     for (const FloorNumbers& f : kMonster12) {
-      if (std::find(std::begin(f.floors), std::end(f.floors), s->i_curFloor) == std::end(f.floors)) continue;
+      if (std::find(std::begin(f.floors), std::end(f.floors), floor) == std::end(f.floors)) continue;
       m.hp = f.hp;
       m.at = f.at;
       m.df = f.df;
       break;
     }
   }
-  const int n = getCurMapLeaderMonsterCount();
-  if (n != 0 && row->skillId != 10 && IsFollower(row->Id)) {
+  const int n = leaderCount;
+  if (n != 0 && row.skillId != 10 && IsFollower(row.Id)) {
     m.hp = safe_int::Mul(m.hp, n);
     m.at = safe_int::Mul(m.at, n);
     m.df = safe_int::Mul(m.df, n);
