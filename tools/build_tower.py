@@ -180,10 +180,13 @@ class Tower:
         """Where a pilgrim stands after taking the stairs into `floor`: the
         floor's own choice, else the first free cell beside its stairs."""
         doc = self.floors[floor]
+        plan = doc["plan"]
         if key in doc:
             x, y = doc[key]
+            if not self.leads_on(plan, (x, y)):
+                raise SourceError(f"{self.floor_files[floor]}: {key} ({x}, {y}) is walled in: "
+                                  f"no cell beside it leads anywhere but the stairs")
             return x, y
-        plan = doc["plan"]
         # A floor left by the story rather than by stairs (no up stairs)
         # receives the pilgrim beside the stairs it has.
         if stair_id not in plan.values():
@@ -194,10 +197,23 @@ class Tower:
             # The nearest free cell, the four neighbours first.
             ring = sorted(plan, key=lambda c: (abs(c[0] - x) + abs(c[1] - y), c[1] != y, c[1], c[0]))
             for c in ring[1:]:
-                if plan[c] in (0, HERO):
+                if plan[c] in (0, HERO) and self.leads_on(plan, c):
                     return c
         raise SourceError(f"{self.floor_files[floor]}: no free cell beside its stairs ({stair_id}) for "
                           f"{key}")
+
+    def leads_on(self, plan, cell):
+        """False when every neighbour of `cell` is off the board, a wall or
+        stairs: a pilgrim set down there could only walk back the way he
+        came. Doors, monsters and items count as a way on."""
+        x, y = cell
+        for c in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+            if c not in plan:
+                continue
+            oid = plan[c]
+            if oid in (0, HERO) or self.objects[oid]["type"] not in (2, 5):
+                return True
+        return False
 
     def stairs(self):
         rows = []
