@@ -251,13 +251,18 @@ class Tower {
 
  private:
   Tower() {
-    const fs::path game = fs::path(PILGRIM_SOURCE_DIR) / "res";
-    const std::string map = ReadFile(game / "ResCfgs" / "map.xml");
-    size_t rows = 0;
-    for (size_t at = map.find("id="); at != std::string::npos; at = map.find("id=", at + 3)) ++rows;
-    if (rows >= static_cast<size_t>(kFloors * kCells)) {
-      resRoot_ = game.string();
-    } else {
+    // The shipped tables, else the whole tower compiled from content/.
+    for (const char* dir : {"res", "content/out"}) {
+      const fs::path game = fs::path(PILGRIM_SOURCE_DIR) / dir;
+      const std::string map = ReadFile(game / "ResCfgs" / "map.xml");
+      size_t rows = 0;
+      for (size_t at = map.find("id="); at != std::string::npos; at = map.find("id=", at + 3)) ++rows;
+      if (rows >= static_cast<size_t>(kFloors * kCells)) {
+        resRoot_ = game.string();
+        break;
+      }
+    }
+    if (resRoot_.empty()) {
       generated_ = true;
       tmp_ = fs::temp_directory_path() / ("pilgrim-bench-tables-" + std::to_string(::getpid()));
       GenerateTower(tmp_ / "ResCfgs");

@@ -224,6 +224,14 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
     EXPECT_EQ(g.save().i_ZYJNum, 20);
   }
   {
+    SCOPED_TRACE("the request's advert was shown: a failed load reported for it grants nothing");
+    AdGame g;
+    g.Deliver(AddsType_02, AdEvent::Loaded);
+    g.svc().showAds(AddsType_02);
+    g.Deliver(AddsType_02, AdEvent::FailedToLoad, noFill);
+    EXPECT_EQ(g.save().i_ZYJNum, 20);
+  }
+  {
     SCOPED_TRACE("in the lobby a failed load grants nothing");
     AdGame g("scripted", false);
     g.save().i_hp = 0;
@@ -231,6 +239,44 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
     g.svc().showAds(AddsType_01);
     g.Deliver(AddsType_01, AdEvent::FailedToLoad, noFill);
     EXPECT_EQ(g.save().i_hp, 0);
+  }
+}
+
+// An earned reward pays only for the advert shown for the request, once; any
+// other would grant the kind asked for last, and the revive would set the
+// life to that of a battle never fought.
+TEST(Adverts, AnEarnedRewardPaysOnlyForTheShownRequestOnce) {
+  ads::AdEventArgs earned;
+  earned.rewardType = "coins";
+  earned.rewardAmount = 1234567;  // logged in full, not as 1.23457e+06
+  struct Case {
+    const char* what;
+    void (*before)(AdGame&);  // what happens before the earned notifications
+    AddsType from;            // the kind whose advert reports them
+    int times;
+    int hp, ZYJ;
+  };
+  const Case cases[] = {
+      {"nothing was asked for", [](AdGame&) {}, AddsType_02, 1, 500, 20},
+      {"the request's advert is still loading", [](AdGame& g) { g.svc().showAds(AddsType_02); }, AddsType_02, 1,
+       500, 20},
+      {"an advert of another kind", [](AdGame& g) { g.svc().showAds(AddsType_02); }, AddsType_01, 1, 500, 20},
+      {"the shown advert, twice",
+       [](AdGame& g) {
+         g.Deliver(AddsType_02, AdEvent::Loaded);
+         g.svc().showAds(AddsType_02);
+       },
+       AddsType_02, 2, 500, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdGame g;
+    BattleSys::Instance->m_beforeBattleHp = 0;
+    c.before(g);
+    for (int i = 0; i < c.times; ++i) g.Deliver(c.from, AdEvent::EarnedReward, earned);
+    EXPECT_EQ(g.save().i_hp, c.hp);
+    EXPECT_EQ(g.save().i_ZYJNum, c.ZYJ);
+    EXPECT_TRUE(g.Logged("HandleRewardedAdRewarded event received for 1234567 coins"));
   }
 }
 
@@ -338,7 +384,7 @@ TEST(Adverts, TheBinaryChoosesItsNetwork) {
       {"--ads offline", "ad 1 loaded\n", 2, nullptr},
       {"", "ad 5 loaded\n", 2, nullptr},
       {"", "ad 1 earned coins\n", 2, nullptr},
-      {"--ads nowhere", "state\n", 105, nullptr},  // the option parser's code for a refused value
+      {"--ads nowhere", "state\n", 64, nullptr},  // a refused value is a usage error
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " / " + c.script);

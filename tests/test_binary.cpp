@@ -114,6 +114,29 @@ bool Has(const std::vector<std::string>& v, const std::string& x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
 
+// The whole tower's first floor as a player meets it:
+// tests/scripts/tower_floor1.txt.
+TEST(Binary, FloorOneOfTheWholeTowerIsPlayedToFloorTwo) {
+  const GameRun run = RunGame(test::ReadFileText(PILGRIM_SOURCE_DIR "/tests/scripts/tower_floor1.txt"),
+                              "--cfg " PILGRIM_SOURCE_DIR "/content/out/ResCfgs");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 3u);
+  const auto& blessed = run.states[0];
+  EXPECT_EQ(blessed["SaveSys"]["i_hp"], 1500);  // Guanyin's thousand
+  EXPECT_TRUE(blessed["story"].empty());
+  // She has stepped aside: the hall's gap is free, she stands by the start.
+  EXPECT_EQ(blessed["changeDate"], nlohmann::json::parse("[[1, 5, 2, 0], [1, 4, 1, 99]]"));
+
+  const auto& opened = run.states[1];
+  EXPECT_EQ(opened["map"]["hero"], nlohmann::json::array({1, 8}));
+  EXPECT_EQ(opened["SaveSys"]["i_yellowKeyNum"], 0);
+  EXPECT_EQ(opened["SaveSys"]["i_hp"], 1650);
+
+  const auto& upstairs = run.states[2];
+  EXPECT_EQ(upstairs["map"]["floor"], 2);
+  EXPECT_EQ(upstairs["map"]["hero"], nlohmann::json::array({1, 10}));
+}
+
 // The script a player's first minutes would be: tests/scripts/floor1_to_stairs.txt.
 TEST(Binary, FloorOneOfTheStarterTowerIsPlayedToTheStairs) {
   const GameRun run = RunGame(test::ReadFileText(PILGRIM_SOURCE_DIR "/tests/scripts/floor1_to_stairs.txt"));
@@ -184,6 +207,16 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
   }
 }
 
+// Whatever is wrong with the command line, the exit code is the one of a
+// usage error, so a caller can tell it from a broken table or script.
+TEST(Binary, CommandLineFaultsAreUsageErrors) {
+  for (const char* args : {"--no-such-option", "--size 0x0", "--size 99999999x99999999"}) {
+    const GameRun run = RunGame("state\n", args);
+    EXPECT_EQ(run.exitCode, 64) << args << ": " << run.err;
+    EXPECT_TRUE(run.states.empty()) << args;
+  }
+}
+
 TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   const std::string cfg = test::MakeTempDir("cfg");
   for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
@@ -219,6 +252,10 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "check: 0 faults\n");
+  // The whole tower also has every fixed id of the game in its role.
+  run = check("--cfg " PILGRIM_SOURCE_DIR "/content/out/ResCfgs");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, "");
 
   std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";
   run = check("--cfg " + cfg);
@@ -227,7 +264,10 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   int faults = 0;
   for (std::string line; std::getline(lines, line); ++faults) {
     EXPECT_EQ(line.rfind(cfg + "/map.xml:", 0), 0u) << line;
-    EXPECT_NE(line.find(": stairs (object "), std::string::npos) << line;
+    // Each stair without its row, then each floor no stair leads to.
+    EXPECT_TRUE(line.find(": stairs (object ") != std::string::npos ||
+                line.find(" cannot be reached from floor 1 by stairs or by the story") != std::string::npos)
+        << line;
   }
   EXPECT_GE(faults, 2);
   EXPECT_EQ(run.err, "check: " + std::to_string(faults) + " faults\n");

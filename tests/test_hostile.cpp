@@ -130,4 +130,33 @@ TEST(HostileText, TheStateDumpSurvivesBytesThatAreNotUtf8) {
   EXPECT_EQ(j["log"].back(), "after");
 }
 
+// A hostile script line stops the run with one short line naming it, at once:
+// no wait of years, no line read whole into memory, no raw bytes echoed.
+TEST(HostileScripts, OneShortErrorLineAndNoEndlessRun) {
+  test::Tower tower;
+  tower.AddFloor(test::OpenFloor(1, 5, 5));
+  tower.Write();
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"wait 1e308\n", "script:1: seconds '1e308' is out of range (at most 3600)\n"},
+      {"frames 216001\n", "script:1: frame count '216001' is out of range (at most 216000)\n"},
+      {"warp 77 5 5\n", "script:1: floor 77 has no cells\n"},
+      {"state\n" + std::string(100000, 'x'), "script:2: line is longer than 4096 bytes\n"},
+      {"fo\x01o\xff\xc0\xaf\n", "script:1: unknown command 'fo?o\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd'\n"},
+      {std::string(4000, 'y') + "\n", "script:1: unknown command '" + std::string(183, 'y') + "...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    test::Game game(tower.root());
+    std::ostringstream out, err;
+    ScriptRunner runner(game.root(), out, err);
+    std::istringstream script(c.script);
+    EXPECT_EQ(runner.Run(script), 2);
+    EXPECT_EQ(err.str(), c.error);
+  }
+}
+
 }  // namespace

@@ -422,7 +422,10 @@ TEST(Floor, FitsTheScreen) {
                         Case{{1024, 768}, (1024.0f - 640.0f * 768.0f / 1080.0f) / 768.0f},
                         // Upright phone: the panels go above and below, the floor
                         // takes the whole width.
-                        Case{{1080, 1920}, 1080.0f / 1920.0f}}) {
+                        Case{{1080, 1920}, 1080.0f / 1920.0f},
+                        // Taller than the canvas's narrowest shape: still the
+                        // screen's width, not wider.
+                        Case{{1080, 2640}, 1080.0f / 2640.0f}}) {
     SCOPED_TRACE(c.screen.x);
     MapGame g(Open55(), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);

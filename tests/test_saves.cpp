@@ -188,6 +188,18 @@ TEST(SaveFormat, EveryFieldSurvivesARoundTrip) {
   }
 }
 
+// A write cut short anywhere (a crash, a full disk, a copy broken off) must
+// never pass for a save: only the final newline may go missing.
+TEST(SaveFormat, EveryTruncationIsRefused) {
+  const std::string whole = kSmallSaveText;
+  for (size_t n = 0; n + 1 < whole.size(); ++n) {
+    SaveDate d;
+    EXPECT_NE(ParseSaveText(whole.substr(0, n), d), "") << "cut after " << n << " bytes";
+  }
+  SaveDate d;
+  EXPECT_EQ(ParseSaveText(whole.substr(0, whole.size() - 1), d), "");
+}
+
 // What a reader must take although the game never writes it so.
 TEST(SaveFormat, ReadsWhatTheFormatAllows) {
   const std::string small = kSmallSaveText;

@@ -263,8 +263,10 @@ struct Shape {
   int w, h;
 };
 // The four shapes every window must suit, and the phones that found faults.
-const Shape kShapes[] = {{1920, 1080}, {1024, 768}, {2340, 1080}, {1080, 2340},
-                         {540, 1170},  {800, 1000}, {1280, 720}};
+// Phones, tablets and desktops, 21:9 phones held upright, and odd shapes no
+// device has, which must still come out whole.
+const Shape kShapes[] = {{1920, 1080}, {1024, 768},  {2340, 1080}, {1080, 2340}, {540, 1170}, {800, 1000},
+                         {1280, 720},  {1644, 3840}, {1080, 2640}, {600, 3840},  {3840, 600}, {400, 400}};
 
 std::string Str(const eng::Rect& r) {
   std::ostringstream o;

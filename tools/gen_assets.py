@@ -21,6 +21,7 @@ sys.path.insert(0, HERE)
 
 from assets_png import Canvas, save_png  # noqa: E402
 import assets_sprites as sprites  # noqa: E402
+import assets_tower  # noqa: E402
 from assets_sprites import DesignError, paint_design  # noqa: E402
 
 RES = os.path.normpath(os.path.join(HERE, "..", "res"))
@@ -46,7 +47,7 @@ def enlarge(design, shadow=False):
 def map_pictures():
     """name -> 98-per-cell Canvas for every map picture."""
     out = {}
-    for name, (text, opts) in sprites.DESIGNS.items():
+    for name, (text, opts) in {**sprites.DESIGNS, **assets_tower.DESIGNS}.items():
         out[name] = enlarge(paint_design(name, text, opts), opts.get("shadow", False))
     for prefix, (front, back, left) in sprites.HEROES.items():
         views = [paint_design(prefix + str(i + 1), t, {}) for i, t in enumerate((front, back, left))]

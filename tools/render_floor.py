@@ -4,6 +4,7 @@ to look over a floor plan without starting the game.
 
     python3 tools/render_floor.py 1 /tmp/floor1.png
     python3 tools/render_floor.py 2 /tmp/floor2.png --res res --scale 0.5
+    python3 tools/render_floor.py 30 /tmp/f30.png --cfg content/out/ResCfgs
 
 Objects whose picture is missing or unreadable are drawn as magenta boxes.
 """
@@ -24,11 +25,11 @@ CELL = 98
 INTS = ("type", "width", "height", "floor", "posX", "posY", "objId", "landId")
 
 
-def load_table(res, name):
+def load_table(cfg, name):
     """The rows of one table as id -> {field: value}; only drawing is done here,
     `build/pilgrim --check` is what checks a table."""
     rows = {}
-    for row in ET.parse(os.path.join(res, "ResCfgs", name + ".xml")).getroot():
+    for row in ET.parse(os.path.join(cfg, name + ".xml")).getroot():
         if "id" not in row.attrib:
             continue
         values = {}
@@ -47,10 +48,12 @@ def main():
     ap.add_argument("floor", type=int)
     ap.add_argument("out")
     ap.add_argument("--res", default=DEFAULT_RES)
+    ap.add_argument("--cfg", help="read the tables from this folder instead of RES/ResCfgs")
     ap.add_argument("--scale", type=float, default=1.0, help="shrink the picture (0.5 = half size)")
     args = ap.parse_args()
-    objs = load_table(args.res, "mapObj")
-    cells = [v for v in load_table(args.res, "map").values() if v["floor"] == args.floor]
+    cfg = args.cfg or os.path.join(args.res, "ResCfgs")
+    objs = load_table(cfg, "mapObj")
+    cells = [v for v in load_table(cfg, "map").values() if v["floor"] == args.floor]
     if not cells:
         print(f"render_floor: floor {args.floor} has no cells", file=sys.stderr)
         return 1

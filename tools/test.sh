@@ -10,6 +10,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=O
 cmake --build build -j "$jobs"
 # The shipped tables and the pictures they name must be clean.
 build/pilgrim --check --res res
+# The whole tower's tables are what its source compiles to, and clean.
+python3 tools/build_tower.py --verify content/out/ResCfgs
+build/pilgrim --check --res res --cfg content/out/ResCfgs
 # The sanitized build runs the tests.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILGRIM_SANITIZE=ON \
   -DPILGRIM_BENCH=OFF -DPILGRIM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -1,7 +1,7 @@
 #include "ads/AdsSvc.h"
 
+#include <charconv>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -208,7 +208,12 @@ void AdsSvc::HandleRewardedAdFailedToLoad(ads::RewardedAd& sender, const ads::Ad
   // anyway; any other load that fails (at start, after a close, for a kind no
   // longer asked for) is only logged.
   const bool onMap = ResSvc::Instance != nullptr && ResSvc::Instance->curSceneName == Constants::SceneMap;
-  if (!onMap || requestRewarded_ || !requestAd_ || requestAd_.get() != &sender) return;
+  // An advert already shown has no load left to fail: the reward comes from
+  // watching it, or not at all.
+  if (!onMap || requestRewarded_ || !requestAd_ || requestAd_.get() != &sender ||
+      sender.GetStage() != ads::RewardedAd::Stage::FailedToLoad) {
+    return;
+  }
   requestRewarded_ = true;
   getReward();
 }
@@ -222,10 +227,16 @@ void AdsSvc::HandleRewardedAdFailedToShow(ads::RewardedAd&, const ads::AdEventAr
 }
 
 void AdsSvc::HandleUserEarnedReward(ads::RewardedAd& sender, const ads::AdEventArgs& args) {
-  std::ostringstream amount;
-  amount << args.rewardAmount;
-  eng::E().Log("HandleRewardedAdRewarded event received for " + amount.str() + " " + args.rewardType);
-  if (requestAd_.get() == &sender) requestRewarded_ = true;
+  // Plain decimal, every digit: a stream would write 1234567 as 1.23457e+06.
+  char amount[512];
+  const auto [end, ec] = std::to_chars(amount, amount + sizeof amount, args.rewardAmount, std::chars_format::fixed);
+  const std::string shown = ec == std::errc() ? std::string(amount, end) : std::string("?");
+  eng::E().Log("HandleRewardedAdRewarded event received for " + shown + " " + args.rewardType);
+  // Only the advert shown for the request pays, and once: an earned reward
+  // from any other advert would grant the kind asked for last (the revive
+  // sets the life to that of a battle that may never have been fought).
+  if (requestRewarded_ || requestAd_.get() != &sender || sender.GetStage() != ads::RewardedAd::Stage::Shown) return;
+  requestRewarded_ = true;
   getReward();
 }
 

@@ -121,7 +121,14 @@ int main(int argc, char** argv) {
   app.add_flag("--log", echoLog, "print the diagnostic log on standard error");
   app.add_flag("--check", check,
                "check the tables and the pictures they name; each fault as FILE:LINE: fault, exit 65 if any");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help is a success; any other fault of the command line is a usage
+    // error like the ones below, whatever number the parser picked for it.
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 64;
+  }
 
   if (headless && offscreen) {
     std::cerr << "error: choose one of --headless and --offscreen" << std::endl;

@@ -16,6 +16,32 @@ namespace {
 
 // The one map object every floor must hold once: where a new game starts.
 constexpr int kHeroObjId = 35;
+// The top of the climb: a tower that has it claims to be the whole tower and
+// must hold every floor and every fixed piece the game's rules name.
+constexpr int kTopFloor = 71;
+constexpr int kFreeGoldObjId = 217;
+constexpr int kStoryJumpPage = 283;
+constexpr int kStoryJumpRow = 193;
+
+// Map objects whose effect the game attaches to their id when they are
+// stepped on; as a wall, monster, character, stair or shop that effect
+// never happens.
+constexpr int kFixedItems[] = {22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 83, 84, 116, 135, 161, 163,
+                               164, 165, 166, 167, 168, 170, 171, 172, 214, 215, 216};
+
+// Floors in the order of the flight list.
+std::vector<int> FlightList() {
+  std::vector<int> out;
+  for (int f = 1; f <= 70; ++f) out.push_back(f);
+  for (int f = -10; f <= 0; ++f) out.push_back(f);
+  out.push_back(kTopFloor);
+  return out;
+}
+
+const char* TypeName(int t) {
+  static const char* const kNames[] = {"none", "floor tile", "wall", "monster", "character", "stairs", "shop"};
+  return t >= 0 && t <= 6 ? kNames[t] : "unknown";
+}
 
 using Cell = std::tuple<int, int, int>;  // floor, x, y
 
@@ -40,6 +66,9 @@ class Checker {
     NumChanges();
     Monsters();
     Triggers();
+    Roles();
+    Reachable();
+    if (cells_.count({kTopFloor, 0, 0})) WholeTower();
     return std::move(out_);
   }
 
@@ -247,6 +276,159 @@ class Checker {
       Grid(ft, r->Id, "second watched cell ", r->tirgger02_PosX, r->tirgger02_PosY);
       Ref(ft, r->Id, "mapChangeId", r->mapChangeId, s_.mapChangeCfgDic, "mapchange", true);
     }
+  }
+
+  // Ids the rules of the game give a role: each must be of the kind the
+  // rule expects, or the rule silently does nothing in play.
+  void Roles() {
+    const auto& objs = s_.mapObjDic;
+    for (int id : kFixedItems) {
+      const auto o = objs.Get(id);
+      if (o && o->objType >= OT_Wall && o->objType <= OT_Shop) {
+        Fault(objs, id, std::string("object ") + std::to_string(id) + " takes its effect when stepped on; as a " +
+                            TypeName(o->objType) + " (type " + std::to_string(o->objType) + ") it never does");
+      }
+    }
+    if (const auto o = objs.Get(kFreeGoldObjId); o && o->objType != OT_Npc) {
+      Fault(objs, kFreeGoldObjId, "object 217 (free gold) must be a character (type 4), not type " +
+                                      std::to_string(o->objType));
+    }
+    const auto& mons = s_.monsterCfgDic;
+    for (const auto& m : mons) {
+      const auto o = objs.Get(m->mapObjId);
+      if (o && o->objType != OT_Monster) {
+        Fault(mons, m->Id, "mapObjId " + std::to_string(m->mapObjId) + " is a " + TypeName(o->objType) +
+                               " (type " + std::to_string(o->objType) + "): it can never be fought");
+      }
+    }
+    // Pages that start a battle with the object of a fixed cell.
+    for (const auto& [page, floor, x, y] : {std::tuple{49, 23, 1, 2}, std::tuple{176, 62, 4, 5}}) {
+      if (!s_.storyCfgDic.Contains(page)) continue;
+      if (!Fightable(floor, x, y)) {
+        Fault(s_.storyCfgDic, page, "page " + std::to_string(page) + " starts a battle with the object of floor " +
+                                        std::to_string(floor) + " " + CellText(x, y) +
+                                        ", which is no monster with a monster row");
+      }
+    }
+    // A page's id becomes a story flag when it is read; these flags are the
+    // equipment and items, so such a page would hand out their effects.
+    for (int flag : {316, 317, 318, 319, 320, 321, 325, 326, 327}) {
+      if (s_.storyCfgDic.Contains(flag)) {
+        Fault(s_.storyCfgDic, flag, "page " + std::to_string(flag) + " sets the flag of an item when read");
+      }
+    }
+    if (s_.storyCfgDic.Contains(kStoryJumpPage) && !s_.teleporterCfgDic.Contains(kStoryJumpRow)) {
+      Fault(s_.storyCfgDic, kStoryJumpPage, "page 283 moves the pilgrim through teleporter row 193, which is missing");
+    }
+  }
+
+  bool Fightable(int floor, int x, int y) const {
+    const auto at = cells_.find({floor, x, y});
+    if (at == cells_.end()) return false;
+    const auto c = s_.mapCfgDic.Get(at->second);
+    if (!c || !c->upObj || c->upObj->objType != OT_Monster) return false;
+    for (const auto& m : s_.monsterCfgDic) {
+      if (m->mapObjId == c->upObj->Id) return true;
+    }
+    return false;
+  }
+
+  // Every floor can be reached from floor 1 by stairs (teleporter rows whose
+  // cell holds stairs) or by the story's jump; floor 0 excepted, which the
+  // game never records as reached.
+  void Reachable() {
+    std::map<int, std::set<int>> next;  // floor -> floors one stair away
+    for (const auto& r : s_.teleporterCfgDic) {
+      const auto at = cells_.find({r->fromFloor, r->fromPosX, r->fromPosY});
+      if (at == cells_.end()) continue;
+      const auto c = s_.mapCfgDic.Get(at->second);
+      if (c && c->upObj && c->upObj->objType == OT_Teleporter) next[r->fromFloor].insert(r->targetFloor);
+    }
+    std::set<int> seen;
+    std::vector<int> todo;
+    auto reach = [&](int f) {
+      if (seen.insert(f).second) todo.push_back(f);
+    };
+    if (!cells_.count({1, 0, 0})) return;
+    reach(1);
+    const auto jump = s_.teleporterCfgDic.Get(kStoryJumpRow);
+    if (jump && s_.storyCfgDic.Contains(kStoryJumpPage)) reach(jump->targetFloor);
+    while (!todo.empty()) {
+      const int f = todo.back();
+      todo.pop_back();
+      for (int n : next[f]) reach(n);
+    }
+    std::set<int> reported;
+    for (const auto& c : s_.mapCfgDic) {
+      if (c->floor == 0 || seen.count(c->floor) || !reported.insert(c->floor).second) continue;
+      Fault(s_.mapCfgDic, c->Id, "floor " + std::to_string(c->floor) + " cannot be reached from floor 1 by stairs or "
+                                 "by the story");
+    }
+  }
+
+  // The whole tower: every floor of the flight list, the pages, rows and
+  // objects that the rules of the game name by id.
+  void WholeTower() {
+    const auto& map = s_.mapCfgDic;
+    const int top = cells_.at({kTopFloor, 0, 0});
+    auto missing = [&](const std::string& what) { Fault(map, top, "the tower has floor 71 but " + what); };
+    for (int f : FlightList()) {
+      if (!cells_.count({f, 0, 0})) missing("no floor " + std::to_string(f));
+    }
+    for (int page : {1, 2, 3, 14, 46, 49, 55, 62, 63, 67, 78, 110, 113, 133, 167, 176, 250, 280, 283, 313, 314, 315,
+                     322, 323, 324, 328, 329, 330}) {
+      if (!s_.storyCfgDic.Contains(page)) missing("no story page " + std::to_string(page));
+    }
+    for (const auto& [a, b] : {std::pair{18, 19}, std::pair{80, 123}, std::pair{136, 138}}) {
+      if (!s_.storyCfgDic.Contains(a) && !s_.storyCfgDic.Contains(b)) {
+        missing("neither page " + std::to_string(a) + " nor " + std::to_string(b) + " announces the companion");
+      }
+    }
+    for (int m : {2, 4, 12, 19, 50, 63, 75}) {
+      if (!s_.monsterCfgDic.Contains(m)) missing("no monster row " + std::to_string(m));
+    }
+    if (!s_.mapChangeCfgDic.Contains(167)) missing("no map change 167 (after the fight on floor 9 at (6, 9))");
+    std::map<int, std::set<int>> placed;  // object -> floors
+    for (const auto& c : map) {
+      if (c->upObj) placed[c->upObj->Id].insert(c->floor);
+    }
+    for (int o : {84, 116, 135, 161, 163, 164, 165, 166, 167, 168, 170, 171, 172, 214, 215, 216, 217, 83}) {
+      if (!placed.count(o)) missing("object " + std::to_string(o) + " stands on no floor");
+    }
+    for (int f : {-10, 8, 20, 30, 40, 51, 60}) {
+      bool has = false;
+      for (const auto& [o, floors] : placed) {
+        const auto r = s_.mapObjDic.Get(o);
+        if (r && r->objType == OT_Shop && floors.count(f)) has = true;
+      }
+      if (!has) missing("no shop on floor " + std::to_string(f));
+    }
+    std::set<int> patrolObjs;
+    for (const auto& m : s_.monsterCfgDic) {
+      if (m->Id == 12) patrolObjs.insert(m->mapObjId);
+    }
+    for (int f : {6, 9, 10, 11, 15, 16, 18, 21, 31, 37, 39, 40, 46, 51, 59, 65}) {
+      bool has = false;
+      for (int o : patrolObjs) has = has || (placed.count(o) && placed[o].count(f));
+      if (!has) missing("monster 12 is not on floor " + std::to_string(f));
+    }
+    // The mirror's hidden monsters: the marker on its cell, the monster it
+    // shows with a row.
+    for (const auto& [floor, x, y, marker, shown] :
+         {std::tuple{12, 1, 3, 212, 77}, std::tuple{13, 6, 6, 213, 177}, std::tuple{15, 3, 7, 204, 188},
+          std::tuple{54, 4, 1, 207, 48}, std::tuple{58, 4, 4, 208, 58}, std::tuple{62, 4, 5, 209, 57},
+          std::tuple{71, 5, 7, 211, 189}}) {
+      const auto at = cells_.find({floor, x, y});
+      const auto c = at == cells_.end() ? nullptr : map.Get(at->second);
+      if (!c || !c->upObj || c->upObj->Id != marker) {
+        missing("floor " + std::to_string(floor) + " " + CellText(x, y) + " does not hold the mirror's marker " +
+                std::to_string(marker));
+      }
+      bool row = false;
+      for (const auto& m : s_.monsterCfgDic) row = row || m->mapObjId == shown;
+      if (!row) missing("the mirror's hidden monster (object " + std::to_string(shown) + ") has no monster row");
+    }
+    if (!Fightable(9, 6, 9)) missing("floor 9 (6, 9) holds no monster for map change 167 to follow");
   }
 
   const ResSvc& s_;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,87 @@ class RecordBlocks {
   std::shared_ptr<Block> block_;
 };
 
+// What the parser lets through although it is not well-formed XML, and that a
+// table would otherwise load changed without a word: a control character (a
+// NUL ends a value early), an '&' that starts no reference (a bare "A&B" or an
+// entity no table declares), a character reference to no XML character
+// (&#0;). Comments, CDATA sections, instructions and a DOCTYPE are passed
+// over, where an '&' is plain text. Returns the fault, empty if none, and
+// its offset in at.
+std::string NotWellFormed(std::string_view text, size_t& at) {
+  const auto isControl = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+  // Blocks without a branch per byte, which the compiler can vectorise; the
+  // tables are read at start-up and this must cost little beside the parse.
+  size_t from = 0;
+  constexpr size_t kBlock = 64;
+  for (; from + kBlock <= text.size(); from += kBlock) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data() + from);
+    unsigned any = 0;
+    for (size_t k = 0; k < kBlock; ++k) any |= (b[k] < 0x20) & (b[k] != '\t') & (b[k] != '\n') & (b[k] != '\r');
+    if (any != 0) break;
+  }
+  for (size_t i = from; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (isControl(c)) {
+      at = i;
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", c);
+      return std::string("control character ") + code + " is not allowed";
+    }
+  }
+  const auto skipTo = [&](size_t from, std::string_view end) {
+    const size_t e = text.find(end, from);
+    return e == std::string_view::npos ? text.size() : e + end.size();
+  };
+  // Most tables hold no '&' at all; then there is nothing more to look at.
+  if (text.find('&') == std::string_view::npos) return {};
+  // The next '<' and the next '&', each found by a fast search of its own.
+  size_t nextLt = std::min(text.find('<'), text.size());
+  size_t nextAmp = std::min(text.find('&'), text.size());
+  const auto next = [&](size_t from) {
+    if (nextLt < from) nextLt = std::min(text.find('<', from), text.size());
+    if (nextAmp < from) nextAmp = std::min(text.find('&', from), text.size());
+    return std::min(nextLt, nextAmp);
+  };
+  for (size_t i = std::min(nextLt, nextAmp); i < text.size(); i = next(i)) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = skipTo(i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      i = skipTo(i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      i = skipTo(i + 2, "?>");
+    } else if (rest.starts_with("<!DOCTYPE")) {
+      const size_t close = text.find('>', i);
+      const size_t open = text.find('[', i);
+      i = open < close ? skipTo(skipTo(open, "]"), ">") : skipTo(i, ">");
+    } else if (rest[0] == '<') {
+      ++i;
+    } else {
+      at = i;
+      const size_t semi = rest.find(';');
+      const std::string_view ref = rest.substr(1, semi == std::string_view::npos ? 0 : semi - 1);
+      if (semi == std::string_view::npos || semi > 32 || ref.empty()) {
+        return "'&' starts no reference (write &amp; for the character)";
+      }
+      if (ref[0] == '#') {
+        const bool hex = ref.size() > 1 && ref[1] == 'x';
+        const std::string_view digits = ref.substr(hex ? 2 : 1);
+        uint32_t v = 0;
+        const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
+        const bool isChar = ec == std::errc() && p == digits.data() + digits.size() && !digits.empty() &&
+                            (v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                             (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF));
+        if (!isChar) return "&" + std::string(ref) + "; names no XML character";
+      } else if (ref != "amp" && ref != "lt" && ref != "gt" && ref != "quot" && ref != "apos") {
+        return "unknown entity &" + std::string(ref) + ";";
+      }
+      i += semi + 1;
+    }
+  }
+  return {};
+}
+
 // One table file being read. The document is parsed in place, straight from
 // the text as loaded, and its records are filled from the tree.
 class TableReader {
@@ -298,6 +380,10 @@ const char* TableReader::MixedText(pugi::xml_node element) {
 }
 
 pugi::xml_node TableReader::Parse() {
+  size_t at = 0;
+  if (const std::string fault = NotWellFormed(text_, at); !fault.empty()) {
+    Fail(static_cast<ptrdiff_t>(at), "not well-formed XML: " + fault);
+  }
   const pugi::xml_parse_result res =
       doc_.load_buffer_inplace(text_.data(), text_.size(), kParseOptions, pugi::encoding_auto);
   if (!res) Fail(res.offset, std::string("not well-formed XML: ") + res.description());
@@ -370,6 +456,11 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
       if (row.type() != pugi::node_element) Fail(row, NotAnElement(row, "between rows"));
       const pugi::xml_attribute idAttr = row.attribute("id");
       if (std::bit_cast<const void*>(idAttr) == nullptr) continue;
+      // Which of two ids a row has is anyone's guess; the parser takes the first.
+      for (pugi::xml_attribute a = idAttr.next_attribute(); std::bit_cast<const void*>(a) != nullptr;
+           a = a.next_attribute()) {
+        if (std::strcmp(a.name(), "id") == 0) Fail(row, "not well-formed XML: a second attribute id");
+      }
       int id = 0;
       const char* idText = idAttr.value();
       if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));

@@ -40,6 +40,10 @@ struct Rect {
 // Reference canvas: UI is laid out for 1080 units of height and scaled by
 // screen height, so widths in canvas units vary with the aspect ratio.
 inline constexpr float kCanvasRefHeight = 1080.0f;
+// Down to this width (a 19.5:9 phone held upright): on a taller screen the
+// canvas keeps this width and grows in height instead, so the windows drawn
+// for those phones are not squeezed narrower than they can hold.
+inline constexpr float kCanvasMinWidth = 498.0f;
 // Fixed frame length of the virtual clock (headless and offscreen).
 inline constexpr float kFixedFrame = 1.0f / 60.0f;
 

@@ -76,7 +76,10 @@ Vec2 Engine::ScreenSize() const { return screenSize_; }
 
 Rect Engine::SafeArea() const { return {0, 0, screenSize_.x, screenSize_.y}; }
 
-float Engine::CanvasScale() const { return screenSize_.y > 0 ? screenSize_.y / kCanvasRefHeight : 1.0f; }
+float Engine::CanvasScale() const {
+  if (screenSize_.y <= 0) return 1.0f;
+  return std::min(screenSize_.y / kCanvasRefHeight, std::max(screenSize_.x, 1.0f) / kCanvasMinWidth);
+}
 
 Vec2 Engine::CanvasSize() const {
   const float s = CanvasScale();

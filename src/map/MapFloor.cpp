@@ -90,7 +90,10 @@ void MapController::FitToScreen() {
   if (ms->mapWnd && c > 0 && MapWnd::IsUpright({w / c, h / c})) {
     // A phone held upright: the panels lie above and below, and the floor
     // takes the width between the screen's edges.
-    const float s = MapWnd::UprightFloorSide({w / c, h / c}) / 1080.0f;
+    // The floor's side in canvas units, drawn in pixels: on a phone taller
+    // than the canvas's narrowest shape a canvas unit is less than 1/1080 of
+    // the screen's height, and the floor must follow the canvas, not the height.
+    const float s = MapWnd::UprightFloorSide({w / c, h / c}) * c / h;
     for (auto layer : {landLayer, objLayer, pathLayer}) layer.SetLocalScale({s, s, s});
     ms->mapScale = s;
     return;

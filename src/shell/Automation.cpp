@@ -1,7 +1,9 @@
 #include "shell/Automation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -79,6 +81,62 @@ float Coordinate(const std::string& text, const char* what) {
   const double v = Number(text, what);
   if (v < -1e7 || v > 1e7) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
   return static_cast<float>(v);
+}
+
+// Scripts are a few dozen bytes a line; anything longer is not a command, and
+// a file without line breaks must not be read whole into one line.
+constexpr size_t kMaxLineBytes = 4096;
+// An hour of game time: a longer wait is a typo that would run for hours.
+constexpr double kMaxWaitSeconds = 3600;
+constexpr long kMaxFrames = 3600L * 60;
+
+// Reads one line of at most kMaxLineBytes; false at the end of the input.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::istream::int_type c;
+  while ((c = in.get()) != std::istream::traits_type::eof()) {
+    if (c == '\n') return true;
+    if (line.size() == kMaxLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
+
+// An error quotes the script's own words, which may be any bytes: it stays one
+// short line of valid UTF-8 (control bytes as '?', invalid bytes as U+FFFD).
+std::string Printable(const std::string& text) {
+  constexpr size_t kMaxBytes = 200;
+  std::string out;
+  size_t i = 0;
+  while (i < text.size() && out.size() < kMaxBytes) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    bool valid = len != 0 && i + len <= text.size();
+    for (size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid && len > 1) {
+      // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+      uint32_t cp = b & (0x7F >> len);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      valid = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    }
+    if (!valid) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else if (len == 1 && (b < 0x20 || b == 0x7F)) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(text, i, len);
+      i += len;
+    }
+  }
+  if (i < text.size()) out += "...";
+  return out;
 }
 
 void Expect(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
@@ -243,6 +301,11 @@ bool DesignerCommand(GameRoot& root, const std::vector<std::string>& w) {
     if (arrival->targetPosX < 0 || arrival->targetPosX > 10 || arrival->targetPosY < 0 || arrival->targetPosY > 10) {
       throw std::runtime_error("cell (" + w[2] + ", " + w[3] + ") is off the floor");
     }
+    // A floor the tower does not have would leave the hero on an empty floor.
+    const auto& cells = ResSvc::Instance->mapCfgDic;
+    if (std::none_of(cells.begin(), cells.end(), [&](const auto& r) { return r->floor == arrival->targetFloor; })) {
+      throw std::runtime_error("floor " + w[1] + " has no cells");
+    }
     MapSys::Instance->teleportMap(arrival);
   } else if (cmd == "story") {
     Expect(w, 2, 2, "story ID");
@@ -268,14 +331,16 @@ ScriptRunner::ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err)
 int ScriptRunner::Run(std::istream& in) {
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  while (ReadLine(in, line, tooLong)) {
     ++number;
     const size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     try {
+      if (tooLong) throw std::runtime_error("line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
       Execute(line);
     } catch (const std::exception& ex) {
-      err_ << "script:" << number << ": " << ex.what() << std::endl;
+      err_ << "script:" << number << ": " << Printable(ex.what()) << std::endl;
       return 2;
     }
   }
@@ -291,6 +356,7 @@ void ScriptRunner::Execute(const std::string& line) {
     Expect(w, 2, 2, "wait SECONDS");
     const double s = Number(w[1], "seconds");
     if (s < 0) throw std::runtime_error("seconds must not be negative");
+    if (s > kMaxWaitSeconds) throw std::runtime_error("seconds '" + w[1] + "' is out of range (at most 3600)");
     const double until = e.Time() + s;
     // A frame of 1/60 s is counted as reached within float rounding.
     while (e.Time() + 1e-6 < until) e.Frame(eng::InputFrame{});
@@ -298,6 +364,7 @@ void ScriptRunner::Execute(const std::string& line) {
     Expect(w, 2, 2, "frames N");
     const long n = Integer(w[1], "frame count");
     if (n < 0) throw std::runtime_error("frame count must not be negative");
+    if (n > kMaxFrames) throw std::runtime_error("frame count '" + w[1] + "' is out of range (at most 216000)");
     for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
   } else if (cmd == "tap") {
     Expect(w, 3, 3, "tap X Y");

@@ -60,7 +60,8 @@
 // text names unique within a window.
 //
 // Narrow and upright screens: the canvas is 1080 units high, so an upright
-// phone is only about 500 units wide. Give the window (WindowDesc::fit) or a
+// phone is only about 500 units wide (never less than 498: a still taller
+// screen gets a taller canvas instead, see kCanvasMinWidth). Give the window (WindowDesc::fit) or a
 // panel (wd::Fitted) the size its layout needs; on a smaller screen it then
 // shrinks as a whole, texts included, instead of spilling off the screen.
 // ui::Band makes a title or a box as wide as the screen lets it be.

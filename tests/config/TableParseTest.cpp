@@ -240,6 +240,10 @@ std::vector<Case> Cases() {
      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- monsters -->\n" +
          Doc("<r id=\"1\"><hp>1</hp></r>\n") + "<!-- end -->\n",
      [](const ResSvc& s) { EXPECT_EQ(s.monsterCfgDic.size(), 1u); });
+  ok("AmpersandsWhereTheyAreText", kMonster,
+     "<!-- A&B --><?pi & ?><!DOCTYPE root [<!ENTITY e \"&#0;\">]>\n" +
+         Doc("<r id=\"1\"><name>&amp;&lt;&gt;&quot;&apos;&#x4E2D;&#20013;&#9;<![CDATA[&&]]></name></r>\n"),
+     [](const ResSvc& s) { EXPECT_EQ(s.GetMonsterCfg(1)->name, "&<>\"'\xE4\xB8\xAD\xE4\xB8\xAD\t&&"); });
   ok("EmptyRoot", kMonster, "<root/>", [](const ResSvc& s) { EXPECT_TRUE(s.monsterCfgDic.empty()); });
 
   // --- fatal faults -----------------------------------------------------------
@@ -257,6 +261,21 @@ std::vector<Case> Cases() {
       5, 0);
   bad("TextWithBracketAfterRoot", kMonster, Doc(good) + "junk>\n", "text after the document element", 4, 0);
   bad("SecondTopLevelElement", kMonster, Doc(good) + "<root/>\n", "second top-level element", 4, 0);
+  // What the parser would let through, changing the value without a word.
+  bad("BareAmpersand", kMonster, Doc(good + "<r id=\"5\"><name>A&B</name></r>\n"), "'&' starts no reference", 3, 0);
+  bad("UndeclaredEntity", kMonster, Doc(good + "<r id=\"5\"><name>&boss;</name></r>\n"), "unknown entity &boss;", 3,
+      0);
+  bad("ReferenceToNul", kMonster, Doc(good + "<r id=\"5\"><name>a&#0;b</name></r>\n"), "&#0; names no XML character",
+      3, 0);
+  bad("ReferenceToSurrogate", kMonster, Doc(good + "<r id=\"5\"><name>&#xD800;</name></r>\n"),
+      "&#xD800; names no XML character", 3, 0);
+  bad("ReferenceBeyondUnicode", kMonster, Doc(good + "<r id=\"5\"><name>&#99999999999;</name></r>\n"),
+      "&#99999999999; names no XML character", 3, 0);
+  bad("ControlCharacter", kMonster, Doc(good + "<r id=\"5\"><name>a\x01" "b</name></r>\n"),
+      "not well-formed XML: control character 0x01", 3, 0);
+  bad("NulByte", kMonster, Doc(good + std::string("<r id=\"5\"><name>a\0b</name></r>\n", 31)),
+      "not well-formed XML: control character 0x00", 3, 0);
+  bad("TwoIds", kMonster, Doc(good + "<r id=\"5\" id=\"6\"/>\n"), "not well-formed XML: a second attribute id", 3, 1);
   bad("NoRoot", kMonster, "<table>\n" + good + "</table>\n", "no <root> element", 1, 0);
   bad("CommentBetweenRows", kMonster, Doc(good + "<!-- boss -->\n"), "a comment is not allowed", 3, 1);
   bad("CommentInRow", kMonster, Doc(good + "<r id=\"5\">\n<!-- x --><hp>1</hp></r>\n"),

@@ -57,13 +57,20 @@ TEST_F(EngineTest, AnchorsOffsetsAndCanvasScaleAtSeveralScreens) {
     Vec2 px;
     float scale;
     float canvasW;
-  } screens[] = {{{1920, 1080}, 1.0f, 1920}, {{1280, 720}, 2.0f / 3.0f, 1920}, {{1080, 1920}, 16.0f / 9.0f, 607.5f}};
+    float canvasH = 1080;
+  } screens[] = {{{1920, 1080}, 1.0f, 1920},
+                 {{1280, 720}, 2.0f / 3.0f, 1920},
+                 {{1080, 1920}, 16.0f / 9.0f, 607.5f},
+                 // Taller than a 19.5:9 phone: the canvas keeps its narrowest width and grows.
+                 {{1080, 2640}, 1080.0f / 498, 498, 2640.0f * 498 / 1080},
+                 {{600, 3840}, 600.0f / 498, 498, 3840.0f * 498 / 600}};
   for (const Screen& s : screens) {
     Make(s.px);
     const float W = s.canvasW;
+    const float H = s.canvasH;
     EXPECT_NEAR(e().CanvasScale(), s.scale, 1e-5);
     EXPECT_NEAR(e().CanvasSize().x, W, 0.01);
-    EXPECT_NEAR(e().CanvasSize().y, 1080, 0.01);
+    EXPECT_NEAR(e().CanvasSize().y, H, 0.01);
 
     SceneObject canvas = e().CreateObject("canvas", {}, Space::UI);
     SceneObject corner = e().CreateObject("corner", canvas, Space::UI);
@@ -83,12 +90,12 @@ TEST_F(EngineTest, AnchorsOffsetsAndCanvasScaleAtSeveralScreens) {
       SceneObject obj;
       Rect canvasRect;
     } expect[] = {
-        {canvas, {0, 0, W, 1080}},
+        {canvas, {0, 0, W, H}},
         {corner, {10, 20, 100, 50}},
-        {stretch, {10, 10, W - 20, 1060}},
-        {bottomRight, {W - 100, 1030, 100, 50}},
-        {big, {W / 2 - 100, 440, 200, 200}},
-        {strip, {W / 2 - 100, 440, 200, 20}},
+        {stretch, {10, 10, W - 20, H - 20}},
+        {bottomRight, {W - 100, H - 50, 100, 50}},
+        {big, {W / 2 - 100, H / 2 - 100, 200, 200}},
+        {strip, {W / 2 - 100, H / 2 - 100, 200, 20}},
     };
     for (const auto& x : expect) {
       const std::string what = x.obj.GetName() + " at " + std::to_string(s.px.x);
