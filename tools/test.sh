@@ -13,6 +13,10 @@ build/pilgrim --check --res res
 # The whole tower's tables are what its source compiles to, and clean.
 python3 tools/build_tower.py --verify content/out/ResCfgs
 build/pilgrim --check --res res --cfg content/out/ResCfgs
+# Every walkthrough the solver wrote must reach its ending in the game.
+if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
+  python3 tools/check_walkthroughs.py build/pilgrim res/walkthrough
+fi
 # The sanitized build runs the tests. -O1, as the sanitizers' authors advise:
 # the checks stay and the stack traces stay whole, and the long random runs
 # take a minute instead of several.
