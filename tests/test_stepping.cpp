@@ -778,4 +778,23 @@ TEST(Feedback, TheCellUnderTheMouseIsLit) {
   EXPECT_FALSE(cursor.IsHoverShown());
 }
 
+TEST(Feedback, TheHerosOwnCellIsNotLit) {
+  StepGame g(Field());
+  MapCursor& cursor = *MapCursor::Instance;
+  const GridPos start = g.Hero();
+  const WorldPos p = g.mc().getWorldPosFormTilePos(start);
+  eng::InputFrame in;
+  in.hover = true;
+  in.pos = g.game.engine().WorldToScreen({p.x, p.y, 0});
+  g.game.engine().Frame(in);
+  EXPECT_FALSE(cursor.IsHoverShown());
+  // Once he has walked off it, the cell is a cell like any other.
+  g.game.TapCell(start.x + 1, start.y);
+  g.game.Wait(1.0f);
+  ASSERT_NE(g.Hero(), start);
+  g.game.engine().Frame(in);
+  EXPECT_TRUE(cursor.IsHoverShown());
+  EXPECT_EQ(cursor.HoverCell(), start);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "map/RoleController.h"
 #include "shell/Constants.h"
 #include "shell/WindowDesc.h"
 
@@ -14,6 +15,12 @@ namespace {
 
 bool OnGrid(GridPos p) {
   return p.z == 0 && p.x >= 0 && p.y >= 0 && p.x < Constants::tileNumX && p.y < Constants::tileNumY;
+}
+
+GridPos HeroDrawnCell(MapController& mc) {
+  if (RoleController::Instance == nullptr) return {-1, -1, 0};
+  const eng::Vec3 p = RoleController::Instance->Owner().GetLocalPosition();
+  return mc.getTilePosFormWorldPos({p.x, p.y, 0});
 }
 
 constexpr uint8_t kHoverAlpha = 70;  // a hint, never louder than the route's markers
@@ -75,7 +82,9 @@ void MapCursor::UpdateHover() {
   if (show) {
     const eng::Vec3 w = e.ScreenToWorld(in.pos);
     const GridPos cell = mc->getTilePosFormWorldPos({w.x / s, w.y / s, 0});
-    show = OnGrid(cell);
+    // Left over the hero once he has walked to the pointer, the light would
+    // veil him until the mouse moves; his own cell offers nothing to tap.
+    show = OnGrid(cell) && cell != HeroDrawnCell(*mc);
     if (show) {
       hoverCell_ = cell;
       Place(hover_, cell);
