@@ -8,11 +8,11 @@ jobs=${JOBS:-$(nproc)}
 # The plain build: the binary and the benchmarks must keep compiling.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
-# The shipped tables and the pictures they name must be clean.
+# The shipped tower is what its source compiles to, and it and the pictures
+# it names are clean; so is the starter tower the tests play on.
+python3 tools/build_tower.py --verify res/ResCfgs
 build/pilgrim --check --res res
-# The whole tower's tables are what its source compiles to, and clean.
-python3 tools/build_tower.py --verify content/out/ResCfgs
-build/pilgrim --check --res res --cfg content/out/ResCfgs
+build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
 # The sanitized build runs the tests.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILGRIM_SANITIZE=ON \
   -DPILGRIM_BENCH=OFF -DPILGRIM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
