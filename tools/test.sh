@@ -13,8 +13,10 @@ cmake --build build -j "$jobs"
 python3 tools/build_tower.py --verify res/ResCfgs
 build/pilgrim --check --res res
 build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
-# The sanitized build runs the tests.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILGRIM_SANITIZE=ON \
+# The sanitized build runs the tests. -O1, as the sanitizers' authors advise:
+# the checks stay and the stack traces stay whole, and the long random runs
+# take a minute instead of several.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPILGRIM_SANITIZE=ON \
   -DPILGRIM_BENCH=OFF -DPILGRIM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

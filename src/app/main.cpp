@@ -41,21 +41,29 @@ std::string DefaultResRoot() {
   return "res";
 }
 
-bool ParseSize(const std::string& text, eng::Vec2& size) {
+// Sizes a phone or a monitor has; beyond them the offscreen surface alone
+// would take gigabytes, below them no window is readable.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 16384;
+
+// "WxH" in pixels; an empty string, or the reason it is refused.
+std::string ParseSize(const std::string& text, eng::Vec2& size) {
   const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  try {
-    size_t used = 0;
-    const int w = std::stoi(text.substr(0, x), &used);
-    if (used != x) return false;
-    const std::string hs = text.substr(x + 1);
-    const int h = std::stoi(hs, &used);
-    if (used != hs.size() || w < 64 || h < 64 || w > 16384 || h > 16384) return false;
-    size = {static_cast<float>(w), static_cast<float>(h)};
+  const auto side = [](const std::string& part, int& out) {
+    if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(part);
     return true;
-  } catch (const std::exception&) {
-    return false;
+  };
+  int w = 0, h = 0;
+  if (x == std::string::npos || !side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) {
+    return "is not WIDTHxHEIGHT in whole pixels (for example 1920x1080)";
   }
+  if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) {
+    return "is out of range: each side from " + std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+           " pixels";
+  }
+  size = {static_cast<float>(w), static_cast<float>(h)};
+  return {};
 }
 
 // A custom tower: the eleven tables from DIR instead of the resource root.
@@ -139,8 +147,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   eng::Vec2 size;
-  if (!ParseSize(sizeText, size)) {
-    std::cerr << "error: --size '" << sizeText << "' is not WIDTHxHEIGHT" << std::endl;
+  if (const std::string fault = ParseSize(sizeText, size); !fault.empty()) {
+    std::cerr << "error: --size '" << sizeText << "' " << fault << std::endl;
     return 64;
   }
   if (resRoot.empty()) resRoot = DefaultResRoot();
@@ -153,6 +161,11 @@ int main(int argc, char** argv) {
     return 66;
   }
   if (check) return CheckData(resRoot, cfgDir);
+
+  if (std::error_code ec; !dataDir.empty() && fs::exists(dataDir, ec) && !fs::is_directory(dataDir, ec)) {
+    std::cerr << "error: --data '" << dataDir << "' is not a directory" << std::endl;
+    return 66;
+  }
 
   std::unique_ptr<eng::Platform> platform;
   if (headless) {

@@ -200,6 +200,9 @@ class SceneObject {
 
   // Slider: a value from 0 to 1, changed by dragging across the object.
   void MakeSlider(std::function<void(float)> onChange);
+  // Whether a drag that starts on it is its own (drag handlers or a scroll
+  // container).
+  bool IsDragTarget() const;
   void SetSliderValue(float v);  // does not call onChange
   float GetSliderValue() const;
   bool IsSlider() const;
@@ -329,6 +332,23 @@ class Platform {
   virtual void SetMusicVolume(float volume) { (void)volume; }
 };
 
+// The system calls behind Engine::WriteFile. Tests hand an engine one that
+// fails a chosen step (SetFileOps), so every failure path of a save runs
+// without a broken disk. Each returns what the POSIX call does (-1 and errno
+// on failure).
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual int MakeDirs(const std::string& dir);
+  // Opens for writing, created or truncated.
+  virtual int Open(const std::string& path);
+  virtual long Write(int fd, const char* data, size_t size);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Remove(const std::string& path);
+};
+
 // The per-user data directory of the game, the same in every backend:
 // $XDG_DATA_HOME/pilgrim-studio/pilgrim, else ~/.local/share/pilgrim-studio/pilgrim
 // (where SDL keeps a game's preferences on Linux), else that folder under the
@@ -403,6 +423,15 @@ class Engine {
   std::vector<SceneObject> Roots() const;
   // Every live object whose name matches, in creation order.
   std::vector<SceneObject> FindAll(std::string_view name) const;
+  // Every shown UI object a pointer can work on (a click handler, a slider,
+  // drag handlers, a scroll container), roots in drawing order, each tree
+  // depth first. Whether a press at its place reaches it is HitTest's answer.
+  std::vector<SceneObject> ShownControls() const;
+  // Live scene objects, pending continuations and running tweens: the
+  // automation reports them so a leak shows as a number that keeps growing.
+  size_t LiveObjectCount() const { return nodes_.size() - 1 - freeSlots_.size(); }
+  size_t TimerCount() const { return timers_.size(); }
+  size_t TweenCount() const { return tweens_.size(); }
 
   // --- Materials ------------------------------------------------------------
   enum class ShaderLook : uint8_t { Plain, Grey };
@@ -489,6 +518,11 @@ class Engine {
   // Replaces the file whole or not at all. On failure, `error` (when given)
   // says which step failed and why.
   bool WriteFile(const std::string& path, const std::string& contents, std::string* error = nullptr) const;
+  // nullptr: the real system calls.
+  void SetFileOps(std::shared_ptr<FileOps> ops);
+  // Files WriteFile has replaced since start: a reader that checks what was
+  // written (the monkey) looks again only when this moved.
+  uint64_t FilesWritten() const { return filesWritten_; }
   std::optional<std::string> ReadFile(const std::string& path) const;
   // Reads no more than maxBytes + 1 bytes: a longer result tells the caller
   // that the file is over its limit without reading all of it.
@@ -503,6 +537,11 @@ class Engine {
   std::vector<PlayedSound> TakeSounds();
   // The newest few thousand lines logged since start (tests).
   const std::vector<std::string>& AllLog() const { return allLog_; }
+  // Lines logged since start. LogSince(serial) gives those logged after
+  // LogSerial() returned serial, as far as they are still kept, without
+  // taking them from the state dump.
+  uint64_t LogSerial() const { return logSerial_; }
+  std::vector<std::string> LogSince(uint64_t serial) const;
   void SetEchoLog(bool echo) { echoLog_ = echo; }
 
  private:
@@ -530,6 +569,8 @@ class Engine {
   std::unique_ptr<Platform> platform_;
   EngineOptions options_;
   std::string dataDir_;
+  std::shared_ptr<FileOps> fileOps_;
+  mutable uint64_t filesWritten_ = 0;
   std::vector<std::unique_ptr<Node>> nodes_;  // slot per index; nullptr when free
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> generations_;
@@ -572,6 +613,7 @@ class Engine {
   std::vector<std::string> allLog_;
   std::vector<PlayedSound> soundsSince_;
   size_t logDropped_ = 0;  // lines gone from logSince_ before a TakeLog
+  uint64_t logSerial_ = 0;
   bool echoLog_ = false;
 };
 

@@ -246,6 +246,23 @@ SceneObject Engine::HitTest(Vec2 p) const {
   return SceneObject(best);
 }
 
+std::vector<SceneObject> Engine::ShownControls() const {
+  std::vector<SceneObject> out;
+  std::vector<ObjectId> stack;
+  const std::vector<SceneObject> roots = Roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->Id());
+  while (!stack.empty()) {
+    const Node* n = Resolve(stack.back());
+    stack.pop_back();
+    if (!n || !n->activeSelf) continue;
+    if (n->space == Space::UI && (n->onClick || n->isSlider || n->onBeginDrag || n->onEndDrag || n->isScroll)) {
+      out.emplace_back(n->id);
+    }
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
 // --- Pointer --------------------------------------------------------------------
 
 namespace {

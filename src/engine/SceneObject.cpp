@@ -340,6 +340,11 @@ void SceneObject::MakeSlider(std::function<void(float)> onChange) {
   }
 }
 
+bool SceneObject::IsDragTarget() const {
+  const Node* n = N(id_);
+  return n && (n->onBeginDrag || n->onEndDrag || n->isScroll);
+}
+
 void SceneObject::SetSliderValue(float v) {
   if (Node* n = N(id_)) n->sliderValue = detail::Clamp01(v);
 }

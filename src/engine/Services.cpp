@@ -166,12 +166,37 @@ bool Engine::FileExists(const std::string& path) const {
   return fs::is_regular_file(InDataDir(dataDir_, path), ec);
 }
 
+int FileOps::MakeDirs(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    errno = ec.value();
+    return -1;
+  }
+  return 0;
+}
+
+int FileOps::Open(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+
+long FileOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
+
+int FileOps::Sync(int fd) { return ::fsync(fd); }
+
+int FileOps::Close(int fd) { return ::close(fd); }
+
+int FileOps::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+
+int FileOps::Remove(const std::string& path) { return ::unlink(path.c_str()); }
+
+void Engine::SetFileOps(std::shared_ptr<FileOps> ops) { fileOps_ = std::move(ops); }
+
 // Written beside the target and renamed over it, so a crash mid-save leaves
 // the previous save intact.
 bool Engine::WriteFile(const std::string& path, const std::string& contents, std::string* error) const {
+  static FileOps real;
+  FileOps& ops = fileOps_ ? *fileOps_ : real;
   const fs::path target = InDataDir(dataDir_, path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  if (target.has_parent_path()) ops.MakeDirs(target.parent_path().string());
   fs::path tmp = target;
   tmp += ".tmp";
   std::string why;
@@ -180,7 +205,7 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
   };
   // The data reaches the disk before the rename makes it the file, and every
   // step's result is checked: a failure leaves the old file as it was.
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ops.Open(tmp.string());
   if (fd < 0) {
     fail("cannot create", errno);
     if (error != nullptr) *error = why;
@@ -189,35 +214,34 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
   bool ok = true;
   size_t done = 0;
   while (ok && done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    const long n = ops.Write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      // A full disk ends here, with ENOSPC or a write of nothing.
       fail("cannot write", n < 0 ? errno : ENOSPC);
       ok = false;
     } else {
       done += static_cast<size_t>(n);
     }
   }
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && ops.Sync(fd) != 0) {
     fail("cannot sync", errno);
     ok = false;
   }
-  if (::close(fd) != 0 && ok) {
+  if (ops.Close(fd) != 0 && ok) {
     fail("cannot close", errno);
     ok = false;
   }
-  if (ok) {
-    fs::rename(tmp, target, ec);
-    if (ec) {
-      why = "cannot rename " + tmp.string() + " to " + target.string() + ": " + ec.message();
-      ok = false;
-    }
+  if (ok && ops.Rename(tmp.string(), target.string()) != 0) {
+    why = "cannot rename " + tmp.string() + " to " + target.string() + ": " + std::strerror(errno);
+    ok = false;
   }
   if (!ok) {
-    fs::remove(tmp, ec);
+    ops.Remove(tmp.string());
     if (error != nullptr) *error = why;
     return false;
   }
+  ++filesWritten_;
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
@@ -258,10 +282,18 @@ std::optional<std::string> Engine::ReadFile(const std::string& path, size_t maxB
 
 void Engine::Log(std::string line) {
   if (echoLog_) std::cerr << "log: " << line << '\n';
+  ++logSerial_;
   allLog_.push_back(line);
   KeepNewest(allLog_);
   logSince_.push_back(std::move(line));
   KeepNewest(logSince_, &logDropped_);
+}
+
+std::vector<std::string> Engine::LogSince(uint64_t serial) const {
+  const uint64_t first = logSerial_ - allLog_.size();  // serial of allLog_.front(), less one
+  const uint64_t from = std::max(serial, first);
+  if (from >= logSerial_) return {};
+  return {allLog_.begin() + static_cast<std::ptrdiff_t>(from - first), allLog_.end()};
 }
 
 std::vector<std::string> Engine::TakeLog() {

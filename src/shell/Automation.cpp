@@ -371,14 +371,7 @@ void ScriptRunner::Execute(const std::string& line) {
     Tap(Coordinate(w[1], "x"), Coordinate(w[2], "y"));
   } else if (cmd == "tap-cell") {
     Expect(w, 3, 3, "tap-cell X Y");
-    const int x = IntInRange(w[1], "cell x");
-    const int y = IntInRange(w[2], "cell y");
-    MapController* mc = MapController::Instance;
-    if (mc == nullptr) throw std::runtime_error("tap-cell needs the map scene");
-    const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
-    const float s = MapSys::Instance->mapScale;
-    const eng::Vec2 px = e.WorldToScreen({p.x * s, p.y * s, 0});
-    Tap(px.x, px.y);
+    TapCell(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"), true);
   } else if (cmd == "back") {
     Expect(w, 1, 1, "back");
     eng::InputFrame in;
@@ -393,6 +386,12 @@ void ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "press") {
     Expect(w, 2, 3, "press Owner.member [ARG]");
     Press(w[1], w.size() > 2 ? w[2] : std::string());
+  } else if (cmd == "monkey") {
+    Expect(w, 3, 3, "monkey N SEED");
+    const long n = Integer(w[1], "action count");
+    if (n < 0) throw std::runtime_error("action count must not be negative");
+    const long seed = Integer(w[2], "seed");
+    Monkey(n, static_cast<uint64_t>(seed));
   } else if (cmd == "battle") {
     Expect(w, 3, 3, "battle X Y");
     StartBattle(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"));
@@ -414,6 +413,21 @@ void ScriptRunner::Execute(const std::string& line) {
   } else if (!DesignerCommand(root_, w)) {
     throw std::runtime_error("unknown command '" + cmd + "'");
   }
+}
+
+bool ScriptRunner::TapCell(int x, int y, bool required) {
+  MapController* mc = MapController::Instance;
+  if (mc == nullptr) {
+    if (required) throw std::runtime_error("tap-cell needs the map scene");
+    return false;
+  }
+  const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
+  const float s = MapSys::Instance->mapScale;
+  const eng::Vec2 px = eng::E().WorldToScreen({p.x * s, p.y * s, 0});
+  const eng::Vec2 size = eng::E().ScreenSize();
+  if (!required && !(px.x >= 0 && px.y >= 0 && px.x < size.x && px.y < size.y)) return false;
+  Tap(px.x, px.y);
+  return true;
 }
 
 void ScriptRunner::Tap(float x, float y) {
@@ -546,6 +560,21 @@ ordered_json StoryState() {
 
 ordered_json ScriptRunner::State() const {
   eng::Engine& e = eng::E();
+  ordered_json log = ordered_json::array();
+  for (auto& line : e.TakeLog()) log.push_back(line);
+  ordered_json sounds = ordered_json::array();
+  for (auto& snd : e.TakeSounds()) sounds.push_back({{"channel", snd.channel}, {"path", snd.path}});
+  return StateWith(std::move(log), std::move(sounds));
+}
+
+ordered_json ScriptRunner::PeekState(uint64_t logSerial) const {
+  ordered_json log = ordered_json::array();
+  for (auto& line : eng::E().LogSince(logSerial)) log.push_back(line);
+  return StateWith(std::move(log), ordered_json::array());
+}
+
+ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) const {
+  eng::Engine& e = eng::E();
   ordered_json j;
   j["scene"] = ResSvc::Instance ? ResSvc::Instance->curSceneName : std::string();
   j["loaded"] = e.LoadedSceneName();
@@ -651,12 +680,9 @@ ordered_json ScriptRunner::State() const {
   }
   j["changeDate"] = changes;
 
-  ordered_json log = ordered_json::array();
-  for (auto& line : e.TakeLog()) log.push_back(line);
-  j["log"] = log;
-  ordered_json sounds = ordered_json::array();
-  for (auto& snd : e.TakeSounds()) sounds.push_back({{"channel", snd.channel}, {"path", snd.path}});
-  j["sounds"] = sounds;
+  j["log"] = std::move(log);
+  j["sounds"] = std::move(sounds);
+  j["live"] = {{"objects", e.LiveObjectCount()}, {"timers", e.TimerCount()}, {"tweens", e.TweenCount()}};
   return j;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 
 class GameRoot;
+class MonkeyDice;
 
 // One line of JSON. Text from tables and logs may hold bytes that are not
 // UTF-8; they become U+FFFD instead of failing the dump.
@@ -28,10 +29,18 @@ class ScriptRunner {
   // the reason when the command or its arguments are bad.
   void Execute(const std::string& line);
 
+  // The `state` line. It takes the log and the sounds since the previous one.
   nlohmann::ordered_json State() const;
+  // The same without taking anything: the log holds the lines logged after
+  // LogSerial() gave logSerial, the sounds are left out.
+  nlohmann::ordered_json PeekState(uint64_t logSerial) const;
 
  private:
+  nlohmann::ordered_json StateWith(nlohmann::ordered_json log, nlohmann::ordered_json sounds) const;
   void Tap(float x, float y);
+  // Taps the centre of a cell of the current floor; false when the map scene
+  // is not loaded or the cell is not on the screen.
+  bool TapCell(int x, int y, bool required);
   void Drag(eng::Vec2 from, eng::Vec2 to);
   void Key(const std::string& name);
   void Press(const std::string& target, const std::string& arg);
@@ -39,6 +48,11 @@ class ScriptRunner {
   void AdCommand(const std::vector<std::string>& w);
   void SliderCommand(const std::vector<std::string>& w);
   void AddShopState(nlohmann::ordered_json& j) const;
+  // `monkey N SEED` (Monkey.cpp).
+  void Monkey(long actions, uint64_t seed);
+  bool MonkeySave(uint64_t slot);
+  bool MonkeyAdvert(MonkeyDice& dice);
+  std::string MonkeyLoad(uint64_t slot, bool& acted);
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;

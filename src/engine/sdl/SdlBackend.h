@@ -51,6 +51,20 @@ class SdlPlatform final : public Platform {
     int w = 0, h = 0;
     bool greyTried = false;
     bool reported = false;
+    bool opaque = false;  // no see-through pixel: copied without blending
+  };
+  // A picture (or the part a cover fit shows) stretched to a size.
+  struct ScaledKey {
+    SDL_Texture* tex;
+    bool grey;
+    int sx, sy, sw, sh, w, h;
+    bool operator<(const ScaledKey& o) const {
+      return std::tie(tex, grey, sx, sy, sw, sh, w, h) < std::tie(o.tex, o.grey, o.sx, o.sy, o.sw, o.sh, o.w, o.h);
+    }
+  };
+  struct ScaledTex {
+    SDL_Texture* tex = nullptr;
+    uint64_t lastUsed = 0;
   };
   struct TextKey {
     std::string text;
@@ -80,6 +94,9 @@ class SdlPlatform final : public Platform {
                 bool wrap);
   Picture* GetPicture(const std::string& path, const Engine* e);
   SDL_Texture* GreyTexture(Picture& pic);
+  // tex's part src stretched to w x h, made on first use; nullptr when it
+  // cannot be made (the caller stretches as it draws).
+  SDL_Texture* ScaledTexture(SDL_Texture* tex, bool grey, const SDL_Rect& src, int w, int h);
   TTF_Font* FontFor(int px);
   bool FindFontFile();
   TextTex* GetText(const std::string& text, int px, int wrapWidth, TextAlign align);
@@ -99,6 +116,8 @@ class SdlPlatform final : public Platform {
   static inline bool alive_ = false;  // one platform at a time
   bool owner_ = false;
   bool offscreen_ = false;
+  bool drawEveryFrame_ = false;
+  bool software_ = false;  // the software renderer (offscreen, or a window without a GPU)
   bool sdlStarted_ = false;
   bool imgStarted_ = false;
   bool ttfStarted_ = false;
@@ -122,6 +141,7 @@ class SdlPlatform final : public Platform {
   uint64_t lastEvict_ = 0;
   std::map<std::string, Picture> pictures_;
   std::map<TextKey, TextTex> texts_;
+  std::map<ScaledKey, ScaledTex> scaled_;
   std::map<int, TTF_Font*> fonts_;
   std::string fontFile_;
   bool fontSearched_ = false;

@@ -71,6 +71,7 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   alive_ = true;
   owner_ = true;
   offscreen_ = options.offscreen;
+  drawEveryFrame_ = options.drawEveryFrame;
   int w = std::max(1, static_cast<int>(std::lround(options.screenSize.x)));
   int h = std::max(1, static_cast<int>(std::lround(options.screenSize.y)));
 
@@ -128,6 +129,8 @@ bool SdlPlatform::Init(const SdlOptions& options) {
       std::fprintf(stderr, "pilgrim: no display found, the window is invisible (video driver %s)\n", driver);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
   int imgWanted = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(imgWanted) & imgWanted) != imgWanted)
@@ -356,6 +359,8 @@ float SdlPlatform::FrameSeconds() {
 
 bool SdlPlatform::SaveScreenshot(const std::string& file) {
   if (offscreen_) {
+    if (lastEngine_) DrawScene(*lastEngine_);
+    SDL_RenderFlush(renderer_);  // the surface must hold the frame
     if (IMG_SavePNG(surface_, file.c_str()) != 0) {
       std::fprintf(stderr, "pilgrim: cannot save screenshot %s: %s\n", file.c_str(), IMG_GetError());
       return false;

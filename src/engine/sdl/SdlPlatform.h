@@ -13,6 +13,9 @@ struct SdlOptions {
   Vec2 screenSize{1920, 1080};
   bool offscreen = false;
   std::string title = "Pilgrim";
+  // Offscreen: draw every frame as the window does, not only for a
+  // screenshot (to measure the drawing).
+  bool drawEveryFrame = false;
 };
 
 // Returns nullptr (with a message on stderr) when SDL cannot start.

@@ -20,6 +20,7 @@ constexpr SDL_Color kBackground{24, 22, 30, 255};
 // changes every frame does not pile up textures.
 constexpr uint64_t kTextKeepFrames = 600;
 constexpr int kMaxFontPx = 512;
+constexpr float kMaxScaledSide = 4096;
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
@@ -141,6 +142,23 @@ std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
   return out;
 }
 
+// Whether every pixel of an ARGB8888 surface is fully opaque.
+bool Opaque(SDL_Surface* s) {
+  if (SDL_LockSurface(s) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
 std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
   std::vector<const Node*> out;
   out.reserve(n->children.size());
@@ -153,15 +171,17 @@ std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
 
 void SdlPlatform::Render(const Engine& engine) {
   lastEngine_ = &engine;
-  DrawScene(engine);
-  if (offscreen_)
-    SDL_RenderFlush(renderer_);  // the surface must hold the frame for SaveScreenshot
-  else
-    SDL_RenderPresent(renderer_);
-  if (drawCount_ - lastEvict_ >= kTextKeepFrames) {
-    EvictOldTexts();
-    lastEvict_ = drawCount_;
+  // Offscreen nobody sees a frame until it is saved, and the game's state
+  // never depends on drawing: SaveScreenshot draws the one it needs.
+  if (offscreen_) {
+    if (drawEveryFrame_) {
+      DrawScene(engine);
+      SDL_RenderFlush(renderer_);
+    }
+    return;
   }
+  DrawScene(engine);
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlPlatform::DrawScene(const Engine& e) {
@@ -184,6 +204,10 @@ void SdlPlatform::DrawScene(const Engine& e) {
 
   clipStack_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (drawCount_ - lastEvict_ >= kTextKeepFrames) {
+    EvictOldTexts();
+    lastEvict_ = drawCount_;
+  }
 }
 
 void SdlPlatform::DrawWorld(const Engine& e, const Node* n, std::vector<const Node*>& uiLater) {
@@ -264,13 +288,11 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
   SDL_Texture* tex = n->grey ? GreyTexture(*pic) : pic->tex;
   SDL_FRect px = Snap(dst);
   if (!tex || px.w <= 0 || px.h <= 0) return;
-  SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
-  SDL_SetTextureAlphaMod(tex, n->color.a);
+  SDL_Rect src{0, 0, pic->w, pic->h};
   if (n->fit == ImageFit::Cover && pic->w > 0 && pic->h > 0) {
     // The part of the picture around its focus at the rectangle's aspect:
     // cropped, never stretched, so a sun stays round on a tall phone.
     const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
-    SDL_Rect src{0, 0, pic->w, pic->h};
     const auto start = [](float focus, int whole, int part) {
       const float f = focus > 0 ? (focus < 1 ? focus : 1) : 0;  // NaN too
       const float at = f * static_cast<float>(whole) - static_cast<float>(part) / 2;
@@ -283,10 +305,61 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
       src.h = std::clamp(static_cast<int>(std::lround(pic->w / want)), 1, pic->h);
       src.y = start(n->fitFocus.y, pic->h, src.h);
     }
-    SDL_RenderCopyExF(renderer_, tex, &src, &px, 0.0, nullptr, flip);
-    return;
   }
-  SDL_RenderCopyExF(renderer_, tex, nullptr, &px, 0.0, nullptr, flip);
+  // Scaled once and kept: the software renderer would filter every pixel of
+  // a stretched panel again in every frame. A stretch beyond any screen is
+  // rare and not worth the memory.
+  if (software_ && px.w <= kMaxScaledSide && px.h <= kMaxScaledSide) {
+    const int w = static_cast<int>(px.w), h = static_cast<int>(px.h);
+    if (w != src.w || h != src.h) {
+      if (SDL_Texture* scaled = ScaledTexture(tex, n->grey, src, w, h)) {
+        tex = scaled;
+        src = {0, 0, w, h};
+      }
+    }
+  }
+  SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
+  SDL_SetTextureAlphaMod(tex, n->color.a);
+  SDL_SetTextureBlendMode(tex, pic->opaque && n->color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyExF(renderer_, tex, &src, &px, 0.0, nullptr, flip);
+}
+
+SDL_Texture* SdlPlatform::ScaledTexture(SDL_Texture* tex, bool grey, const SDL_Rect& src, int w, int h) {
+  const ScaledKey key{tex, grey, src.x, src.y, src.w, src.h, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastUsed = drawCount_;
+    return it->second.tex;
+  }
+  ScaledTex& entry = scaled_[key];
+  entry.lastUsed = drawCount_;
+  entry.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!entry.tex) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  bool ok = SDL_SetRenderTarget(renderer_, entry.tex) == 0;
+  if (ok) {
+    // The picture's own pixels, alpha included, filtered once.
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    ok = SDL_RenderCopy(renderer_, tex, &src, nullptr) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  ApplyClip();
+  if (!ok) {
+    SDL_DestroyTexture(entry.tex);
+    entry.tex = nullptr;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(entry.tex, SDL_BLENDMODE_BLEND);
+  return entry.tex;
 }
 
 void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& where) {
@@ -360,9 +433,20 @@ SdlPlatform::Picture* SdlPlatform::GetPicture(const std::string& path, const Eng
   auto file = e->ResolveResource(path, {".png", ".jpg", ""});
   if (!file) return &pic;
   pic.file = *file;
-  pic.tex = IMG_LoadTexture(renderer_, file->c_str());
+  // In the screen's own pixel format, so the software renderer copies rows
+  // instead of converting every pixel of every frame; a picture without a
+  // see-through pixel is then copied without blending.
+  SDL_Surface* raw = IMG_Load(file->c_str());
+  SDL_Surface* argb = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  if (argb) {
+    pic.opaque = Opaque(argb);
+    pic.tex = SDL_CreateTextureFromSurface(renderer_, argb);
+    SDL_FreeSurface(argb);
+  }
   if (!pic.tex) {
-    std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", file->c_str(), IMG_GetError());
+    std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", file->c_str(),
+                 argb ? SDL_GetError() : IMG_GetError());
     return &pic;
   }
   SDL_QueryTexture(pic.tex, nullptr, nullptr, &pic.w, &pic.h);
@@ -528,6 +612,14 @@ void SdlPlatform::ApplyClip() {
 }
 
 void SdlPlatform::EvictOldTexts() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->second.lastUsed + kTextKeepFrames < drawCount_) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.lastUsed + kTextKeepFrames < drawCount_) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -539,6 +631,9 @@ void SdlPlatform::EvictOldTexts() {
 }
 
 void SdlPlatform::FreeRenderCaches() {
+  for (auto& [key, t] : scaled_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  scaled_.clear();
   for (auto& [path, pic] : pictures_) {
     if (pic.tex) SDL_DestroyTexture(pic.tex);
     if (pic.grey) SDL_DestroyTexture(pic.grey);
