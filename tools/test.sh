@@ -13,6 +13,13 @@ cmake --build build -j "$jobs"
 python3 tools/build_tower.py --verify res/ResCfgs
 build/pilgrim --check --res res
 build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
+# Every walkthrough the solver wrote must reach its ending in the game: the
+# shipped tower's once it has them, and the starter's.
+if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
+  python3 tools/check_walkthroughs.py build/pilgrim res/walkthrough
+fi
+python3 tools/check_walkthroughs.py build/pilgrim tests/fixtures/starter/walkthrough \
+  --cfg tests/fixtures/starter/ResCfgs
 # The sanitized build runs the tests. -O1, as the sanitizers' authors advise:
 # the checks stay and the stack traces stay whole, and the long random runs
 # take a minute instead of several.

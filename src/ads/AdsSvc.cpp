@@ -12,9 +12,9 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "shell/Constants.h"
+#include "shell/SafeInt.h"
 #include "shell/WindowRoot.h"
 #include "shop/FlySys.h"
-#include "shop/StorePrices.h"
 #include "state/SaveSys.h"
 
 namespace fs = std::filesystem;
@@ -254,17 +254,17 @@ void AdsSvc::getReward() {
       break;
     }
     case AddsType_02:
-      s->setZYJNum(shop::AddClamped(s->i_ZYJNum, 20));
+      s->setZYJNum(safe_int::Add(s->i_ZYJNum, 20));
       if (MonsterSys::Instance != nullptr) MonsterSys::Instance->showMonsterInfo(true);
       break;
     case AddsType_03:
-      s->setJDYNum(shop::AddClamped(s->i_JDYNum, 20));
+      s->setJDYNum(safe_int::Add(s->i_JDYNum, 20));
       if (FlySys::Instance != nullptr) FlySys::Instance->showFly();
       break;
     case AddsType_04: {
       s->f_guangGaoTime = Constants::AdsGoldCdTime;
       const int maxFloor = FlySys::Instance != nullptr ? FlySys::Instance->getMaxFloor() : 0;
-      s->setGoldNum(shop::AddClamped(s->i_gold, maxFloor / 10 + 1));
+      s->setGoldNum(safe_int::Add(s->i_gold, maxFloor / 10 + 1));
       break;
     }
     default: break;

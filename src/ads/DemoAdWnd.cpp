@@ -7,22 +7,9 @@
 #include "shell/GameRoot.h"
 #include "shell/WindowDesc.h"
 
-namespace {
-
-class Follower : public eng::Component {
- public:
-  explicit Follower(DemoAdWnd* wnd) : wnd_(wnd) {}
-  void Update(float) override { wnd_->Refresh(); }
-
- private:
-  DemoAdWnd* wnd_;  // the window owns the object this sits on
-};
-
-}  // namespace
-
 void DemoAdWnd::Bind(WindowBinder& b) {
   b.Root().SetColor({8, 6, 14, 255});
-  b.Root().AddComponent<Follower>(this);
+  b.Root().AddComponent<EachFrame>([this] { Refresh(); });
   b.Field("text_Countdown", text_Countdown);
   b.Field("btnSkip", btnSkip);
   b.Field("btnClose", btnClose);

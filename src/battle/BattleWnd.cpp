@@ -11,6 +11,7 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
+#include "shell/SafeInt.h"
 #include "shell/StoryFlags.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
@@ -42,7 +43,7 @@ const Portrait* LeaderPortrait(int leaderIndex, bool whiteHorse) {
 // A blow takes attack minus defence, never less than 0; life never wraps.
 int AfterBlow(int life, int attack, int defence) {
   const int64_t blow = std::max<int64_t>(0, static_cast<int64_t>(attack) - defence);
-  return battle_num::ClampToInt(static_cast<int64_t>(life) - blow);
+  return safe_int::Clamp(static_cast<int64_t>(life) - blow);
 }
 
 std::string MapPicture(int mapObjId) {
@@ -109,7 +110,7 @@ void BattleWnd::setMonsterId(int monsterId) {
     return;
   }
   oneRound();
-  if (m.skillId == 1) s->setDuNum(battle_num::SaturatingAdd(s->i_duNum, 2));
+  if (m.skillId == 1) s->setDuNum(safe_int::Add(s->i_duNum, 2));
 }
 
 void BattleWnd::oneRound() {
@@ -173,7 +174,7 @@ void BattleWnd::battleSuccess() {
     if (r->dead_story != 0) StorySys::Instance->showStory(r->dead_story);
     const int gold = MonsterSys::Instance->getMonsterDate(id).dead_gold;
     if (gold != 0) {
-      s->setGoldNum(battle_num::SaturatingAdd(s->i_gold, gold));
+      s->setGoldNum(safe_int::Add(s->i_gold, gold));
       MapSys::Instance->showTiShi("成功击杀【" + r->name + "】， 获得钱币 +" + std::to_string(gold));
     }
     if (r->skillId == 10 && mc != nullptr) mc->reflushLeaderMonsterNum();

@@ -8,14 +8,12 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
+#include "shell/SafeInt.h"
 #include "state/SaveSys.h"
 
 MonsterSys* MonsterSys::Instance = nullptr;
 
 namespace {
-
-constexpr int64_t kIntMin = std::numeric_limits<int>::min();
-constexpr int64_t kIntMax = std::numeric_limits<int>::max();
 
 struct FloorNumbers {
   int floors[3];
@@ -54,16 +52,6 @@ int Weakened(int value, int trust) {
 }
 
 }  // namespace
-
-namespace battle_num {
-
-int ClampToInt(int64_t v) { return static_cast<int>(std::clamp(v, kIntMin, kIntMax)); }
-
-int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<int64_t>(a) + b); }
-
-}  // namespace battle_num
-
-using battle_num::ClampToInt;
 
 MonsterSys::~MonsterSys() {
   if (Instance == this) Instance = nullptr;
@@ -119,28 +107,32 @@ CfgMonster MonsterSys::getMonsterDate(int monsterId) const {
     eng::E().Log("monster row " + std::to_string(monsterId) + " not found");
     return CfgMonster{};
   }
-  CfgMonster m = *row;
   const SaveSys* s = SaveSys::Instance;
+  return MonsterAsFought(*row, s->i_curFloor, s->i_xinRenNum, getCurMapLeaderMonsterCount());
+}
+
+CfgMonster MonsterAsFought(const CfgMonster& row, int floor, int trust, int leaderCount) {
+  CfgMonster m = row;
   if (m.Id == 75) {
-    m.hp = Weakened(row->hp, s->i_xinRenNum);
-    m.at = Weakened(row->at, s->i_xinRenNum);
-    m.df = Weakened(row->df, s->i_xinRenNum);
+    m.hp = Weakened(row.hp, trust);
+    m.at = Weakened(row.at, trust);
+    m.df = Weakened(row.df, trust);
   }
   if (m.Id == 12) {
     m.dead_gold = 20;
     for (const FloorNumbers& f : kMonster12) {
-      if (std::find(std::begin(f.floors), std::end(f.floors), s->i_curFloor) == std::end(f.floors)) continue;
+      if (std::find(std::begin(f.floors), std::end(f.floors), floor) == std::end(f.floors)) continue;
       m.hp = f.hp;
       m.at = f.at;
       m.df = f.df;
       break;
     }
   }
-  const int n = getCurMapLeaderMonsterCount();
-  if (n != 0 && row->skillId != 10 && IsFollower(row->Id)) {
-    m.hp = ClampToInt(static_cast<int64_t>(m.hp) * n);
-    m.at = ClampToInt(static_cast<int64_t>(m.at) * n);
-    m.df = ClampToInt(static_cast<int64_t>(m.df) * n);
+  const int n = leaderCount;
+  if (n != 0 && row.skillId != 10 && IsFollower(row.Id)) {
+    m.hp = safe_int::Mul(m.hp, n);
+    m.at = safe_int::Mul(m.at, n);
+    m.df = safe_int::Mul(m.df, n);
   }
   return m;
 }
@@ -156,7 +148,7 @@ int KillPrice(int mHp, int mAt, int mDf, int at, int df) {
   const int64_t answers = (rest + heroBlow - 1) / heroBlow;  // hero blows after the first
   const int64_t monsterBlow = std::max<int64_t>(0, static_cast<int64_t>(mAt) - df);
   // answers < 2^31 and monsterBlow < 2^32: the product fits in 64 bits.
-  return ClampToInt(answers * monsterBlow);
+  return safe_int::Clamp(answers * monsterBlow);
 }
 
 int MonsterSys::getKillMosterPrice(int monsterId) const {

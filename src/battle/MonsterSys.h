@@ -25,13 +25,6 @@ enum MonsterSkillType : int {
   M_Skill_12 = 11,
 };
 
-// Table numbers are signed 32-bit and uncapped, so every product or sum of
-// them is formed in 64 bits and brought back into range where it is stored.
-namespace battle_num {
-int ClampToInt(int64_t v);
-int SaturatingAdd(int a, int b);
-}  // namespace battle_num
-
 class MonsterSys {
  public:
   static MonsterSys* Instance;
@@ -62,6 +55,11 @@ class MonsterSys {
  private:
   eng::Connection zyjConnection_;
 };
+
+// The monster of a row as fought on a floor, with the hero's trust and the
+// floor's leader count (1 plus its leader monsters) applied: what
+// getMonsterDate answers, for callers that hold no running game (the solver).
+CfgMonster MonsterAsFought(const CfgMonster& row, int floor, int trust, int leaderCount);
 
 // The loss estimate on plain numbers: the hero (attack at, defence df) against
 // a monster (mHp, mAt, mDf), the hero striking first.

@@ -1,13 +1,13 @@
 // The route search from the hero to a tapped cell, and the markers of the
 // route found.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/RoleController.h"
 #include "shell/Constants.h"
+#include "shell/SafeInt.h"
 #include "sound/SoundSys.h"
 
 namespace {
@@ -23,7 +23,7 @@ int GridIndex(GridPos p) { return p.y * tileNumX + p.x; }
 int MapController::GetHeuristic(GridPos a, GridPos b) const {
   // Wide, and saturated: cells may come from anywhere an int reaches.
   const int64_t d = std::abs(int64_t{a.x} - b.x) + std::abs(int64_t{a.y} - b.y);
-  return d < INT_MAX ? static_cast<int>(d) : INT_MAX;
+  return safe_int::Clamp(d);
 }
 
 GridPos MapController::GetShortestPos() {

@@ -1,7 +1,6 @@
 #include "map/MapWnd.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "map/MapSys.h"
 #include "shell/Constants.h"
 #include "shell/GameRoot.h"
+#include "shell/SafeInt.h"
 #include "shell/StoryFlags.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
@@ -214,13 +214,6 @@ const Layout& HudLayout() {
     return l;
   }();
   return layout;
-}
-
-// A saturated sum: the numbers of a save or a table may sit at the end of the
-// int range, and a bonus must not wrap them round.
-int Plus(int a, int b) {
-  const int64_t s = int64_t{a} + b;
-  return static_cast<int>(std::clamp<int64_t>(s, INT_MIN, INT_MAX));
 }
 
 // Opens a window through its service's own operation; one a later part of
@@ -473,7 +466,7 @@ void MapWnd::onBtn02Clicked() {
 
 void MapWnd::onBtnProp01Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->getStoryDate(325) != 1) {
+  if (s->getStoryDate(StoryFlag::SomersaultCloud) != 1) {
     MapSys::Instance->showTiShi("尚未获得筋斗云，无法使用该道具！");
   } else if (s->i_JDYNum <= 0) {
     MapSys::Instance->showConfirmWnd(Confirm_03, true);
@@ -521,13 +514,13 @@ void MapWnd::flip(int64_t tx, int64_t ty) {
     return;
   }
   s->setHeroPos({static_cast<int>(tx), static_cast<int>(ty)});
-  s->setFanZhuanNum(Plus(s->i_fanZhuanNum, -1));
+  s->setFanZhuanNum(safe_int::Add(s->i_fanZhuanNum, -1));
   MapSys::Instance->EnterMap();
 }
 
 void MapWnd::onBtnProp03Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->getStoryDate(326) != 1) {
+  if (s->getStoryDate(StoryFlag::DemonMirror) != 1) {
     MapSys::Instance->showTiShi("尚未获得照妖镜，无法使用该道具！");
   } else if (s->i_ZYJNum <= 0) {
     MapSys::Instance->showConfirmWnd(Confirm_02, true);
@@ -539,7 +532,7 @@ void MapWnd::onBtnProp03Clicked() {
 }
 
 void MapWnd::onBtnProp04Clicked() {
-  if (SaveSys::Instance->getStoryDate(327) == 1) {
+  if (SaveSys::Instance->getStoryDate(StoryFlag::BananaFan) == 1) {
     // Not used up: a second wave of the fan finds nothing left to clear.
     if (MapController::Instance != nullptr) MapController::Instance->deleteAllTangJiao();
   } else {
@@ -567,7 +560,7 @@ void MapWnd::onBtnPropStoreClicked() {
 
 void MapWnd::onBtnChargeClicked() {
   SaveSys* s = SaveSys::Instance;
-  s->setGoldNum(Plus(s->i_gold, 1000));
+  s->setGoldNum(safe_int::Add(s->i_gold, 1000));
   MapSys::Instance->showTiShi("钱币+1000");
 }
 
@@ -623,9 +616,9 @@ bool MapWnd::isCanLead(int target) {
     default: break;
   }
   switch (target) {
-    case 0: s->setHpNum(Plus(s->i_hp, 1000)); break;
-    case 1: s->setAtNum(Plus(s->i_at, 25)); break;
-    case 2: s->setDfNum(Plus(s->i_df, 20)); break;
+    case 0: s->setHpNum(safe_int::Add(s->i_hp, 1000)); break;
+    case 1: s->setAtNum(safe_int::Add(s->i_at, 25)); break;
+    case 2: s->setDfNum(safe_int::Add(s->i_df, 20)); break;
     default: break;
   }
   return true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
@@ -11,6 +10,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "shell/Constants.h"
+#include "shell/SafeInt.h"
 #include "shell/StoryFlags.h"
 #include "sound/SoundSys.h"
 #include "story/StorySys.h"
@@ -150,13 +150,6 @@ void RoleController::delayMoveNext() {
 
 namespace {
 
-// Numbers of the game in progress may already stand anywhere an int reaches
-// (a story chain, a damaged save): sums are held at the ends of the range.
-int Plus(int a, int64_t b) {
-  const int64_t sum = int64_t{a} + b;
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 constexpr int kStoneDoor = 83;
 constexpr int kFreeGoldNpc = 217;
 constexpr int kYellowDoor = 25, kBlueDoor = 26, kRedDoor = 27;
@@ -216,15 +209,15 @@ const Pickup kPickups[] = {
 
 void Take(const Pickup& p) {
   SaveSys* s = SaveSys::Instance;
-  if (p.hp != 0) s->setHpNum(Plus(s->i_hp, p.hp));
-  if (p.at != 0) s->setAtNum(Plus(s->i_at, p.at));
-  if (p.df != 0) s->setDfNum(Plus(s->i_df, p.df));
-  if (p.gold != 0) s->setGoldNum(Plus(s->i_gold, p.gold));
-  if (p.yellow != 0) s->setYellowKeyNum(Plus(s->i_yellowKeyNum, p.yellow));
-  if (p.blue != 0) s->setBlueKeyNum(Plus(s->i_blueKeyNum, p.blue));
-  if (p.red != 0) s->setRedKeyNum(Plus(s->i_redKeyNum, p.red));
-  if (p.fanZhuan != 0) s->setFanZhuanNum(Plus(s->i_fanZhuanNum, p.fanZhuan));
-  if (p.jieDu != 0) s->setJieDuNum(Plus(s->i_jieDuNum, p.jieDu));
+  if (p.hp != 0) s->setHpNum(safe_int::Add(s->i_hp, p.hp));
+  if (p.at != 0) s->setAtNum(safe_int::Add(s->i_at, p.at));
+  if (p.df != 0) s->setDfNum(safe_int::Add(s->i_df, p.df));
+  if (p.gold != 0) s->setGoldNum(safe_int::Add(s->i_gold, p.gold));
+  if (p.yellow != 0) s->setYellowKeyNum(safe_int::Add(s->i_yellowKeyNum, p.yellow));
+  if (p.blue != 0) s->setBlueKeyNum(safe_int::Add(s->i_blueKeyNum, p.blue));
+  if (p.red != 0) s->setRedKeyNum(safe_int::Add(s->i_redKeyNum, p.red));
+  if (p.fanZhuan != 0) s->setFanZhuanNum(safe_int::Add(s->i_fanZhuanNum, p.fanZhuan));
+  if (p.jieDu != 0) s->setJieDuNum(safe_int::Add(s->i_jieDuNum, p.jieDu));
 }
 
 // A door opens with one key of its colour and is gone; without one nothing
@@ -309,7 +302,7 @@ void RoleController::enterMapObject(GridPos targetPos) {
       if (!m) return;
       if (m->dead_mapChange != 0) StorySys::Instance->checkMapChange(m->dead_mapChange);
       if (m->dead_story != 0) StorySys::Instance->showStory(m->dead_story);
-      if (m->dead_gold != 0) s->setGoldNum(Plus(s->i_gold, m->dead_gold));
+      if (m->dead_gold != 0) s->setGoldNum(safe_int::Add(s->i_gold, m->dead_gold));
       return;
     }
     case OT_Npc:
@@ -370,7 +363,7 @@ void RoleController::checkSpecialAttack() {
     return onGrid(cx, cy) ? mc->getMapObj(floor, static_cast<int>(cx), static_cast<int>(cy)) : eng::SceneObject();
   };
   const auto hurt = [&](int64_t amount, int kind) {
-    s->setHpNum(Plus(s->i_hp, -amount));
+    s->setHpNum(safe_int::Add(s->i_hp, -amount));
     addHurtNum(static_cast<float>(amount), kind);
   };
 

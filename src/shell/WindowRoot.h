@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Engine.h"
 
@@ -39,6 +40,18 @@ class WindowRoot {
 
  private:
   friend std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc&, eng::SceneObject);
+};
+
+// A window's own work of every frame (a countdown, a refit to the screen).
+// It sits on the window's root object, which the window owns, so whatever
+// the work captures of the window lives at least as long as it does.
+class EachFrame : public eng::Component {
+ public:
+  explicit EachFrame(std::function<void()> work) : work_(std::move(work)) {}
+  void Update(float) override { work_(); }
+
+ private:
+  std::function<void()> work_;
 };
 
 // Stretches a panel over the usable screen rectangle, once, when created.

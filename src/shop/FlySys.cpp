@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/SafeInt.h"
 #include "shop/FlyWnd.h"
-#include "shop/StorePrices.h"
 #include "state/SaveSys.h"
 
 FlySys* FlySys::Instance = nullptr;
@@ -26,7 +26,7 @@ void FlySys::InitSys() {
 int FlySys::getMaxFloor() const {
   int max = 0;
   // The basement counts above the tower: -10 .. -1 weigh as 71 .. 80.
-  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, f <= 0 ? shop::AddClamped(f, 81) : f);
+  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, f <= 0 ? safe_int::Add(f, 81) : f);
   return max;
 }
 

@@ -5,8 +5,8 @@
 
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
+#include "shell/SafeInt.h"
 #include "shop/FlySys.h"
-#include "shop/StorePrices.h"
 #include "state/SaveSys.h"
 
 void FlyWnd::InitWnd() {
@@ -63,7 +63,7 @@ void ItemFly::onBtnFloorClicked() {
   }
   if (!target) return;
   SaveSys& s = *SaveSys::Instance;
-  s.setJDYNum(shop::AddClamped(s.i_JDYNum, -1));
+  s.setJDYNum(safe_int::Add(s.i_JDYNum, -1));
   FlySys::Instance->flyWnd->SetWndState(false);
   MapSys::Instance->teleportMap(target);
 }

@@ -1,17 +1,11 @@
-// The stores' prices, and sums on the player's numbers that cannot overflow
-// (a damaged save may hold any int).
+// The stores' prices.
 #pragma once
 
 #include <array>
-#include <climits>
+
+#include "shell/SafeInt.h"
 
 namespace shop {
-
-// a + b, held within int.
-constexpr int AddClamped(int a, long long b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-}
 
 // The map store's base price on a floor.
 constexpr int ZeroPrice(int floor) {
@@ -33,7 +27,7 @@ inline constexpr int kShaSengLeader = 3;
 // fifths, computed in single precision and truncated (0.8f is a hair above
 // 0.8, so the truncation never drops below the exact four fifths).
 constexpr int MapStorePrice(int zeroPrice, int buyNum, int leaderIndex) {
-  const int price = AddClamped(zeroPrice, buyNum);
+  const int price = safe_int::Add(zeroPrice, buyNum);
   if (leaderIndex != kShaSengLeader) return price;
   return static_cast<int>(static_cast<float>(price) * 0.8f);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "map/MapSys.h"
+#include "shell/SafeInt.h"
 #include "shell/Ui.h"
 #include "shop/StorePrices.h"
 #include "state/SaveSys.h"
@@ -12,10 +13,15 @@ namespace {
 constexpr const char* kTooPoor = "金币不足！";
 constexpr const char* kBought = "购买成功！";
 
-void ShowOnly(std::vector<eng::SceneObject>& markers, int index) {
+// Both stores mark the chosen row alone; an index past the rows is ignored.
+void Select(std::vector<eng::SceneObject>& markers, int index, int& selected) {
+  if (index < 0 || index >= static_cast<int>(markers.size())) return;
+  selected = index;
   for (auto& m : markers) m.SetActive(false);
   markers[static_cast<size_t>(index)].SetActive(true);
 }
+
+void ShowGold(eng::SceneObject& text) { text.SetText(std::to_string(SaveSys::Instance->i_gold)); }
 
 }  // namespace
 
@@ -39,13 +45,9 @@ void MapStoreWnd::reflushPrice() {
   for (auto& t : text_priceVec) t.SetText(text);
 }
 
-void MapStoreWnd::reflushGold() { text_gold.SetText(std::to_string(SaveSys::Instance->i_gold)); }
+void MapStoreWnd::reflushGold() { ShowGold(text_gold); }
 
-void MapStoreWnd::setSelectIndex(int selectIndex) {
-  if (selectIndex < 0 || selectIndex >= static_cast<int>(img_selectVec.size())) return;
-  m_selectIndex = selectIndex;
-  ShowOnly(img_selectVec, selectIndex);
-}
+void MapStoreWnd::setSelectIndex(int selectIndex) { Select(img_selectVec, selectIndex, m_selectIndex); }
 
 void MapStoreWnd::onBtnSureClicked() {
   SaveSys& s = *SaveSys::Instance;
@@ -54,14 +56,14 @@ void MapStoreWnd::onBtnSureClicked() {
     MapSys::Instance->showTiShi(kTooPoor);
     return;
   }
-  s.setGoldNum(shop::AddClamped(s.i_gold, -static_cast<long long>(price)));
+  s.setGoldNum(safe_int::Sub(s.i_gold, price));
   switch (m_selectIndex) {
-    case 0: s.setAtNum(shop::AddClamped(s.i_at, 3)); break;
-    case 1: s.setDfNum(shop::AddClamped(s.i_df, 3)); break;
-    case 2: s.setHpNum(shop::AddClamped(s.i_hp, 500)); break;
+    case 0: s.setAtNum(safe_int::Add(s.i_at, 3)); break;
+    case 1: s.setDfNum(safe_int::Add(s.i_df, 3)); break;
+    case 2: s.setHpNum(safe_int::Add(s.i_hp, 500)); break;
     default: break;
   }
-  s.setBuyNum(s.i_curFloor, shop::AddClamped(s.getBuyNum(s.i_curFloor), 1));
+  s.setBuyNum(s.i_curFloor, safe_int::Add(s.getBuyNum(s.i_curFloor), 1));
   reflushPrice();
   reflushGold();
   MapSys::Instance->showTiShi(kBought);
@@ -76,13 +78,9 @@ void PropStoreWnd::InitWnd() {
   reflushGold();
 }
 
-void PropStoreWnd::reflushGold() { text_gold.SetText(std::to_string(SaveSys::Instance->i_gold)); }
+void PropStoreWnd::reflushGold() { ShowGold(text_gold); }
 
-void PropStoreWnd::setSelectIndex(int selectIndex) {
-  if (selectIndex < 0 || selectIndex >= static_cast<int>(img_selectVec.size())) return;
-  m_selectIndex = selectIndex;
-  ShowOnly(img_selectVec, selectIndex);
-}
+void PropStoreWnd::setSelectIndex(int selectIndex) { Select(img_selectVec, selectIndex, m_selectIndex); }
 
 void PropStoreWnd::onBtnSureClicked() {
   if (m_selectIndex < 0 || m_selectIndex >= static_cast<int>(shop::kPropPrices.size())) return;
@@ -94,11 +92,11 @@ void PropStoreWnd::onBtnSureClicked() {
   }
   s.setGoldNum(s.i_gold - price);
   switch (m_selectIndex) {
-    case 0: s.setYellowKeyNum(shop::AddClamped(s.i_yellowKeyNum, 1)); break;
-    case 1: s.setJieDuNum(shop::AddClamped(s.i_jieDuNum, 1)); break;
-    case 2: s.setBlueKeyNum(shop::AddClamped(s.i_blueKeyNum, 1)); break;
-    case 3: s.setFanZhuanNum(shop::AddClamped(s.i_fanZhuanNum, 1)); break;
-    case 4: s.setRedKeyNum(shop::AddClamped(s.i_redKeyNum, 1)); break;
+    case 0: s.setYellowKeyNum(safe_int::Add(s.i_yellowKeyNum, 1)); break;
+    case 1: s.setJieDuNum(safe_int::Add(s.i_jieDuNum, 1)); break;
+    case 2: s.setBlueKeyNum(safe_int::Add(s.i_blueKeyNum, 1)); break;
+    case 3: s.setFanZhuanNum(safe_int::Add(s.i_fanZhuanNum, 1)); break;
+    case 4: s.setRedKeyNum(safe_int::Add(s.i_redKeyNum, 1)); break;
     default: break;
   }
   reflushGold();

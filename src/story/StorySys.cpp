@@ -1,7 +1,6 @@
 #include "story/StorySys.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -10,6 +9,7 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "shell/SafeInt.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StoryWnd.h"
@@ -45,13 +45,6 @@ void WalkChain(const CfgTable<Row>& table, const char* tableName, int first, Nex
 }
 
 }  // namespace
-
-int SaturatingAdd(int a, int b) {
-  const int64_t sum = static_cast<int64_t>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 StorySys::~StorySys() {
   if (Instance == this) Instance = nullptr;
@@ -116,14 +109,14 @@ void StorySys::checkNumChange(int numChangeId) {
       [s](const CfgNumChange& row) {
         const int n = row.changeNum;
         switch (row.changeType) {
-          case 1: s->setHpNum(SaturatingAdd(s->i_hp, n)); break;
-          case 2: s->setAtNum(SaturatingAdd(s->i_at, n)); break;
-          case 3: s->setDfNum(SaturatingAdd(s->i_df, n)); break;
-          case kGoldType: s->setGoldNum(SaturatingAdd(s->i_gold, n)); break;
-          case 5: s->setYellowKeyNum(SaturatingAdd(s->i_yellowKeyNum, n)); break;
-          case 6: s->setBlueKeyNum(SaturatingAdd(s->i_blueKeyNum, n)); break;
-          case 7: s->setRedKeyNum(SaturatingAdd(s->i_redKeyNum, n)); break;
-          case 9: s->setXinRenNum(SaturatingAdd(s->i_xinRenNum, n)); break;
+          case 1: s->setHpNum(safe_int::Add(s->i_hp, n)); break;
+          case 2: s->setAtNum(safe_int::Add(s->i_at, n)); break;
+          case 3: s->setDfNum(safe_int::Add(s->i_df, n)); break;
+          case kGoldType: s->setGoldNum(safe_int::Add(s->i_gold, n)); break;
+          case 5: s->setYellowKeyNum(safe_int::Add(s->i_yellowKeyNum, n)); break;
+          case 6: s->setBlueKeyNum(safe_int::Add(s->i_blueKeyNum, n)); break;
+          case 7: s->setRedKeyNum(safe_int::Add(s->i_redKeyNum, n)); break;
+          case 9: s->setXinRenNum(safe_int::Add(s->i_xinRenNum, n)); break;
           default: break;  // 8 and unknown types change nothing; the chain goes on
         }
         return true;

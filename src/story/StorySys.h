@@ -34,7 +34,3 @@ class StorySys {
  private:
   void ShowIn(StoryWnd* wnd, int storyId);
 };
-
-// a + b for two table numbers, held at the ends of the int range instead of
-// overflowing.
-int SaturatingAdd(int a, int b);

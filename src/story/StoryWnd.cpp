@@ -8,6 +8,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "shell/GameRoot.h"
+#include "shell/SafeInt.h"
 #include "shell/StoryFlags.h"
 #include "shell/Ui.h"
 #include "shell/WindowDesc.h"
@@ -37,16 +38,6 @@ void BattleAt(int floor, int x, int y) {
 
 const char* const kZhuBaJieJoins =
     "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！";
-
-// Refits the window when the screen changes shape while it is shown.
-class StoryWndFitter : public eng::Component {
- public:
-  explicit StoryWndFitter(StoryWnd* wnd) : wnd_(wnd) {}
-  void Update(float) override { wnd_->FitToScreen(); }
-
- private:
-  StoryWnd* wnd_;  // the window owns the object this sits on
-};
 
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
@@ -108,7 +99,8 @@ void StoryWnd::Bind(WindowBinder& b) {
   b.Handler("onTapped", [this] { onTapped(); });
   b.Handler("onBtn01Clicked", [this] { onBtn01Clicked(); });
   b.Handler("onBtn02Clicked", [this] { onBtn02Clicked(); });
-  b.Root().AddComponent<StoryWndFitter>(this);
+  // Refits the window when the screen changes shape while it is shown.
+  b.Root().AddComponent<EachFrame>([this] { FitToScreen(); });
   FitToScreen();
 }
 
@@ -242,7 +234,7 @@ void StoryWnd::EndConversation(int lastPageId) {
   MapSys* map = MapSys::Instance;
   switch (lastPageId) {
     case 3:
-      s->setHpNum(SaturatingAdd(s->i_hp, 1000));
+      s->setHpNum(safe_int::Add(s->i_hp, 1000));
       map->reflushLeaderState(0);
       map->showImportantTishi("唐僧入队，生命+1000", true);
       break;
@@ -270,7 +262,7 @@ void StoryWnd::EndConversation(int lastPageId) {
       map->showTiShi("获得白龙马，唐僧领队时额外获得移动速度提升效果！");
       break;
     case 113:
-      s->setAtNum(SaturatingAdd(s->i_at, 20));
+      s->setAtNum(safe_int::Add(s->i_at, 20));
       map->showTiShi("获得小白龙的祝福，攻击+20！");
       break;
     case 136:

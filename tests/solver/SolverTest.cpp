@@ -1,0 +1,189 @@
+// The solver's model against the game's rules on small cases, and the search
+// and the greedy hero on fixture towers drawn as plans.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../config/ConfigFixture.h"
+#include "Solver.h"
+
+namespace {
+
+using solver::Fight;
+using solver::ResolveFight;
+
+TEST(SolverFight, OutcomesOfTheAutomaticBattle) {
+  constexpr int kNone = INT_MIN;
+  struct Case {
+    const char* what;
+    int hp, at, df, mHp, mAt, mDf, escapeAt;
+    Fight::Outcome outcome;
+    int exchanges, hpAfter;
+  };
+  const Case cases[] = {
+      {"four blows, three answered", 500, 30, 10, 100, 20, 5, kNone, Fight::Win, 4, 470},
+      {"a blow to exactly 0 is not answered", 500, 30, 10, 50, 20, 5, kNone, Fight::Win, 2, 490},
+      {"neither side can hurt: refused at once", 500, 10, 10, 100, 10, 10, kNone, Fight::Lose, 0, 500},
+      {"the hero cannot hurt it", 100, 10, 10, 100, 20, 10, kNone, Fight::Lose, 10, 0},
+      {"the hero falls before the monster", 25, 30, 10, 100, 20, 5, kNone, Fight::Lose, 3, -5},
+      {"cunning: flees at a fifth, life kept", 500, 30, 10, 100, 20, 0, 20, Fight::Escape, 3, 500},
+      {"killed rather than fled when the blow reaches 0", 500, 50, 10, 100, 20, 0, 20, Fight::Win, 2, 490},
+      {"dies before it can flee", 15, 30, 10, 100, 20, 0, 20, Fight::Lose, 2, -5},
+      {"huge numbers do not overflow", INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, -5, kNone, Fight::Win, 1, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    const Fight f = ResolveFight(c.hp, c.at, c.df, c.mHp, c.mAt, c.mDf, c.escapeAt);
+    EXPECT_EQ(f.outcome, c.outcome) << c.what;
+    EXPECT_EQ(f.exchanges, c.exchanges) << c.what;
+    EXPECT_EQ(f.hpAfter, c.hpAfter) << c.what;
+  }
+}
+
+// The routes the game's search takes, ties and all.
+TEST(SolverRoute, TheGamesRoutes) {
+  using Route = std::vector<std::pair<int, int>>;
+  struct Case {
+    int sx, sy, tx, ty;
+    std::vector<std::pair<int, int>> walls;
+    Route route;
+  };
+  const Case cases[] = {
+      {5, 5, 7, 7, {}, {{6, 5}, {7, 5}, {7, 6}, {7, 7}}},
+      {5, 5, 3, 3, {}, {{4, 5}, {4, 4}, {4, 3}, {3, 3}}},
+      {5, 5, 3, 7, {}, {{4, 5}, {3, 5}, {3, 6}, {3, 7}}},
+      {5, 5, 7, 5, {{6, 4}, {6, 5}, {6, 6}}, {{5, 4}, {5, 3}, {6, 3}, {7, 3}, {7, 4}, {7, 5}}},
+      // Cells are never opened again, so this one takes 9 steps where 7 would do.
+      {6, 9, 0, 10, {{1, 10}}, {{5, 9}, {4, 9}, {4, 10}, {3, 10}, {2, 10}, {2, 9}, {1, 9}, {0, 9}, {0, 10}}},
+  };
+  for (const Case& c : cases) {
+    solver::FloorView v;
+    v.cover.fill(-1);
+    v.anchor.fill(-1);
+    v.blocked.fill(false);
+    for (auto [x, y] : c.walls) v.blocked[solver::CellIndex(x, y)] = true;
+    const solver::Walk w = solver::FindRoute(v, c.sx, c.sy, c.tx, c.ty);
+    EXPECT_TRUE(w.ok);
+    EXPECT_EQ(w.route, c.route) << "to (" << c.tx << ", " << c.ty << ")";
+  }
+}
+
+// A tower written from plans (top line = row 10) and a few extra rows.
+class SolverTower : public cfgtest::ConfigTest {
+ protected:
+  struct Extra {
+    std::string monsters, stories, triggers, teleporters;
+  };
+  void Load(const std::map<int, std::vector<std::string>>& plans, const Extra& extra = {}) {
+    const char* objs =
+        "<i id=\"3\"><type>2</type><prefab>wall01</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"10\"><type>5</type><prefab>stair_up</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"22\"><type>0</type><prefab>key_yellow</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"25\"><type>0</type><prefab>door_yellow</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"31\"><type>0</type><prefab>med_red</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"33\"><type>0</type><prefab>gem_red</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"40\"><type>3</type><prefab>m_slime</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"90\"><type>4</type><prefab>npc_monk</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"163\"><type>0</type><prefab>talisman</prefab><width>1</width><height>1</height></i>"
+        "<i id=\"216\"><type>0</type><prefab>end_gate</prefab><width>1</width><height>1</height></i>";
+    const std::map<char, int> legend = {{'#', 3}, {'U', 10}, {'y', 22}, {'Y', 25}, {'r', 31}, {'A', 33},
+                                        {'H', 35}, {'m', 40}, {'P', 90}, {'T', 163}, {'E', 216}};
+    std::ostringstream map;
+    for (const auto& [floor, rows] : plans) {
+      for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t x = 0; x < rows[r].size(); ++x) {
+          const auto it = legend.find(rows[r][x]);
+          if (it == legend.end()) continue;
+          const int y = static_cast<int>(rows.size() - 1 - r);
+          map << "<c id=\"" << floor * 1000 + y * 11 + static_cast<int>(x) + 1 << "\"><floor>" << floor
+              << "</floor><posX>" << x << "</posX><posY>" << y << "</posY><objId>" << it->second
+              << "</objId></c>";
+        }
+      }
+    }
+    Write("ResCfgs/mapObj", cfgtest::Doc(objs));
+    Write("ResCfgs/map", cfgtest::Doc(map.str()));
+    Write("ResCfgs/monster", cfgtest::Doc(extra.monsters));
+    Write("ResCfgs/story", cfgtest::Doc(extra.stories));
+    Write("ResCfgs/storyTrigger", cfgtest::Doc(extra.triggers));
+    Write("ResCfgs/teleporter", cfgtest::Doc(extra.teleporters));
+    for (const char* t : {"ResCfgs/mapchange", "ResCfgs/numChange", "ResCfgs/select", "ResCfgs/wallTrigger",
+                          "ResCfgs/fenceTrigger"}) {
+      Write(t, cfgtest::Doc(""));
+    }
+    svc.InitSvc();
+    tower_ = std::make_unique<solver::Tower>(svc);
+  }
+  std::unique_ptr<solver::Tower> tower_;
+};
+
+// One key, two doors: the nearer one hides only a potion.
+TEST_F(SolverTower, TheSearchKeepsTheKeyTheGreedyHeroSpends) {
+  Load({{1, {"###########", "EY..HyYr###"}}});
+  solver::Solver s(*tower_);
+  const auto greedy = s.Greedy(s.NewGame());
+  EXPECT_LT(greedy.final.ending, 0);
+  EXPECT_EQ(greedy.final.n.hp, 650);  // it took the potion behind the near door
+
+  const auto rep = s.Search(s.NewGame());
+  EXPECT_TRUE(rep.exhausted);
+  ASSERT_EQ(rep.endings.size(), 1u);
+  const auto& plan = rep.endings[0];
+  EXPECT_EQ(plan.ending, 2);
+  EXPECT_EQ(plan.final.n.hp, 500);
+  EXPECT_EQ(plan.final.hx, 0);
+  const auto& lines = plan.script.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "press LobbyScene.onBtnNewClicked");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("tap-cell", 0) == 0; }),
+            3);  // the key, the far door, the gate
+  const std::string text = solver::ScriptText(plan, "fixture");
+  EXPECT_NE(text.find("# expect ending 2\n"), std::string::npos);
+  EXPECT_NE(text.find("# expect i_hp 500 "), std::string::npos);
+}
+
+// A monster too strong until the gem behind it on the other floor is taken;
+// the monk's page raises the attack once. Fights, stairs and pages together.
+TEST_F(SolverTower, StairsPagesAndAFightWonOnlyWhenStrongEnough) {
+  Extra extra;
+  extra.monsters = "<m id=\"1\"><mapObjId>40</mapObjId><hp>30</hp><at>30</at><df>14</df><dead_gold>5</dead_gold></m>";
+  extra.stories = "<s id=\"1000\"><speakerId>90</speakerId><words>w</words><numChangeId>0</numChangeId></s>";
+  extra.triggers = "<t id=\"1\"><floor>2</floor><posX>2</posX><posY>1</posY><storyId>1000</storyId></t>";
+  extra.teleporters =
+      "<t id=\"1\"><fromFloor>1</fromFloor><fromPosX>9</fromPosX><fromPosY>0</fromPosY><targetFloor>2</targetFloor>"
+      "<targetPosX>0</targetPosX><targetPosY>0</targetPosY></t>"
+      "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>1</fromPosY><targetFloor>1</targetFloor>"
+      "<targetPosX>8</targetPosX><targetPosY>0</targetPosY></t>";
+  Load({{1, {"###########", "Em..H....U#"}}, {2, {"U#P########", "H...A######"}}}, extra);
+  solver::Solver s(*tower_);
+  const auto rep = s.Search(s.NewGame());
+  ASSERT_EQ(rep.endings.size(), 1u);
+  const auto& plan = rep.endings[0];
+  // Attack 17 against defence 14: 10 blows, 9 answered with 20 each (with
+  // attack 15 it would take 30 blows and more life than the hero has).
+  EXPECT_EQ(plan.final.n.at, 17);
+  EXPECT_EQ(plan.final.n.hp, 500 - 9 * 20);
+  EXPECT_TRUE(plan.final.Flag(1000));
+  EXPECT_EQ(plan.final.n.gold, 5);
+  EXPECT_EQ(plan.final.floor, 1);
+}
+
+// The gate stands in a room without a door: only the talisman's flip from
+// the far corner of the hero's room lands beside it.
+TEST_F(SolverTower, AFlipIntoARoomWithoutADoor) {
+  Load({{1, {"###########", ".HT######E."}}});
+  solver::Solver s(*tower_);
+  EXPECT_LT(s.Greedy(s.NewGame()).final.ending, 0);
+  const auto rep = s.Search(s.NewGame());
+  ASSERT_EQ(rep.endings.size(), 1u);
+  EXPECT_EQ(rep.endings[0].final.n.fanZhuan, 0);
+  const auto& lines = rep.endings[0].script.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "press MapWnd.onBtnLeftRightClicked"), lines.end());
+}
+
+}  // namespace

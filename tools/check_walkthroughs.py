@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Plays every walkthrough of res/walkthrough through the headless game.
+
+Each script must bring a new game to the end window with the ending it names
+(`# expect ending N`), and the hero's numbers at the end must be the ones the
+solver predicted (`# expect i_hp ... `): a difference means the solver's model
+of the rules has drifted from the game. Prints the final numbers and the
+real-time factor (game seconds played per wall second), whose target is at
+least 500; the factor is reported, not asserted, as it depends on the machine.
+
+A script written for other tables (`# tables HASH`, the tables' hash when
+the solver wrote it) is reported as such: run the solver again.
+
+usage: check_walkthroughs.py PILGRIM_BINARY WALKTHROUGH_DIR [--cfg DIR]
+"""
+import json
+import pathlib
+import subprocess
+import sys
+import time
+
+MIN_FACTOR = 500.0
+TABLES = ["mapObj", "map", "teleporter", "story", "mapchange", "numChange", "select", "monster", "storyTrigger",
+          "wallTrigger", "fenceTrigger"]
+
+
+def tables_hash(folder):
+    h = 1469598103934665603
+    for name in TABLES:
+        path = folder / (name + ".xml")
+        data = path.read_bytes() if path.is_file() else b""
+        for byte in data:
+            h = ((h ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return f"{h:016x}"
+
+
+def game_seconds(lines):
+    total = 0.0
+    for line in lines:
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] == "wait":
+            total += float(words[1])
+        elif words[0] == "frames":
+            total += int(words[1]) / 60.0
+        else:
+            total += 1.0 / 60.0  # every other command runs one frame
+    return total
+
+
+def check(binary, script, extra, tables):
+    lines = script.read_text(encoding="utf-8").splitlines()
+    for line in lines:
+        words = line.split()
+        if len(words) == 3 and words[:2] == ["#", "tables"] and words[2] != tables:
+            return (f"{script}: written for other tables than these; run "
+                    f"build/pilgrim_solver --out {script.parent} again")
+    expect = {}
+    ending = None
+    for line in lines:
+        words = line.split()
+        if len(words) >= 3 and words[0] == "#" and words[1] == "expect":
+            if words[2] == "ending":
+                ending = int(words[3])
+            else:
+                pairs = words[2:]
+                expect.update({pairs[i]: int(pairs[i + 1]) for i in range(0, len(pairs) - 1, 2)})
+    text = "\n".join(lines) + "\nstate\n"
+    start = time.monotonic()
+    run = subprocess.run([binary, "--headless", "--script", "-", *extra], input=text.encode("utf-8"),
+                         capture_output=True, timeout=600)
+    wall = time.monotonic() - start
+    if run.returncode != 0:
+        return f"{script}: the game stopped with code {run.returncode}: {run.stderr.decode(errors='replace').strip()}"
+    states = [l for l in run.stdout.decode("utf-8", errors="replace").splitlines() if l.startswith("{")]
+    if not states:
+        return f"{script}: no state was printed"
+    state = json.loads(states[-1])
+    faults = []
+    if "StorySys.endWnd" not in state.get("windows", []):
+        faults.append("the end window is not shown")
+    pictures = [v.get("picture", "") for k, v in state.get("images", {}).items() if k.startswith("StorySys.endWnd.")]
+    if ending is not None and not any(p.endswith(f"end_{ending}") for p in pictures):
+        faults.append(f"the end window does not show ending {ending} (pictures: {pictures})")
+    save = state.get("SaveSys", {})
+    for field, value in expect.items():
+        if save.get(field) != value:
+            faults.append(f"{field} is {save.get(field)}, the solver expected {value}")
+    played = game_seconds(lines)
+    factor = played / wall if wall > 0 else float("inf")
+    numbers = ", ".join(f"{k} {save.get(k)}" for k in ("i_hp", "i_at", "i_df", "i_gold", "i_curFloor"))
+    below = f" (below the target of {MIN_FACTOR:.0f}x)" if factor < MIN_FACTOR else ""
+    print(f"{script.name}: ending {ending}: {numbers}; {played:.0f} s of play in {wall:.2f} s, "
+          f"{factor:.0f}x real time{below}")
+    return "; ".join(f"{script}: {f}" for f in faults) if faults else None
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    binary, folder, extra = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3:]
+    scripts = sorted(folder.glob("ending*.txt"))
+    if not scripts:
+        print(f"{folder}: no walkthrough", file=sys.stderr)
+        return 1
+    # The walkthroughs of res/walkthrough belong to the tables of res/ResCfgs.
+    if "--cfg" in extra:
+        cfg = pathlib.Path(extra[extra.index("--cfg") + 1])
+    else:
+        cfg = folder.resolve().parent / "ResCfgs"
+    tables = tables_hash(cfg)
+    faults = [f for f in (check(binary, s, extra, tables) for s in scripts) if f]
+    for f in faults:
+        print("error: " + f, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

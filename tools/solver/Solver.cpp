@@ -1,0 +1,566 @@
+#include "Solver.h"
+
+#include "shop/StorePrices.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <queue>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace solver {
+
+namespace {
+
+bool HasWallTrigger(const Tower& t, int floor, int x, int y) {
+  for (const auto& wt : t.res.CfgWallTriggerDic) {
+    if (wt->floor == floor && wt->posX == x && wt->posY == y) return true;
+  }
+  return false;
+}
+
+// The cells the hero can walk to from (x, y) without touching an object.
+std::array<bool, kCells> Region(const FloorView& v, int x, int y) {
+  std::array<bool, kCells> in{};
+  if (!InGrid(x, y)) return in;
+  std::vector<int> todo{CellIndex(x, y)};
+  in[todo[0]] = true;
+  while (!todo.empty()) {
+    const int c = todo.back();
+    todo.pop_back();
+    const int cx = c % kSide, cy = c / kSide;
+    const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+    for (const auto& nb : nbs) {
+      if (!InGrid(nb[0], nb[1])) continue;
+      const int i = CellIndex(nb[0], nb[1]);
+      if (in[i] || v.blocked[i]) continue;
+      in[i] = true;
+      todo.push_back(i);
+    }
+  }
+  return in;
+}
+
+// FNV-1a over the ints of a key.
+struct KeyHash {
+  uint64_t h = 1469598103934665603ull;
+  void Put(int v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((u >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  }
+};
+
+bool Dominates(const Numbers& a, const Numbers& b) {
+  return a.hp >= b.hp && a.at >= b.at && a.df >= b.df && a.gold >= b.gold && a.yk >= b.yk && a.bk >= b.bk &&
+         a.rk >= b.rk && a.jieDu >= b.jieDu && a.fanZhuan >= b.fanZhuan && a.xinRen >= b.xinRen && a.du <= b.du;
+}
+
+// Order of the best-first search: strength first, with a pull towards the
+// states further along so that an ending is found early and then improved.
+double Score(const State& s, int depth) {
+  const Numbers& n = s.n;
+  // Keys are worth more the stronger the hero: a door saves the fight or
+  // the detour a hero of that size would need.
+  const double hp = std::max(1.0, static_cast<double>(n.hp));
+  const double keys = 150.0 * n.yk + 400.0 * n.bk + 800.0 * n.rk;
+  return hp + keys * (1.0 + hp / 2000.0) + 25.0 * (static_cast<double>(n.at) + n.df) + 0.5 * n.gold +
+         30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth + 300.0 * s.top;
+}
+
+}  // namespace
+
+Solver::Solver(const Tower& t, Options o) : t_(t), o_(o) {}
+
+State Solver::NewGame() const {
+  State s;
+  s.floor = 1;
+  s.hx = t_.startX;
+  s.hy = t_.startY;
+  return s;
+}
+
+std::vector<Move> Solver::Moves(const State& s) const {
+  std::vector<Move> moves;
+  if (s.ending >= 0 || s.broken) return moves;
+  if (s.leftPage != 0 || s.rightPage != 0) {
+    for (int b : {1, 2}) moves.push_back(Move{Move::Choose, {}, b});
+    return moves;
+  }
+  if (s.storeOpen) {
+    for (int g : {0, 1, 2}) moves.push_back(Move{Move::Buy, {}, g});
+    moves.push_back(Move{Move::CloseStore, {}, 0});
+    return moves;
+  }
+
+  // Where the hero can get to: a search over the floors' stairs by the life
+  // left on arrival, each leg walked the way the game walks it.
+  struct Node {
+    int floor, x, y, hp, parent, tx, ty, legs;
+  };
+  std::vector<Node> nodes{{s.floor, s.hx, s.hy, s.n.hp, -1, 0, 0, 0}};
+  std::map<std::tuple<int, int, int>, int> nodeAt{{{s.floor, s.hx, s.hy}, 0}};
+  std::map<int, FloorView> views;
+  const auto view = [&](int f) -> const FloorView& {
+    auto it = views.find(f);
+    if (it == views.end()) it = views.emplace(f, t_.View(s, f)).first;
+    return it->second;
+  };
+  std::set<std::pair<int, int>> handled;  // (floor, object) already offered
+  std::priority_queue<std::pair<int, int>> open;
+  open.push({s.n.hp, 0});
+  std::vector<bool> done(1, false);
+  State scratch = s;
+  scratch.leftPage = scratch.rightPage = 0;
+  const auto pathTo = [&](int idx, int tx, int ty) {
+    std::vector<std::pair<int, int>> taps{{tx, ty}};
+    for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) taps.push_back({nodes[i].tx, nodes[i].ty});
+    std::reverse(taps.begin(), taps.end());
+    return taps;
+  };
+  while (!open.empty()) {
+    const auto [hp, idx] = open.top();
+    open.pop();
+    if (done[idx]) continue;
+    done[idx] = true;
+    const Node n = nodes[idx];
+    const FloorView& v = view(n.floor);
+    const auto region = Region(v, n.x, n.y);
+    for (int c = 0; c < kCells; ++c) {
+      if (!region[c]) continue;
+      const int cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        if (!InGrid(nb[0], nb[1])) continue;
+        const int ni = CellIndex(nb[0], nb[1]);
+        if (!v.blocked[ni] || v.cover[ni] < 0) continue;
+        const int oi = v.cover[ni];
+        if (!handled.insert({n.floor, oi}).second) continue;
+        const Placed& o = v.objs[oi];
+        if (o.type == OT_Teleporter) {
+          if (o_.onlyFloor != INT_MIN || n.legs >= o_.maxLegs) continue;
+          scratch.floor = n.floor;
+          scratch.hx = n.x;
+          scratch.hy = n.y;
+          scratch.n.hp = n.hp;
+          Game g(t_, scratch, nullptr);
+          if (!g.Tap(nb[0], nb[1]) || scratch.broken || g.minHp <= 0) {
+            scratch.broken = false;
+            continue;
+          }
+          const auto key = std::make_tuple(scratch.floor, scratch.hx, scratch.hy);
+          auto it = nodeAt.find(key);
+          if (it == nodeAt.end()) {
+            nodeAt[key] = static_cast<int>(nodes.size());
+            nodes.push_back({scratch.floor, scratch.hx, scratch.hy, scratch.n.hp, idx, nb[0], nb[1], n.legs + 1});
+            done.push_back(false);
+            open.push({scratch.n.hp, static_cast<int>(nodes.size()) - 1});
+          } else if (!done[it->second] && nodes[it->second].hp < scratch.n.hp) {
+            Node& m = nodes[it->second];
+            m.hp = scratch.n.hp;
+            m.parent = idx;
+            m.tx = nb[0];
+            m.ty = nb[1];
+            m.legs = n.legs + 1;
+            open.push({m.hp, it->second});
+          }
+          continue;
+        }
+        if (o.id == 83) continue;  // opened only by the story
+        if (o.type == OT_Wall && !HasWallTrigger(t_, n.floor, o.x, o.y)) continue;
+        Move walk{Move::Walk, pathTo(idx, nb[0], nb[1]), 0};
+        // A door without its key: the key bought on the way, if the gold is there.
+        const int good = o.id == 25 && s.n.yk <= 0 ? 0 : o.id == 26 && s.n.bk <= 0 ? 2 : o.id == 27 && s.n.rk <= 0 ? 4 : -1;
+        if (good >= 0) {
+          if (s.n.gold < shop::kPropPrices[good]) continue;
+          walk.buy = good;
+        }
+        moves.push_back(std::move(walk));
+      }
+    }
+  }
+
+  // Flips from the hero's own part of the floor into another part: one move
+  // per part reached, from the nearest cell that gets there.
+  const int flipBuy = s.n.fanZhuan > 0 ? -1 : 3;
+  if ((flipBuy < 0 || s.n.gold >= shop::kPropPrices[3]) && InGrid(s.hx, s.hy)) {
+    const FloorView& v = view(s.floor);
+    std::array<int, kCells> part;
+    part.fill(-1);
+    for (int c = 0; c < kCells; ++c) {
+      if (part[c] >= 0 || v.blocked[c]) continue;
+      const auto r = Region(v, c % kSide, c / kSide);
+      for (int i = 0; i < kCells; ++i) {
+        if (r[i]) part[i] = c;
+      }
+    }
+    // Nearest first: breadth-first from the hero over its own part.
+    std::array<int, kCells> dist;
+    dist.fill(-1);
+    std::vector<int> order{CellIndex(s.hx, s.hy)};
+    dist[order[0]] = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const int c = order[i], cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        if (!InGrid(nb[0], nb[1])) continue;
+        const int ni = CellIndex(nb[0], nb[1]);
+        if (dist[ni] >= 0 || v.blocked[ni]) continue;
+        dist[ni] = dist[c] + 1;
+        order.push_back(ni);
+      }
+    }
+    const int own = part[order[0]];
+    std::set<int> reached;
+    for (int c : order) {
+      const int cx = c % kSide, cy = c / kSide;
+      for (int dir : {0, 1}) {
+        const int tx = dir == 0 ? kSide - 1 - cx : cx;
+        const int ty = dir == 0 ? cy : kSide - 1 - cy;
+        const int ti = CellIndex(tx, ty);
+        if (v.cover[ti] >= 0 || part[ti] < 0 || part[ti] == own || !reached.insert(part[ti]).second) continue;
+        Move m{Move::Flip, {}, dir, flipBuy};
+        if (c != order[0]) m.taps.push_back({cx, cy});
+        moves.push_back(std::move(m));
+      }
+    }
+  }
+
+  for (int l : {s.n.leader - 1, s.n.leader + 1}) {
+    if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
+  }
+  if (s.n.du > 0 && s.n.jieDu > 0) moves.push_back(Move{Move::Antidote, {}, 0});
+  if (s.n.du > 0 && s.n.jieDu <= 0 && s.n.gold >= shop::kPropPrices[1]) moves.push_back(Move{Move::Antidote, {}, 0, 1});
+  if (s.Flag(327)) {
+    for (const Placed& o : view(s.floor).objs) {
+      if (o.id == 135) {
+        moves.push_back(Move{Move::Fan, {}, 0});
+        break;
+      }
+    }
+  }
+  return moves;
+}
+
+void Solver::Settle(Game& g) {
+  // Bounded: pages that lead into each other would otherwise go round for ever.
+  for (int i = 0; i < 100000 && g.SettleOne(); ++i) {
+  }
+}
+
+Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
+  Outcome r;
+  r.s = s;
+  Game g(t_, r.s, out);
+  bool ok = m.buy < 0 || g.PropBuy(m.buy);
+  if (ok) switch (m.kind) {
+    case Move::Walk:
+      for (size_t i = 0; ok && i < m.taps.size(); ++i) {
+        ok = g.Tap(m.taps[i].first, m.taps[i].second) && !r.s.broken;
+        // Every leg but the last is a stair that only takes the hero elsewhere.
+        if (ok && i + 1 < m.taps.size()) {
+          ok = r.s.leftPage == 0 && r.s.rightPage == 0 && !r.s.important && !r.s.storeOpen;
+        }
+      }
+      break;
+    case Move::Choose: ok = g.Choose(m.arg); break;
+    case Move::Buy: ok = g.Buy(m.arg); break;
+    case Move::CloseStore: g.CloseStore(); break;
+    case Move::Leader: ok = g.SwitchLeader(m.arg); break;
+    case Move::Antidote: ok = g.UseAntidote(); break;
+    case Move::Fan: ok = g.UseFan(); break;
+    case Move::Flip:
+      for (const auto& [x, y] : m.taps) ok = ok && g.Tap(x, y) && !r.s.broken && r.s.leftPage == 0;
+      ok = ok && g.Flip(m.arg);
+      break;
+  }
+  if (!ok) return r;
+  Settle(g);
+  r.minHp = g.minHp;
+  r.steps = g.steps;
+  r.ok = !r.s.broken && g.minHp > 0 && r.s.n.hp > 0;
+  if (r.ok) r.view = g.TakeView();
+  return r;
+}
+
+namespace {
+
+// The state's place, flags and cells, hashed: two different states sharing
+// a key is a chance of about one in 10^12 over a long search.
+uint64_t Key(const Tower& t, const State& s, const FloorView* known) {
+  KeyHash k;
+  // Where the hero is counts only as far as what it can walk to.
+  std::optional<FloorView> built;
+  if (known == nullptr || known->floor != s.floor) known = &built.emplace(t.View(s, s.floor));
+  const auto region = Region(*known, s.hx, s.hy);
+  int comp = -1;
+  for (int c = 0; c < kCells; ++c) {
+    if (region[c]) {
+      comp = c;
+      break;
+    }
+  }
+  k.Put(s.floor);
+  k.Put(comp);
+  k.Put(s.n.leader);
+  k.Put(s.storeOpen ? s.storeFloor : INT_MIN);
+  k.Put(s.leftPage);
+  k.Put(s.rightPage);
+  k.Put(s.ending);
+  k.Put(static_cast<int>(s.flags.size()));
+  for (int f : s.flags) k.Put(f);
+  k.Put(static_cast<int>(s.fences.size()));
+  for (int f : s.fences) k.Put(f);
+  k.Put(static_cast<int>(s.changes.size()));
+  for (const auto& [c, id] : s.changes) {
+    k.Put(c.floor);
+    k.Put(c.x);
+    k.Put(c.y);
+    k.Put(id);
+  }
+  for (const auto& [f, n] : s.buys) {
+    k.Put(f);
+    k.Put(n);
+  }
+  return k.h;
+}
+
+// What an expanded or forgotten state still needs: its numbers, for the
+// dominance test. The rest is memory a long search cannot afford.
+void Forget(State& s) {
+  std::vector<int>().swap(s.flags);
+  std::vector<int>().swap(s.fences);
+  std::vector<std::pair<Cell, int>>().swap(s.changes);
+  std::vector<std::pair<int, int>>().swap(s.buys);
+}
+
+}  // namespace
+
+void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
+  // Whatever lies on the hero's floor and can be taken without a scratch is
+  // taken at once: no order of play does better than having it, and the
+  // search is spared every order of picking it up.
+  for (int round = 0; round < kCells && out.s.ending < 0 && !out.s.storeOpen && out.s.leftPage == 0 &&
+                      out.s.rightPage == 0;
+       ++round) {
+    const FloorView v = t_.View(out.s, out.s.floor);
+    const auto region = Region(v, out.s.hx, out.s.hy);
+    bool took = false;
+    for (int c = 0; c < kCells && !took; ++c) {
+      if (!region[c]) continue;
+      const int cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        const Placed* o = v.CoverAt(nb[0], nb[1]);
+        if (o == nullptr || !IsFreePickup(o->id)) continue;
+        const Move m{Move::Walk, {{nb[0], nb[1]}}, 0};
+        Outcome next = Apply(out.s, m, nullptr);
+        if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) continue;
+        next.minHp = std::min(next.minHp, out.minHp);
+        out = std::move(next);
+        taken.push_back(m);
+        took = true;
+        break;
+      }
+    }
+    if (!took) break;
+  }
+}
+
+Solver::Report Solver::Search(const State& start) const {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  struct Node {
+    State s;
+    int parent;
+    std::vector<Move> moves;  // the move chosen, then the pickups taken on the spot
+    int minHp;
+    int depth;
+    bool dead;
+    bool expanded;
+  };
+  std::vector<Node> nodes;
+  std::unordered_map<uint64_t, std::vector<int>> frontier;
+  std::priority_queue<std::pair<double, int>> open;
+  Report rep;
+  std::map<int, int> bestEnding;  // ending -> node
+
+  const auto add = [&](State s, int parent, std::vector<Move> move, int minHp, int depth, const FloorView* view) {
+    std::vector<int>& same = frontier[Key(t_, s, view)];
+    for (int j : same) {
+      if (!nodes[j].dead && Dominates(nodes[j].s.n, s.n)) {
+        ++rep.pruned;
+        return;
+      }
+    }
+    const int idx = static_cast<int>(nodes.size());
+    std::erase_if(same, [&](int j) {
+      if (Dominates(s.n, nodes[j].s.n)) {
+        nodes[j].dead = true;
+        if (!nodes[j].expanded) Forget(nodes[j].s);
+        ++rep.pruned;
+        return true;
+      }
+      return false;
+    });
+    same.push_back(idx);
+    nodes.push_back(Node{std::move(s), parent, std::move(move), minHp, depth, false, false});
+    const State& st = nodes.back().s;
+    if (st.ending >= 0) {
+      auto it = bestEnding.find(st.ending);
+      if (it == bestEnding.end() || nodes[it->second].s.n.hp < st.n.hp) bestEnding[st.ending] = idx;
+      return;
+    }
+    if (st.top > rep.best.top || (st.top == rep.best.top && st.changes.size() > rep.best.changes.size())) {
+      rep.best = st;
+    }
+    open.push({Score(st, depth), idx});
+  };
+
+  add(start, -1, {}, start.n.hp, 0, nullptr);
+  const auto outOfTime = [&] {
+    return nodes.size() >= o_.maxStates ||
+           std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds;
+  };
+  const auto expand = [&](int idx) {
+    ++rep.explored;
+    const State s = nodes[idx].s;
+    const int depth = nodes[idx].depth;
+    const int minHp = nodes[idx].minHp;
+    nodes[idx].expanded = true;
+    Forget(nodes[idx].s);
+    for (const Move& m : Moves(s)) {
+      Outcome out = Apply(s, m, nullptr);
+      if (!out.ok) continue;
+      std::vector<Move> taken{m};
+      TakeFreePickups(out, taken);
+      add(std::move(out.s), idx, std::move(taken), std::min(minHp, out.minHp), depth + 1,
+          out.view ? &*out.view : nullptr);
+    }
+  };
+  bool stopped = false;
+  if (o_.beam == 0) {
+    while (!open.empty() && !(stopped = outOfTime())) {
+      const int idx = open.top().second;
+      open.pop();
+      if (!nodes[idx].dead) expand(idx);
+    }
+  } else {
+    // The queue holds one layer at a time: its best states are expanded and
+    // the rest forgotten.
+    while (!open.empty() && !(stopped = outOfTime())) {
+      std::vector<int> layer;
+      while (!open.empty() && layer.size() < o_.beam) {
+        const int idx = open.top().second;
+        open.pop();
+        if (!nodes[idx].dead) layer.push_back(idx);
+      }
+      // What falls outside the beam is never expanded, so it must not prune.
+      for (; !open.empty(); open.pop()) {
+        Node& n = nodes[open.top().second];
+        n.dead = true;
+        Forget(n.s);
+      }
+      if (o_.verbose) {
+        int top = 0;
+        for (int i : layer) top = std::max(top, nodes[i].s.top);
+        const State& b = nodes[layer.front()].s;
+        std::fprintf(stderr, "move %d: %zu states, highest floor place %d; best on floor %d, life %d, attack %d, defence %d\n",
+                     nodes[layer.front()].depth, layer.size(), top, b.floor, b.n.hp, b.n.at, b.n.df);
+      }
+      for (int idx : layer) {
+        if (!nodes[idx].dead) expand(idx);
+        if ((stopped = outOfTime())) break;
+      }
+      if (stopped) break;
+    }
+  }
+  rep.exhausted = !stopped;
+  rep.kept = nodes.size();
+  rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  for (const auto& [ending, idx] : bestEnding) {
+    Plan p;
+    p.ending = ending;
+    p.final = nodes[idx].s;
+    p.minHp = nodes[idx].minHp;
+    for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) {
+      p.moves.insert(p.moves.begin(), nodes[i].moves.begin(), nodes[i].moves.end());
+    }
+    p.script = Replay(start, p.moves);
+    rep.endings.push_back(std::move(p));
+  }
+  return rep;
+}
+
+Script Solver::Replay(const State& start, const std::vector<Move>& moves) const {
+  Script sc;
+  sc.Line("press LobbyScene.onBtnNewClicked");
+  sc.Line("press StorySys.startWnd");
+  sc.Wait(0.3);
+  State s = start;
+  for (const Move& m : moves) {
+    Outcome out = Apply(s, m, &sc);
+    s = std::move(out.s);
+    const Numbers& n = s.n;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "floor %d (%d, %d): life %d, attack %d, defence %d, gold %d, keys %d/%d/%d",
+                  s.floor, s.hx, s.hy, n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk);
+    sc.Comment(buf);
+  }
+  sc.Wait(0.3);
+  sc.Flush();
+  return sc;
+}
+
+Solver::GreedyResult Solver::Greedy(const State& start) const {
+  GreedyResult r;
+  State s = start;
+  for (; r.moves < 100000; ++r.moves) {
+    if (s.ending >= 0) {
+      r.stop = "reached ending " + std::to_string(s.ending);
+      break;
+    }
+    std::optional<Outcome> pick;
+    for (const Move& m : Moves(s)) {
+      // Only what takes an object, opens a cell or moves the story on: the
+      // greedy hero never goes back for more of the same.
+      if (m.kind == Move::Leader || m.kind == Move::Buy || m.buy >= 0) continue;
+      Outcome out = Apply(s, m, nullptr);
+      if (!out.ok) continue;
+      const bool onward = m.kind != Move::Walk || out.s.changes != s.changes || out.s.flags != s.flags ||
+                          out.s.fences != s.fences || out.s.ending >= 0;
+      if (!onward) continue;
+      if (!pick || out.steps < pick->steps) pick = std::move(out);
+      if (m.kind != Move::Walk) break;  // answers to windows: the first that works
+    }
+    if (!pick) {
+      r.stop = "nothing in reach it can afford";
+      break;
+    }
+    s = std::move(pick->s);
+  }
+  r.final = s;
+  return r;
+}
+
+std::string ScriptText(const Solver::Plan& p, const std::string& towerName) {
+  std::string text;
+  const Numbers& n = p.final.n;
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "# Walkthrough to ending %d of %s, written by pilgrim_solver: do not edit, run the solver again.\n"
+                "# A new game played to the end window with taps and presses only.\n"
+                "# expect ending %d\n"
+                "# expect i_hp %d i_at %d i_df %d i_gold %d i_yellowKeyNum %d i_blueKeyNum %d i_redKeyNum %d "
+                "i_curFloor %d\n"
+                "# lowest life on the way: %d\n",
+                p.ending, towerName.c_str(), p.ending, n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk, p.final.floor,
+                p.minHp);
+  text += buf;
+  for (const std::string& l : p.script.Lines()) text += l + "\n";
+  return text;
+}
+
+}  // namespace solver

@@ -1,0 +1,130 @@
+// pilgrim_solver: proves that a tower can be won. Searches the tower the
+// tables describe for the best plan to every ending, writes each plan as an
+// automation script, and plays a greedy hero to show how far grabbing the
+// nearest thing gets.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "Solver.h"
+#include "config/Tables.h"
+#include "engine/Engine.h"
+#include "engine/headless/HeadlessPlatform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tables a walkthrough was written for: FNV-1a over the eleven files in
+// loading order, as tools/check_walkthroughs.py computes it.
+std::string TablesHash(const eng::Engine& engine) {
+  uint64_t h = 1469598103934665603ull;
+  for (const TableInfo& t : kTables) {
+    std::ifstream in(engine.TextResourceFile(t.path), std::ios::binary);
+    for (char c; in.get(c);) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+void PrintNumbers(const char* label, const solver::State& s) {
+  const solver::Numbers& n = s.n;
+  std::printf("%s floor %d (%d, %d): life %d, attack %d, defence %d, gold %d, keys %d/%d/%d, poison %d, leader %d\n",
+              label, s.floor, s.hx, s.hy, n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk, n.du, n.leader);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"pilgrim_solver: searches a tower for its winning plans"};
+  std::string resRoot = "res";
+  std::string cfgDir;
+  std::string outDir;
+  size_t maxStates = 20000000;
+  double maxSeconds = 120;
+  bool greedyOnly = false;
+  size_t beam = 0;
+  int maxLegs = 4;
+  bool verbose = false;
+  app.add_option("--res", resRoot, "resource root (default res)");
+  app.add_option("--cfg", cfgDir, "read the eleven tables from DIR instead of RES/ResCfgs");
+  app.add_option("--out", outDir, "write the walkthrough scripts to DIR (one per ending found)");
+  app.add_option("--max-states", maxStates, "stop the search after this many stored states");
+  app.add_option("--max-seconds", maxSeconds, "stop the search after this many seconds");
+  app.add_option("--beam", beam, "expand the moves layer by layer, keeping the N best states of each (0: best-first)");
+  app.add_option("--max-legs", maxLegs, "at most this many stairs on the way to a target");
+  app.add_flag("--verbose", verbose, "report the beam's progress on standard error");
+  app.add_flag("--greedy-only", greedyOnly, "only play the greedy hero");
+  CLI11_PARSE(app, argc, argv);
+
+  eng::EngineOptions options;
+  options.resRoot = resRoot;
+  options.dataDir = (fs::temp_directory_path() / "pilgrim-solver").string();
+  eng::Engine engine(eng::MakeHeadlessPlatform({1920, 1080}), options);
+  if (!cfgDir.empty()) {
+    for (const TableInfo& t : kTables) engine.OverrideTextResource(t.path, (fs::path(cfgDir) / t.fileName).string());
+  }
+  ResSvc res;
+  try {
+    res.InitSvc();
+  } catch (const TableError& err) {
+    std::cerr << "error: " << err.what() << std::endl;
+    return 65;
+  }
+  const std::string towerName = cfgDir.empty() ? (fs::path(resRoot) / "ResCfgs").string() : cfgDir;
+  solver::Tower tower(res);
+  if (tower.startX < 0) {
+    std::cerr << "error: " << towerName << ": floor 1 has no hero marker (object 35)" << std::endl;
+    return 65;
+  }
+  solver::Solver::Options o;
+  o.maxStates = maxStates;
+  o.maxSeconds = maxSeconds;
+  o.beam = beam;
+  o.maxLegs = maxLegs;
+  o.verbose = verbose;
+  solver::Solver s(tower, o);
+  const solver::State start = s.NewGame();
+  std::printf("tower %s: %zu floors\n", towerName.c_str(), tower.floors.size());
+
+  const auto greedy = s.Greedy(start);
+  std::printf("greedy hero: %d moves, stopped: %s\n", greedy.moves, greedy.stop.c_str());
+  PrintNumbers("greedy hero ends on", greedy.final);
+  if (greedyOnly) return 0;
+
+  const auto rep = s.Search(start);
+  std::printf("search: %zu states explored, %zu kept, %zu dropped as dominated, %.2f s%s\n", rep.explored, rep.kept,
+              rep.pruned, rep.seconds, rep.exhausted ? (o.beam == 0 ? ", every state expanded" : ", the beam ran out of moves")
+                               : ", stopped at its limit");
+  if (rep.endings.empty()) {
+    std::printf("no ending found\n");
+    PrintNumbers("furthest state:", rep.best);
+    if (verbose) {
+      // What the furthest state could still do, and why each move fails.
+      for (const auto& m : s.Moves(rep.best)) {
+        const auto out = s.Apply(rep.best, m, nullptr);
+        std::printf("  move kind %d arg %d to", static_cast<int>(m.kind), m.arg);
+        for (auto [x, y] : m.taps) std::printf(" (%d, %d)", x, y);
+        std::printf(": %s, life after %d, lowest %d, floor %d\n", out.ok ? "ok" : "refused", out.s.n.hp, out.minHp,
+                    out.s.floor);
+      }
+    }
+    return 1;
+  }
+  for (const auto& p : rep.endings) {
+    std::printf("ending %d: final life %d, margin (lowest life on the way) %d, %zu moves, %.0f s of play\n",
+                p.ending, p.final.n.hp, p.minHp, p.moves.size(), p.script.GameSeconds());
+    PrintNumbers("  ends on", p.final);
+    if (!outDir.empty()) {
+      fs::create_directories(outDir);
+      const fs::path file = fs::path(outDir) / ("ending" + std::to_string(p.ending) + ".txt");
+      std::ofstream(file, std::ios::binary) << "# tables " << TablesHash(engine) << "\n"
+                                            << solver::ScriptText(p, towerName);
+      std::printf("  wrote %s\n", file.string().c_str());
+    }
+  }
+  return 0;
+}
