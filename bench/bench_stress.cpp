@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "../tests/TestSupport.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -28,6 +29,7 @@ struct StarterGame {
     options.resRoot = PILGRIM_SOURCE_DIR "/res";
     options.dataDir = data.string();
     engine = std::make_unique<eng::Engine>(std::move(platform), options);
+    test::UseStarterTables(*engine);
     root = std::make_unique<GameRoot>();
     root->Init();
     engine->Frame(eng::InputFrame{});

@@ -237,8 +237,8 @@ std::string ReadFile(const fs::path& file) {
   return text;
 }
 
-// The game's own tables once they make a full tower; a generated one of the
-// same size until then.
+// The game's own tables; a generated tower of the same size should they ever
+// hold fewer floors.
 class Tower {
  public:
   static const Tower& Get() {
@@ -251,17 +251,12 @@ class Tower {
 
  private:
   Tower() {
-    // The shipped tables, else the whole tower compiled from content/.
-    for (const char* dir : {"res", "content/out"}) {
-      const fs::path game = fs::path(PILGRIM_SOURCE_DIR) / dir;
-      const std::string map = ReadFile(game / "ResCfgs" / "map.xml");
-      size_t rows = 0;
-      for (size_t at = map.find("id="); at != std::string::npos; at = map.find("id=", at + 3)) ++rows;
-      if (rows >= static_cast<size_t>(kFloors * kCells)) {
-        resRoot_ = game.string();
-        break;
-      }
-    }
+    // The shipped tables, unless they are cut down to fewer floors.
+    const fs::path game = fs::path(PILGRIM_SOURCE_DIR) / "res";
+    const std::string map = ReadFile(game / "ResCfgs" / "map.xml");
+    size_t rows = 0;
+    for (size_t at = map.find("id="); at != std::string::npos; at = map.find("id=", at + 3)) ++rows;
+    if (rows >= static_cast<size_t>(kFloors * kCells)) resRoot_ = game.string();
     if (resRoot_.empty()) {
       generated_ = true;
       tmp_ = fs::temp_directory_path() / ("pilgrim-bench-tables-" + std::to_string(::getpid()));

@@ -107,12 +107,13 @@ void Tower::Write() {
 }
 
 Game::Game(const std::string& resRoot, eng::Vec2 screen, std::unique_ptr<eng::Platform> platform,
-           const std::string& dataDir) {
+           const std::string& dataDir, const std::string& cfgDir) {
   if (!platform) platform = eng::MakeHeadlessPlatform(screen);
   eng::EngineOptions options;
   options.resRoot = resRoot;
   options.dataDir = dataDir.empty() ? resRoot + "/data" : dataDir;
   engine_ = std::make_unique<eng::Engine>(std::move(platform), options);
+  if (!cfgDir.empty()) UseTables(*engine_, cfgDir);
   root_ = std::make_unique<GameRoot>();
   root_->Init();
   engine_->Frame(eng::InputFrame{});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Tables.h"
 #include "engine/Engine.h"
 #include "shell/GameRoot.h"
 
@@ -59,12 +60,27 @@ class Tower {
 // A 11 x 11 floor with nothing but floor tiles and the hero at (hx, hy).
 FloorArt OpenFloor(int floor, int hx, int hy);
 
+// The two-floor starter tower many tests play on: its tables live apart from
+// the shipped tower (tools/gen_tables.py writes them), its pictures are the
+// game's own under res/.
+inline std::string StarterCfgDir() { return PILGRIM_SOURCE_DIR "/tests/fixtures/starter/ResCfgs"; }
+// The shipped resource root, read with the starter's tables instead of its own.
+inline std::string StarterArgs() { return "--res " PILGRIM_SOURCE_DIR "/res --cfg " + StarterCfgDir(); }
+// Points an engine's eleven tables at cfgDir (the starter's by default), as
+// --cfg does; call before the tables load.
+inline void UseTables(eng::Engine& engine, const std::string& cfgDir) {
+  for (const TableInfo& t : kTables) engine.OverrideTextResource(t.path, cfgDir + "/" + t.fileName);
+}
+inline void UseStarterTables(eng::Engine& engine) { UseTables(engine, StarterCfgDir()); }
+
 class Game {
  public:
   // Builds an engine (headless unless a platform is given) and a started
-  // game root, and runs the first frame so the lobby is loaded.
+  // game root, and runs the first frame so the lobby is loaded. With cfgDir,
+  // the tables come from there instead of resRoot/ResCfgs.
   explicit Game(const std::string& resRoot, eng::Vec2 screen = {1920, 1080},
-                std::unique_ptr<eng::Platform> platform = nullptr, const std::string& dataDir = {});
+                std::unique_ptr<eng::Platform> platform = nullptr, const std::string& dataDir = {},
+                const std::string& cfgDir = {});
   ~Game();
 
   eng::Engine& engine() { return *engine_; }

@@ -390,7 +390,7 @@ TEST(Adverts, TheBinaryChoosesItsNetwork) {
     SCOPED_TRACE(std::string(c.args) + " / " + c.script);
     const std::string dir = test::MakeTempDir("ads-bin");
     std::ofstream(dir + "/script.txt") << c.script;
-    const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " + dir +
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + test::StarterArgs() + " --data " + dir +
                             "/data " + c.args + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
                             "/err.txt";
     const int status = std::system(cmd.c_str());

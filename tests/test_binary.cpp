@@ -23,11 +23,12 @@ struct GameRun {
   std::string out, err;
 };
 
-GameRun RunGame(const std::string& script, const std::string& extraArgs = {}) {
+// tower: the resource root and tables the game reads; the starter unless said.
+GameRun RunGame(const std::string& script, const std::string& extraArgs = {},
+                const std::string& tower = test::StarterArgs()) {
   const std::string dir = test::MakeTempDir("bin");
   std::ofstream(dir + "/script.txt") << script;
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " + dir +
-                          "/data " + extraArgs + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
+  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + tower + " --data " + dir + "/data " + extraArgs + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
                           "/err.txt";
   GameRun run;
   const int status = std::system(cmd.c_str());
@@ -118,7 +119,7 @@ bool Has(const std::vector<std::string>& v, const std::string& x) {
 // tests/scripts/tower_floor1.txt.
 TEST(Binary, FloorOneOfTheWholeTowerIsPlayedToFloorTwo) {
   const GameRun run = RunGame(test::ReadFileText(PILGRIM_SOURCE_DIR "/tests/scripts/tower_floor1.txt"),
-                              "--cfg " PILGRIM_SOURCE_DIR "/content/out/ResCfgs");
+                              "", "--res " PILGRIM_SOURCE_DIR "/res");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(run.states.size(), 3u);
   const auto& blessed = run.states[0];
@@ -219,11 +220,11 @@ TEST(Binary, CommandLineFaultsAreUsageErrors) {
 
 TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   const std::string cfg = test::MakeTempDir("cfg");
-  for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
+  for (const auto& entry : fs::directory_iterator(test::StarterCfgDir())) {
     fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
   }
   std::ofstream(cfg + "/monster.xml") << "<?xml version=\"1.0\"?>\n<root>\n<m id=\"1\">\n<hp>7.0</hp>\n</m>\n</root>\n";
-  const GameRun run = RunGame("state\n", "--cfg " + cfg);
+  const GameRun run = RunGame("state\n", "", "--res " PILGRIM_SOURCE_DIR "/res --cfg " + cfg);
   EXPECT_EQ(run.exitCode, 65);
   EXPECT_TRUE(run.states.empty());
   EXPECT_NE(run.err.find("monster.xml:4:"), std::string::npos) << run.err;
@@ -231,11 +232,11 @@ TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
   fs::remove_all(cfg);
 }
 
-// --check on the shipped tower, on a tower whose stairs lead nowhere, and on
+// --check on the shipped tower, on the starter, on one whose stairs lead nowhere, and on
 // one with a malformed table, which is the one fault it can report.
 TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   const std::string cfg = test::MakeTempDir("check");
-  for (const auto& entry : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/ResCfgs")) {
+  for (const auto& entry : fs::directory_iterator(test::StarterCfgDir())) {
     fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
   }
   const auto check = [&](const std::string& args) {
@@ -252,8 +253,8 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "check: 0 faults\n");
-  // The whole tower also has every fixed id of the game in its role.
-  run = check("--cfg " PILGRIM_SOURCE_DIR "/content/out/ResCfgs");
+  // So is the starter the tests play on.
+  run = check("--cfg " + test::StarterCfgDir());
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
 

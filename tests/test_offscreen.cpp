@@ -32,7 +32,8 @@ eng::sdl::Image Shot(test::Game& game, const std::string& tag) {
 TEST(Offscreen, TheLobbyIsDrawn) {
   auto platform = Offscreen({960, 540});
   ASSERT_TRUE(platform);
-  test::Game game(PILGRIM_SOURCE_DIR "/res", {960, 540}, std::move(platform), test::MakeTempDir("lobby-data"));
+  test::Game game(PILGRIM_SOURCE_DIR "/res", {960, 540}, std::move(platform), test::MakeTempDir("lobby-data"),
+                  test::StarterCfgDir());
   game.Frames(1);
   const eng::sdl::Image image = Shot(game, "lobby");
   ASSERT_EQ(image.width, 960);

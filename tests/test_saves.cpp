@@ -700,7 +700,7 @@ namespace {
 std::vector<nlohmann::json> RunWithData(const std::string& dataDir, const std::string& script) {
   const std::string dir = test::MakeTempDir("saves-bin");
   std::ofstream(dir + "/script.txt") << script;
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --data " +
+  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + test::StarterArgs() + " --data " +
                           dataDir + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
   const int status = std::system(cmd.c_str());
   EXPECT_EQ(status, 0) << test::ReadFileText(dir + "/err.txt");

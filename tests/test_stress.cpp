@@ -35,7 +35,7 @@ GameRun RunScript(const std::string& script, const std::string& mode = "--headle
   const std::string dir = test::MakeTempDir("stress");
   std::ofstream(dir + "/script.txt", std::ios::binary) << script;
   const std::string data = mode.find("--data") == std::string::npos ? " --data " + dir + "/data" : "";
-  const std::string cmd = std::string(PILGRIM_BINARY) + " " + mode + " --res " PILGRIM_SOURCE_DIR "/res" + data +
+  const std::string cmd = std::string(PILGRIM_BINARY) + " " + mode + " " + test::StarterArgs() + data +
                           " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
   GameRun run;
   const int status = std::system(cmd.c_str());
@@ -100,7 +100,7 @@ TEST(Monkey, BadArgumentsAreScriptErrors) {
 // The counts of live objects, continuations and tweens follow what the game
 // holds: a floor's worth of objects comes and goes with the map scene.
 TEST(Monkey, TheStateCountsLiveObjectsTimersAndTweens) {
-  test::Game game(PILGRIM_SOURCE_DIR "/res");
+  test::Game game(PILGRIM_SOURCE_DIR "/res", {1920, 1080}, nullptr, {}, test::StarterCfgDir());
   std::ostringstream out, err;
   ScriptRunner runner(game.root(), out, err);
   const auto live = [&] { return runner.State()["live"]; };
@@ -155,7 +155,7 @@ TEST(SaveFaults, AFailedSaveKeepsTheSlotTellsThePlayerAndTheGamePlaysOn) {
   for (FailingDisk::Step step : {FailingDisk::AtOpen, FailingDisk::AtWrite, FailingDisk::AtRename}) {
     SCOPED_TRACE(static_cast<int>(step));
     const std::string data = test::MakeTempDir("savefault");
-    test::Game game(PILGRIM_SOURCE_DIR "/res", {1920, 1080}, nullptr, data);
+    test::Game game(PILGRIM_SOURCE_DIR "/res", {1920, 1080}, nullptr, data, test::StarterCfgDir());
     std::ostringstream out, err;
     ScriptRunner runner(game.root(), out, err);
     for (const char* line : {"press LobbyScene.onBtnNewClicked", "press StorySys.startWnd", "wait 0.2",

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compiles the tower's source in content/ into the eleven tables.
 
-    python3 tools/build_tower.py                 # writes content/out/ResCfgs
+    python3 tools/build_tower.py                 # writes res/ResCfgs, the shipped tower
     python3 tools/build_tower.py --out DIR       # writes DIR/*.xml
     python3 tools/build_tower.py --verify DIR    # exit 1 when DIR differs
 
@@ -25,7 +25,7 @@ from xml.sax.saxutils import escape
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, ".."))
 CONTENT = os.path.join(ROOT, "content")
-DEFAULT_OUT = os.path.join(CONTENT, "out", "ResCfgs")
+DEFAULT_OUT = os.path.join(ROOT, "res", "ResCfgs")
 
 # The order a pilgrim climbs: the flight list of the game.
 CLIMB = list(range(1, 71)) + list(range(-10, 0)) + [0, 71]

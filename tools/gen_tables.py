@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the starter tower: the eleven tables under res/ResCfgs.
+"""Writes the starter tower, the tests' two-floor fixture: the eleven tables under
+tests/fixtures/starter/ResCfgs (its pictures are the game's, in res/Img).
 
 The floors are drawn below as ASCII plans (top line = row 10, since y grows
 upward in the game) with a legend of map-object ids; the other tables are
@@ -15,7 +16,7 @@ import sys
 from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.normpath(os.path.join(HERE, "..", "res", "ResCfgs"))
+OUT = os.path.normpath(os.path.join(HERE, "..", "tests", "fixtures", "starter", "ResCfgs"))
 
 # id: (name, type, prefab, width, height). Types: 0 none, 1 floor tile,
 # 2 wall, 3 monster, 4 character, 5 stairs, 6 shop.

@@ -4,7 +4,7 @@ to look over a floor plan without starting the game.
 
     python3 tools/render_floor.py 1 /tmp/floor1.png
     python3 tools/render_floor.py 2 /tmp/floor2.png --res res --scale 0.5
-    python3 tools/render_floor.py 30 /tmp/f30.png --cfg content/out/ResCfgs
+    python3 tools/render_floor.py 2 /tmp/starter2.png --cfg tests/fixtures/starter/ResCfgs
 
 Objects whose picture is missing or unreadable are drawn as magenta boxes.
 """

@@ -8,15 +8,18 @@ jobs=${JOBS:-$(nproc)}
 # The plain build: the binary and the benchmarks must keep compiling.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPILGRIM_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
-# The shipped tables and the pictures they name must be clean.
+# The shipped tower is what its source compiles to, and it and the pictures
+# it names are clean; so is the starter tower the tests play on.
+python3 tools/build_tower.py --verify res/ResCfgs
 build/pilgrim --check --res res
-# The whole tower's tables are what its source compiles to, and clean.
-python3 tools/build_tower.py --verify content/out/ResCfgs
-build/pilgrim --check --res res --cfg content/out/ResCfgs
-# Every walkthrough the solver wrote must reach its ending in the game.
+build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
+# Every walkthrough the solver wrote must reach its ending in the game: the
+# shipped tower's once it has them, and the starter's.
 if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
   python3 tools/check_walkthroughs.py build/pilgrim res/walkthrough
 fi
+python3 tools/check_walkthroughs.py build/pilgrim tests/fixtures/starter/walkthrough \
+  --cfg tests/fixtures/starter/ResCfgs
 # The sanitized build runs the tests. -O1, as the sanitizers' authors advise:
 # the checks stay and the stack traces stay whole, and the long random runs
 # take a minute instead of several.

@@ -4,8 +4,8 @@ floor with a pilgrim who takes every gem, potion and piece of equipment of a
 floor and fights every monster he can beat with life to spare, cheapest
 first, and prints one line per floor.
 
-    python3 tools/tower_balance.py                     # content/out/ResCfgs
-    python3 tools/tower_balance.py --cfg res/ResCfgs
+    python3 tools/tower_balance.py                     # res/ResCfgs
+    python3 tools/tower_balance.py --cfg tests/fixtures/starter/ResCfgs
 
 The fights ignore walls, doors and keys, so they are no proof that a floor
 can be played (the solver is); they show where the curve is too steep (the
@@ -24,7 +24,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CFG = os.path.normpath(os.path.join(HERE, "..", "content", "out", "ResCfgs"))
+DEFAULT_CFG = os.path.normpath(os.path.join(HERE, "..", "res", "ResCfgs"))
 CLIMB = list(range(1, 71)) + list(range(-10, 0)) + [0, 71]
 # Numbers a map object adds when taken (life, attack, defence).
 PICKUPS = {31: (150, 0, 0), 32: (400, 0, 0), 171: (600, 0, 0), 33: (0, 2, 0), 34: (0, 0, 2),

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../TestSupport.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "shell/GameRoot.h"
@@ -27,6 +28,8 @@ struct World {
     options.resRoot = PILGRIM_SOURCE_DIR "/res";
     options.dataDir = dir;
     engine = std::make_unique<eng::Engine>(eng::MakeHeadlessPlatform({1280, 720}), options);
+    // The seed saves are starter-tower games.
+    test::UseStarterTables(*engine);
     root = std::make_unique<GameRoot>();
     root->Init();
     engine->Frame(eng::InputFrame{});
