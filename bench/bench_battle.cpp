@@ -13,6 +13,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapController.h"
@@ -63,26 +64,12 @@ std::string WriteTower() {
   return root.string();
 }
 
-struct BattleWorld {
-  BattleWorld() {
+struct BattleWorld : BenchGame {
+  BattleWorld() : BenchGame(Tower()) {}
+  static const std::string& Tower() {
     static const std::string tower = WriteTower();
-    eng::EngineOptions options;
-    options.resRoot = tower;
-    options.dataDir = tower + "/data";
-    engine = std::make_unique<eng::Engine>(eng::MakeHeadlessPlatform({1920, 1080}), options);
-    root = std::make_unique<GameRoot>();
-    root->Init();
-    engine->Frame(eng::InputFrame{});
-    SaveSys::Instance->InitSys();
-    MapSys::Instance->EnterMap();
-    for (int i = 0; i < 10; ++i) engine->Frame(eng::InputFrame{});
+    return tower;
   }
-  ~BattleWorld() {
-    root.reset();
-    engine.reset();
-  }
-  std::unique_ptr<eng::Engine> engine;
-  std::unique_ptr<GameRoot> root;
 };
 
 void BM_KillPrice(benchmark::State& state) {

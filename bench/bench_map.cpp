@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapController.h"
@@ -62,28 +63,12 @@ std::string WriteTower() {
   return root.string();
 }
 
-struct MapWorld {
-  explicit MapWorld(int floor) {
+struct MapWorld : BenchGame {
+  explicit MapWorld(int floor) : BenchGame(Tower(), floor) {}
+  static const std::string& Tower() {
     static const std::string tower = WriteTower();
-    eng::EngineOptions options;
-    options.resRoot = tower;
-    options.dataDir = tower + "/data";
-    engine = std::make_unique<eng::Engine>(eng::MakeHeadlessPlatform({1920, 1080}), options);
-    root = std::make_unique<GameRoot>();
-    root->Init();
-    engine->Frame(eng::InputFrame{});
-    SaveSys::Instance->InitSys();
-    SaveSys::Instance->i_curFloor = floor;
-    MapSys::Instance->EnterMap();
-    engine->Frame(eng::InputFrame{});
-    for (int i = 0; i < 10; ++i) engine->Frame(eng::InputFrame{});
+    return tower;
   }
-  ~MapWorld() {
-    root.reset();
-    engine.reset();
-  }
-  std::unique_ptr<eng::Engine> engine;
-  std::unique_ptr<GameRoot> root;
 };
 
 void SearchCornerToCorner(benchmark::State& state, int floor) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "config/ResSvc.h"
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/HurtEffects.h"
@@ -66,16 +67,8 @@ std::string WriteTower() {
 
 void BM_StepResolve(benchmark::State& state) {
   static const std::string tower = WriteTower();
-  eng::EngineOptions options;
-  options.resRoot = tower;
-  options.dataDir = tower + "/data";
-  eng::Engine engine(eng::MakeHeadlessPlatform({1920, 1080}), options);
-  GameRoot root;
-  root.Init();
-  engine.Frame(eng::InputFrame{});
-  SaveSys::Instance->InitSys();
-  MapSys::Instance->EnterMap();
-  for (int i = 0; i < 10; ++i) engine.Frame(eng::InputFrame{});
+  BenchGame game(tower);
+  eng::Engine& engine = *game.engine;
   MapController& mc = *MapController::Instance;
   RoleController& hero = *RoleController::Instance;
   SaveSys& save = *SaveSys::Instance;
