@@ -363,7 +363,10 @@ bool IsFreePickup(int objId) {
   return false;
 }
 
-Game::Game(const Tower& t, State& s, Script* out) : t_(t), s_(s), out_(out) { minHp = s.n.hp; }
+Game::Game(const Tower& t, State& s, Script* out, const FloorView* known) : t_(t), s_(s), out_(out) {
+  minHp = s.n.hp;
+  if (known != nullptr && known->floor == s.floor) view_ = *known;
+}
 
 const FloorView& Game::Cur() {
   if (!view_) view_ = t_.View(s_, s_.floor);
@@ -430,9 +433,11 @@ bool Game::Tap(int tx, int ty) {
   // have passed since the last one.
   if (out_ != nullptr) out_->Wait(s_.tishi ? 1.05 : 0.1);
   s_.tishi = false;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "tap-cell %d %d", tx, ty);
-  Press(buf);
+  if (out_ != nullptr) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "tap-cell %d %d", tx, ty);
+    Press(buf);
+  }
   const double step = StepTime();
   for (size_t i = 0; i < w.route.size(); ++i) {
     const auto [cx, cy] = w.route[i];

@@ -149,7 +149,9 @@ Walk FindRoute(const FloorView& v, int sx, int sy, int tx, int ty);
 // sets State::broken when the plan would lean on a case left undefined.
 class Game {
  public:
-  Game(const Tower& t, State& s, Script* out);
+  // known: the view of the state's current floor, when the caller has it
+  // (copied: building a floor again costs more than copying it).
+  Game(const Tower& t, State& s, Script* out, const FloorView* known = nullptr);
 
   // A tap on a cell of the current floor and the walk that follows, up to
   // the resolution of the target; false when the game would not walk.

@@ -3,6 +3,7 @@
 #include "shop/StorePrices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -26,20 +27,23 @@ bool HasWallTrigger(const Tower& t, int floor, int x, int y) {
 std::array<bool, kCells> Region(const FloorView& v, int x, int y) {
   std::array<bool, kCells> in{};
   if (!InGrid(x, y)) return in;
-  std::vector<int> todo{CellIndex(x, y)};
+  // A flood fill over at most 121 cells: a stack on the stack, not the heap.
+  std::array<int, kCells> todo;
+  int n = 0;
+  todo[n++] = CellIndex(x, y);
   in[todo[0]] = true;
-  while (!todo.empty()) {
-    const int c = todo.back();
-    todo.pop_back();
+  while (n > 0) {
+    const int c = todo[--n];
     const int cx = c % kSide, cy = c / kSide;
-    const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
-    for (const auto& nb : nbs) {
-      if (!InGrid(nb[0], nb[1])) continue;
-      const int i = CellIndex(nb[0], nb[1]);
-      if (in[i] || v.blocked[i]) continue;
+    const auto visit = [&](int i) {
+      if (in[i] || v.blocked[i]) return;
       in[i] = true;
-      todo.push_back(i);
-    }
+      todo[n++] = i;
+    };
+    if (cy + 1 < kSide) visit(c + kSide);
+    if (cx + 1 < kSide) visit(c + 1);
+    if (cx > 0) visit(c - 1);
+    if (cy > 0) visit(c - kSide);
   }
   return in;
 }
@@ -58,21 +62,58 @@ bool Dominates(const Numbers& a, const Numbers& b) {
          a.rk >= b.rk && a.jieDu >= b.jieDu && a.fanZhuan >= b.fanZhuan && a.xinRen >= b.xinRen && a.du <= b.du;
 }
 
-// Order of the best-first search: strength first, with a pull towards the
-// states further along so that an ending is found early and then improved.
-double Score(const State& s, int depth) {
+// The life a fight would cost, with a smooth price on a monster the hero
+// cannot yet hurt: what the missing attack would cost at the store's rate.
+double FightPrice(const Numbers& n, int hp, int at, int df) {
+  const double hurt = static_cast<double>(n.at) - df;
+  const double missing = hurt >= 1 ? 0 : 1 - hurt;
+  const double blows = std::ceil(std::max(1.0, static_cast<double>(hp)) / std::max(1.0, hurt));
+  const double back = std::max(0.0, static_cast<double>(at) - n.df);
+  return std::min(1e7, (blows - 1) * back) + 400.0 * missing;
+}
+
+}  // namespace
+
+Solver::Solver(const Tower& t, Options o) : t_(t), o_(o) {
+  foes_.resize(82);
+  const State fresh = NewGame();
+  for (int f : t_.floors) {
+    const int rank = ClimbRank(f);
+    if (rank < 0) continue;
+    const FloorView v = t_.View(fresh, f);
+    for (const Placed& p : v.objs) {
+      if (p.type != OT_Monster) continue;
+      const CfgMonster* row = t_.MonsterOf(p.id);
+      if (row == nullptr) continue;
+      const CfgMonster m = FoughtMonster(t_, fresh, v, *row);
+      foes_[rank].push_back({Cell{f, p.x, p.y}, m.hp, m.at, m.df});
+    }
+  }
+}
+
+// Order of the search: strength first, with a pull towards the states
+// further along so that an ending is found early and then improved. With a
+// lookahead, attack and defence are worth the life they save in the fights
+// ahead, so that gold goes where it pays.
+double Solver::Score(const State& s, int depth) const {
   const Numbers& n = s.n;
   // Keys are worth more the stronger the hero: a door saves the fight or
   // the detour a hero of that size would need.
   const double hp = std::max(1.0, static_cast<double>(n.hp));
   const double keys = 150.0 * n.yk + 400.0 * n.bk + 800.0 * n.rk;
-  return hp + keys * (1.0 + hp / 2000.0) + 25.0 * (static_cast<double>(n.at) + n.df) + 0.5 * n.gold +
-         30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth + 300.0 * s.top;
+  double score = hp + keys * (1.0 + hp / 2000.0) + 0.5 * n.gold + 30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth +
+                 300.0 * s.top;
+  if (o_.lookahead <= 0) return score + 25.0 * (static_cast<double>(n.at) + n.df);
+  double ahead = 0;
+  for (int r = s.top; r < s.top + o_.lookahead && r < static_cast<int>(foes_.size()); ++r) {
+    // A monster beaten (or changed) is no longer ahead: a fight then costs
+    // the state nothing it had not already counted.
+    for (const Foe& f : foes_[r]) {
+      if (s.ChangeAt(f.at, -1) == -1) ahead += FightPrice(n, f.hp, f.atk, f.df);
+    }
+  }
+  return score - ahead;
 }
-
-}  // namespace
-
-Solver::Solver(const Tower& t, Options o) : t_(t), o_(o) {}
 
 State Solver::NewGame() const {
   State s;
@@ -82,7 +123,7 @@ State Solver::NewGame() const {
   return s;
 }
 
-std::vector<Move> Solver::Moves(const State& s) const {
+std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
   std::vector<Move> moves;
   if (s.ending >= 0 || s.broken) return moves;
   if (s.leftPage != 0 || s.rightPage != 0) {
@@ -103,6 +144,7 @@ std::vector<Move> Solver::Moves(const State& s) const {
   std::vector<Node> nodes{{s.floor, s.hx, s.hy, s.n.hp, -1, 0, 0, 0}};
   std::map<std::tuple<int, int, int>, int> nodeAt{{{s.floor, s.hx, s.hy}, 0}};
   std::map<int, FloorView> views;
+  if (cur != nullptr && cur->floor == s.floor) views.emplace(s.floor, *cur);
   const auto view = [&](int f) -> const FloorView& {
     auto it = views.find(f);
     if (it == views.end()) it = views.emplace(f, t_.View(s, f)).first;
@@ -250,10 +292,10 @@ void Solver::Settle(Game& g) {
   }
 }
 
-Outcome Solver::Apply(const State& s, const Move& m, Script* out) const {
+Outcome Solver::Apply(const State& s, const Move& m, Script* out, const FloorView* cur) const {
   Outcome r;
   r.s = s;
-  Game g(t_, r.s, out);
+  Game g(t_, r.s, out, cur);
   bool ok = m.buy < 0 || g.PropBuy(m.buy);
   if (ok) switch (m.kind) {
     case Move::Walk:
@@ -341,11 +383,14 @@ void Forget(State& s) {
 void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
   // Whatever lies on the hero's floor and can be taken without a scratch is
   // taken at once: no order of play does better than having it, and the
-  // search is spared every order of picking it up.
+  // search is spared every order of picking it up. A pickup refused once
+  // (its walk hurts, or it opens a page) is not tried again in this call:
+  // it stays an ordinary move.
+  std::set<std::pair<int, int>> refused;
   for (int round = 0; round < kCells && out.s.ending < 0 && !out.s.storeOpen && out.s.leftPage == 0 &&
                       out.s.rightPage == 0;
        ++round) {
-    const FloorView v = t_.View(out.s, out.s.floor);
+    const FloorView v = out.view && out.view->floor == out.s.floor ? *out.view : t_.View(out.s, out.s.floor);
     const auto region = Region(v, out.s.hx, out.s.hy);
     bool took = false;
     for (int c = 0; c < kCells && !took; ++c) {
@@ -354,10 +399,13 @@ void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
       const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
       for (const auto& nb : nbs) {
         const Placed* o = v.CoverAt(nb[0], nb[1]);
-        if (o == nullptr || !IsFreePickup(o->id)) continue;
+        if (o == nullptr || !IsFreePickup(o->id) || refused.count({nb[0], nb[1]})) continue;
         const Move m{Move::Walk, {{nb[0], nb[1]}}, 0};
-        Outcome next = Apply(out.s, m, nullptr);
-        if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) continue;
+        Outcome next = Apply(out.s, m, nullptr, &v);
+        if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) {
+          refused.insert({nb[0], nb[1]});
+          continue;
+        }
         next.minHp = std::min(next.minHp, out.minHp);
         out = std::move(next);
         taken.push_back(m);
@@ -386,6 +434,7 @@ Solver::Report Solver::Search(const State& start) const {
   std::priority_queue<std::pair<double, int>> open;
   Report rep;
   std::map<int, int> bestEnding;  // ending -> node
+  int bestIdx = -1;
 
   const auto add = [&](State s, int parent, std::vector<Move> move, int minHp, int depth, const FloorView* view) {
     std::vector<int>& same = frontier[Key(t_, s, view)];
@@ -415,6 +464,7 @@ Solver::Report Solver::Search(const State& start) const {
     }
     if (st.top > rep.best.top || (st.top == rep.best.top && st.changes.size() > rep.best.changes.size())) {
       rep.best = st;
+      bestIdx = idx;
     }
     open.push({Score(st, depth), idx});
   };
@@ -431,8 +481,9 @@ Solver::Report Solver::Search(const State& start) const {
     const int minHp = nodes[idx].minHp;
     nodes[idx].expanded = true;
     Forget(nodes[idx].s);
-    for (const Move& m : Moves(s)) {
-      Outcome out = Apply(s, m, nullptr);
+    const FloorView cur = t_.View(s, s.floor);
+    for (const Move& m : Moves(s, &cur)) {
+      Outcome out = Apply(s, m, nullptr, &cur);
       if (!out.ok) continue;
       std::vector<Move> taken{m};
       TakeFreePickups(out, taken);
@@ -480,16 +531,21 @@ Solver::Report Solver::Search(const State& start) const {
   rep.exhausted = !stopped;
   rep.kept = nodes.size();
   rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  for (const auto& [ending, idx] : bestEnding) {
+  const auto plan = [&](int idx) {
     Plan p;
-    p.ending = ending;
+    p.ending = nodes[idx].s.ending;
     p.final = nodes[idx].s;
     p.minHp = nodes[idx].minHp;
     for (int i = idx; nodes[i].parent >= 0; i = nodes[i].parent) {
       p.moves.insert(p.moves.begin(), nodes[i].moves.begin(), nodes[i].moves.end());
     }
     p.script = Replay(start, p.moves);
-    rep.endings.push_back(std::move(p));
+    return p;
+  };
+  for (const auto& [ending, idx] : bestEnding) rep.endings.push_back(plan(idx));
+  if (rep.endings.empty() && bestIdx >= 0) {
+    rep.furthest = plan(bestIdx);
+    rep.furthest.final = rep.best;  // the node itself may keep only its numbers
   }
   return rep;
 }

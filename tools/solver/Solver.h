@@ -53,6 +53,9 @@ class Solver {
     // one number of moves expanded together, only this many best kept.
     size_t beam = 0;
     bool verbose = false;  // a line per layer of the beam on standard error
+    // The search's order weighs the hero's life against the fights of this
+    // many floors from the highest reached (0: numbers alone).
+    int lookahead = 3;
   };
 
   Solver(const Tower& t, Options o);
@@ -60,8 +63,9 @@ class Solver {
 
   // A new game: floor 1, on the hero marker, every number as the game sets it.
   State NewGame() const;
-  std::vector<Move> Moves(const State& s) const;
-  Outcome Apply(const State& s, const Move& m, Script* out) const;
+  // cur: the view of the state's floor, if the caller has built it.
+  std::vector<Move> Moves(const State& s, const FloorView* cur = nullptr) const;
+  Outcome Apply(const State& s, const Move& m, Script* out, const FloorView* cur = nullptr) const;
   // Answers every window that needs no decision.
   static void Settle(Game& g);
 
@@ -80,6 +84,7 @@ class Solver {
     bool exhausted = false;  // every undominated state was expanded
     std::vector<Plan> endings;  // the best (highest final life) plan per ending found
     State best;                 // the state of most progress when no ending is found
+    Plan furthest;              // the plan that reaches it (ending -1)
   };
   Report Search(const State& start) const;
 
@@ -95,6 +100,14 @@ class Solver {
 
  private:
   void TakeFreePickups(Outcome& out, std::vector<Move>& taken) const;
+  double Score(const State& s, int depth) const;
+
+  // The monsters of each floor as first built, by place in the climb.
+  struct Foe {
+    Cell at;
+    int hp, atk, df;
+  };
+  std::vector<std::vector<Foe>> foes_;
 
   const Tower& t_;
   Options o_;

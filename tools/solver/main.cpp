@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   size_t beam = 0;
   int maxLegs = 4;
   bool verbose = false;
+  int lookahead = 3;
+  app.add_option("--lookahead", lookahead, "weigh attack and defence by the fights of this many floors ahead (0: by fixed weights)");
   app.add_option("--res", resRoot, "resource root (default res)");
   app.add_option("--cfg", cfgDir, "read the eleven tables from DIR instead of RES/ResCfgs");
   app.add_option("--out", outDir, "write the walkthrough scripts to DIR (one per ending found)");
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
   o.beam = beam;
   o.maxLegs = maxLegs;
   o.verbose = verbose;
+  o.lookahead = lookahead;
   solver::Solver s(tower, o);
   const solver::State start = s.NewGame();
   std::printf("tower %s: %zu floors\n", towerName.c_str(), tower.floors.size());
@@ -102,6 +105,13 @@ int main(int argc, char** argv) {
   if (rep.endings.empty()) {
     std::printf("no ending found\n");
     PrintNumbers("furthest state:", rep.best);
+    if (!outDir.empty()) {
+      // The way to it, for a designer to see where the climb stalls.
+      fs::create_directories(outDir);
+      const fs::path file = fs::path(outDir) / "furthest.txt";
+      std::ofstream(file, std::ios::binary) << solver::ScriptText(rep.furthest, towerName);
+      std::printf("  wrote %s\n", file.string().c_str());
+    }
     if (verbose) {
       // What the furthest state could still do, and why each move fails.
       for (const auto& m : s.Moves(rep.best)) {
