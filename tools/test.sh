@@ -11,6 +11,8 @@ cmake --build build -j "$jobs"
 # The shipped tower is what its source compiles to, and it and the pictures
 # it names are clean; so is the starter tower the tests play on.
 python3 tools/build_tower.py --verify res/ResCfgs
+# No floor plan is another turned or mirrored.
+python3 tools/floor_likeness.py
 build/pilgrim --check --res res
 build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
 # Every walkthrough the solver wrote must reach its ending in the game: the
