@@ -203,15 +203,16 @@ class Tower:
                           f"{key}")
 
     def leads_on(self, plan, cell):
-        """False when every neighbour of `cell` is off the board, a wall or
-        stairs: a pilgrim set down there could only walk back the way he
-        came. Doors, monsters and items count as a way on."""
+        """False when every neighbour of `cell` is off the board, a wall,
+        stairs, a character or a shop: a pilgrim set down there could only
+        walk back the way he came (a character stays where he stands after
+        his words). Doors, monsters and items count as a way on."""
         x, y = cell
         for c in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
             if c not in plan:
                 continue
             oid = plan[c]
-            if oid in (0, HERO) or self.objects[oid]["type"] not in (2, 5):
+            if oid in (0, HERO) or self.objects[oid]["type"] not in (2, 4, 5, 6):
                 return True
         return False
 
