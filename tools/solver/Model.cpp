@@ -79,24 +79,6 @@ void State::Fire(int fence) {
 
 // ---------------------------------------------------------------- Floor
 
-int FloorView::IdAt(int x, int y) const {
-  if (!InGrid(x, y)) return 0;
-  const int i = anchor[CellIndex(x, y)];
-  return i < 0 ? 0 : objs[i].id;
-}
-
-const Placed* FloorView::CoverAt(int x, int y) const {
-  if (!InGrid(x, y)) return nullptr;
-  const int i = cover[CellIndex(x, y)];
-  return i < 0 ? nullptr : &objs[i];
-}
-
-const Placed* FloorView::AnchorAt(int x, int y) const {
-  if (!InGrid(x, y)) return nullptr;
-  const int i = anchor[CellIndex(x, y)];
-  return i < 0 ? nullptr : &objs[i];
-}
-
 int FloorView::MonsterCount() const {
   int n = 0;
   for (const Placed& o : objs) n += o.type == OT_Monster;
@@ -357,6 +339,16 @@ constexpr Cleared kCleared[] = {{59, 0, 313}, {-7, 1, 314}, {65, 0, 322}, {-1, 0
 }  // namespace
 
 bool IsFreePickup(int objId) {
+  // Asked for every cell next to the hero's part of the floor, many times a
+  // state: a table, built once.
+  static const auto table = [] {
+    std::array<bool, 1024> t{};
+    for (const Pickup& p : kPickups) {
+      if (p.id >= 0 && p.id < 1024) t[p.id] = true;
+    }
+    return t;
+  }();
+  if (objId >= 0 && objId < 1024) return table[objId];
   for (const Pickup& p : kPickups) {
     if (p.id == objId) return true;
   }

@@ -59,6 +59,10 @@ struct State {
   bool important = false, confirm = false;
   bool tishi = false;   // the short prompt shows: its panel takes taps for a second
   bool broken = false;  // the action reached a case the plan must not rely on
+  // Moves in a row that changed nothing but where the hero stands (a walk
+  // to a store left without buying, a word with someone who has said all):
+  // the search's order holds them back so that they cannot fill it.
+  int idle = 0;
 
   bool Flag(int id) const;
   void SetFlag(int id);
@@ -86,9 +90,19 @@ struct FloorView {
   std::array<int16_t, kCells> anchor;  // last object anchored on the cell, -1
   std::array<bool, kCells> blocked;    // on the path search's obstacle list
 
-  int IdAt(int x, int y) const;  // anchored object id, 0 for none or off the grid
-  const Placed* CoverAt(int x, int y) const;
-  const Placed* AnchorAt(int x, int y) const;
+  // Anchored object id, 0 for none or off the grid.
+  int IdAt(int x, int y) const {
+    const Placed* p = AnchorAt(x, y);
+    return p == nullptr ? 0 : p->id;
+  }
+  const Placed* CoverAt(int x, int y) const {
+    const int i = InGrid(x, y) ? cover[CellIndex(x, y)] : -1;
+    return i < 0 ? nullptr : &objs[i];
+  }
+  const Placed* AnchorAt(int x, int y) const {
+    const int i = InGrid(x, y) ? anchor[CellIndex(x, y)] : -1;
+    return i < 0 ? nullptr : &objs[i];
+  }
   int MonsterCount() const;
   // Rebuilds the cell lookups from objs.
   void Reindex();

@@ -102,7 +102,7 @@ double Solver::Score(const State& s, int depth) const {
   const double hp = std::max(1.0, static_cast<double>(n.hp));
   const double keys = 150.0 * n.yk + 400.0 * n.bk + 800.0 * n.rk;
   double score = hp + keys * (1.0 + hp / 2000.0) + 0.5 * n.gold + 30.0 * n.jieDu - 20.0 * n.du + 40.0 * depth +
-                 300.0 * s.top;
+                 300.0 * s.top - 400.0 * s.idle;
   if (o_.lookahead <= 0) return score + 25.0 * (static_cast<double>(n.at) + n.df);
   double ahead = 0;
   for (int r = s.top; r < s.top + o_.lookahead && r < static_cast<int>(foes_.size()); ++r) {
@@ -487,6 +487,9 @@ Solver::Report Solver::Search(const State& start) const {
       if (!out.ok) continue;
       std::vector<Move> taken{m};
       TakeFreePickups(out, taken);
+      const bool same = out.s.n == s.n && out.s.changes == s.changes && out.s.flags == s.flags &&
+                        out.s.fences == s.fences && out.s.buys == s.buys;
+      out.s.idle = same ? s.idle + 1 : 0;
       add(std::move(out.s), idx, std::move(taken), std::min(minHp, out.minHp), depth + 1,
           out.view ? &*out.view : nullptr);
     }
@@ -502,11 +505,31 @@ Solver::Report Solver::Search(const State& start) const {
     // The queue holds one layer at a time: its best states are expanded and
     // the rest forgotten.
     while (!open.empty() && !(stopped = outOfTime())) {
-      std::vector<int> layer;
+      // No floor may take more than a fifth of the beam while others wait:
+      // states idling round one store or one dead end would otherwise crowd
+      // out the ones that climb, and the beam would die with them.
+      std::vector<int> layer, overflow;
+      std::map<std::pair<int, int>, size_t> perFloor;
+      const size_t quota = std::max<size_t>(1, o_.beam / 5);
       while (!open.empty() && layer.size() < o_.beam) {
         const int idx = open.top().second;
         open.pop();
-        if (!nodes[idx].dead) layer.push_back(idx);
+        if (nodes[idx].dead) continue;
+        size_t& n = perFloor[{nodes[idx].s.top, nodes[idx].s.floor}];
+        if (n < quota) {
+          ++n;
+          layer.push_back(idx);
+        } else {
+          overflow.push_back(idx);
+        }
+      }
+      for (size_t i = 0; i < overflow.size(); ++i) {
+        if (layer.size() < o_.beam) {
+          layer.push_back(overflow[i]);
+        } else {
+          nodes[overflow[i]].dead = true;
+          Forget(nodes[overflow[i]].s);
+        }
       }
       // What falls outside the beam is never expanded, so it must not prune.
       for (; !open.empty(); open.pop()) {
