@@ -169,7 +169,9 @@ TEST(Relays, EachSetterWritesItsOwnFieldAndItsOwnHudTextAndNothingElse) {
   };
   Running r;
   SaveSys& s = *SaveSys::Instance;
-  int value = -30;  // negative numbers are stored and shown as they are
+  // Negative numbers are stored and shown as they are, but for life: below
+  // zero the HUD shows 0.
+  int value = -30;
   for (const Row& row : rows) {
     for (bool byName : {false, true}) {
       const auto before = r.State();
@@ -183,7 +185,10 @@ TEST(Relays, EachSetterWritesItsOwnFieldAndItsOwnHudTextAndNothingElse) {
       expectedState[row.field] = value;
       EXPECT_EQ(after["SaveSys"], expectedState) << row.field << (byName ? " by name" : "");
       auto expectedTexts = before["texts"];
-      if (row.text != nullptr) expectedTexts[std::string("MapSys.mapWnd.") + row.text] = std::to_string(value);
+      const bool life = std::string(row.field) == "i_hp";
+      if (row.text != nullptr) {
+        expectedTexts[std::string("MapSys.mapWnd.") + row.text] = std::to_string(life && value < 0 ? 0 : value);
+      }
       EXPECT_EQ(after["texts"], expectedTexts) << row.field << (byName ? " by name" : "");
       value = value < 0 ? 7001 : value + 13;
     }

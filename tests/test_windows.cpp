@@ -7,6 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "battle/BattleLayouts.h"
+#include "battle/MonsterInfoWnd.h"
+#include "battle/MonsterSys.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "map/MapController.h"
@@ -450,6 +453,74 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       game->Frames(1);
       check.Check({b.desc->owner, &b.desc->widgets, b.wnd->go});
       b.wnd->go.SetActive(false);
+    }
+  }
+}
+
+// A hostile table's figures run to ten digits (and a loss to eleven
+// characters); each must stay on one line of its cell, in the shipped font,
+// in the wide row and in the upright one.
+TEST(MonsterInfoRows, TenDigitFiguresStayOnOneLineOfTheirCell) {
+  test::Tower tower;
+  test::FloorArt art;
+  art.rows = {"...........", "...........", "...........", "...........", "...........", "...........",
+              "...........", "...........", "...........", "...M.......", ".....H....."};
+  tower.AddFloor(art);
+  const auto monster = [](int id, int obj, const char* hp, const char* at, const char* df, const char* gold) {
+    return "<item id=\"" + std::to_string(id) + "\"><name>m" + std::to_string(id) + "</name><mapObjId>" +
+           std::to_string(obj) + "</mapObjId><hp>" + hp + "</hp><at>" + at + "</at><df>" + df +
+           "</df><skillId>0</skillId><dead_gold>" + gold + "</dead_gold><dead_story>0</dead_story>"
+           "<dead_mapChange>0</dead_mapChange></item>";
+  };
+  // The second can be hurt, so its row shows the loss as a figure.
+  tower.AddRows("mapObj", "<item id=\"41\"><name>o41</name><type>3</type><prefab>m_bat</prefab><width>1</width>"
+                          "<height>1</height></item>");
+  tower.AddRows("monster", monster(1, test::kMonster, "2147483647", "1999999999", "1234567890", "2000000000") +
+                               monster(2, 41, "2000000000", "20", "5", "1000000000"));
+  tower.AddRows("map", "<row id=\"900000\"><floor>1</floor><posX>4</posX><posY>1</posY><objId>41</objId>"
+                      "<landId>0</landId></row>");
+  tower.Write();
+  for (const Shape shape : {Shape{1920, 1080}, Shape{1280, 720}, Shape{1080, 2340}, Shape{540, 1170}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    const eng::Vec2 size{static_cast<float>(shape.w), static_cast<float>(shape.h)};
+    eng::SdlOptions options;
+    options.screenSize = size;
+    options.offscreen = true;
+    test::Game game(PILGRIM_SOURCE_DIR "/res", size, eng::MakeSdlPlatform(options),
+                    test::MakeTempDir("monster-rows"), tower.root() + "/ResCfgs");
+    game.NewGame();
+    game.root().startWnd->SetWndState(false);
+    MonsterSys::Instance->showMonsterInfo(true);
+    game.Frames(1);
+    const MonsterInfoWnd& w = *MonsterSys::Instance->monsterInfoWnd;
+    ASSERT_EQ(w.go_scrollLayer.ChildCount(), 2u);
+    for (eng::SceneObject row : w.go_scrollLayer.GetChildren()) {
+      const ItemMonsterInfo* info = row.GetComponent<ItemMonsterInfo>();
+      ASSERT_NE(info, nullptr);
+      for (eng::SceneObject cell : {info->text_hp, info->text_at, info->text_df, info->text_gold,
+                                    info->text_reduceHp}) {
+        const eng::Rect r = cell.ScreenRect();
+        const std::string& text = cell.GetText();
+        // Measured unwrapped: one line, as wide as it is drawn.
+        const auto drawn = game.engine().GetPlatform().MeasureText(text, cell.TextPixels(), 0);
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_LE(drawn->x, r.w + 1) << "'" << text << "' in " << Str(r) << " at " << cell.TextPixels() << " px";
+        EXPECT_LE(drawn->y, r.h + 1) << "'" << text << "' in " << Str(r);
+      }
+      // A cell filled to its end must not run under its neighbour.
+      const std::vector<eng::SceneObject> parts = row.GetChildren();
+      for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+          EXPECT_FALSE(Overlap(parts[i].ScreenRect(), parts[j].ScreenRect()))
+              << parts[i].GetName() << " " << Str(parts[i].ScreenRect()) << " overlaps " << parts[j].GetName() << " "
+              << Str(parts[j].ScreenRect());
+        }
+      }
+    }
+    // A figure of a few digits keeps the size its cell was made with.
+    for (eng::SceneObject row : w.go_scrollLayer.GetChildren()) {
+      const eng::SceneObject at = row.GetComponent<ItemMonsterInfo>()->text_at;
+      if (at.GetText() == "20") EXPECT_EQ(at.GetFontSize(), battle_ui::Narrow() ? 28 : 34);
     }
   }
 }

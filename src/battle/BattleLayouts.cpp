@@ -228,9 +228,10 @@ void WideRow(eng::SceneObject row) {
     ui::Label(row, s.field, ui::At({0.0f, 0.5f}, {x + 90, 0}, {120, 50}), "0", 34, ui::kCream, eng::TextAlign::Left);
     x += 180;
   }
-  ui::Image(row, "img_skill", ui::At({0.0f, 0.5f}, {1080, 0}, {64, 64}), "Img/UI/icon_wu");
-  ui::Label(row, "text_skill", ui::At({0.0f, 0.5f}, {1190, -25}, {160, 44}), "", 30, ui::kCream);
-  ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {1190, 25}, {160, 44}), "", 32, {255, 150, 130, 255});
+  // Clear of the gold's cell, which a long figure fills to its end.
+  ui::Image(row, "img_skill", ui::At({0.0f, 0.5f}, {1104, 0}, {64, 64}), "Img/UI/icon_wu");
+  ui::Label(row, "text_skill", ui::At({0.0f, 0.5f}, {1216, -25}, {160, 44}), "", 30, ui::kCream);
+  ui::Label(row, "text_reduceHp", ui::At({0.0f, 0.5f}, {1216, 25}, {160, 44}), "", 32, {255, 150, 130, 255});
 }
 
 // Upright: the picture on the left, name and loss on top, the numbers in
@@ -248,7 +249,7 @@ void NarrowRow(eng::SceneObject row) {
     ui::Label(row, kStats[i].field, ui::At(anchor, {82, y}, {76, 42}), "0", 28, ui::kCream, eng::TextAlign::Left);
   }
   ui::Image(row, "img_skill", ui::At({0.34f, 0.5f}, {22, line(155)}, {44, 44}), "Img/UI/icon_wu");
-  ui::Label(row, "text_skill", ui::At({0.34f, 0.5f}, {122, line(155)}, {160, 42}), "", 28, ui::kCream,
+  ui::Label(row, "text_skill", ui::At({0.34f, 0.5f}, {126, line(155)}, {160, 42}), "", 28, ui::kCream,
             eng::TextAlign::Left);
 }
 

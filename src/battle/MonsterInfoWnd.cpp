@@ -44,6 +44,25 @@ void ItemMonsterInfo::Awake() {
   text_gold = row.Find("text_gold");
   text_skill = row.Find("text_skill");
   img_skill = row.Find("img_skill");
+  for (eng::SceneObject label : {text_hp, text_at, text_df, text_gold, text_reduceHp}) {
+    designedSizes_.emplace_back(label, label.GetFontSize());
+  }
+}
+
+void ItemMonsterInfo::SetFigure(eng::SceneObject label, const std::string& text) {
+  label.SetText(text);
+  int designed = 0;
+  for (const auto& [l, size] : designedSizes_) {
+    if (l == label) designed = size;
+  }
+  // Digits and the minus sign are a little over half as wide as they are
+  // high in the shipped font; a hostile table's ten-digit figure gets the
+  // size that keeps it on one line instead of breaking it over two.
+  constexpr float kAdvance = 0.6f;
+  const float width = label.GetSize().x;
+  const float chars = static_cast<float>(std::max<size_t>(text.size(), 1));
+  const int fitting = static_cast<int>(width / (chars * kAdvance));
+  label.SetFontSize(std::max(1, std::min(designed, fitting)));
 }
 
 void ItemMonsterInfo::setMonsterId(int monsterId) {
@@ -59,19 +78,19 @@ void ItemMonsterInfo::reflushMonsterInfo() {
   auto obj = ResSvc::Instance->GetMapObjCfg(m.mapObjId);
   if (obj) img_icon.SetPicture("Img/MapObj/" + obj->prefab);
   img_icon.SetActive(obj != nullptr);
-  text_hp.SetText(std::to_string(m.hp));
-  text_at.SetText(std::to_string(m.at));
-  text_df.SetText(std::to_string(m.df));
-  text_gold.SetText(std::to_string(m.dead_gold));
+  SetFigure(text_hp, std::to_string(m.hp));
+  SetFigure(text_at, std::to_string(m.at));
+  SetFigure(text_df, std::to_string(m.df));
+  SetFigure(text_gold, std::to_string(m.dead_gold));
   text_skill.SetText(ms->getMonsterSkillName(m.skillId));
   const std::string icon = ms->getMonsterSkillIconUrl(m.skillId);
   if (!icon.empty()) img_skill.SetPicture(icon);
   const int loss = ms->getKillMosterPrice(m.Id);
   if (loss == -1) {
-    text_reduceHp.SetText("Max");
+    SetFigure(text_reduceHp, "Max");
     text_df.SetTextColor(kCannotHurt);
   } else {
-    text_reduceHp.SetText("-" + std::to_string(loss));
+    SetFigure(text_reduceHp, "-" + std::to_string(loss));
     text_df.SetTextColor(kCanHurt);
   }
 }

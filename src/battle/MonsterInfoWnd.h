@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,12 @@ class ItemMonsterInfo : public eng::Component {
   eng::SceneObject text_skill;
   eng::SceneObject img_skill;
   int m_monsterId = 0;
+
+ private:
+  // A figure in one of the row's number cells, at the size the cell was
+  // made with, or smaller when the figure would not fit on one line.
+  void SetFigure(eng::SceneObject label, const std::string& text);
+  std::vector<std::pair<eng::SceneObject, int>> designedSizes_;
 };
 
 class MonsterInfoWnd : public WindowRoot {

@@ -164,6 +164,9 @@ class SceneObject {
   void SetTextStyle(int fontSize, Color color, TextAlign align = TextAlign::Center);
   void SetTextColor(Color color);
   Color GetTextColor() const;
+  // The size alone, in canvas units (a label that shrinks to hold a long figure).
+  void SetFontSize(int fontSize);
+  int GetFontSize() const;
 
   // UI layout.
   void SetLayout(const RectLayout& layout);

@@ -234,6 +234,15 @@ Color SceneObject::GetTextColor() const {
   return n ? n->textColor : Color{};
 }
 
+void SceneObject::SetFontSize(int fontSize) {
+  if (Node* n = N(id_)) n->fontSize = fontSize;
+}
+
+int SceneObject::GetFontSize() const {
+  const Node* n = N(id_);
+  return n ? n->fontSize : 0;
+}
+
 void SceneObject::SetLayout(const RectLayout& layout) {
   if (Node* n = N(id_)) n->layout = layout;
 }
