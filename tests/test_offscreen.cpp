@@ -1,6 +1,7 @@
 // What a player sees: frames drawn by the real renderer, offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/sdl/SdlPlatform.h"
@@ -78,6 +79,44 @@ TEST(Offscreen, FloorTilesAreDrawnOnTheirCells) {
       const bool magenta = c.r > 120 && c.b > 120 && c.g < 80;
       EXPECT_EQ(magenta, (x + y) % 2 == 0) << "cell " << x << "," << y;
     }
+  }
+}
+
+// The opening picture is cropped to the screen around its focus; the line
+// of four pilgrims (where tools/assets_ui.py draws them, in fractions of the
+// picture's width) must stay whole on every phone, upright ones included.
+TEST(Offscreen, TheOpeningPictureKeepsAllFourPilgrims) {
+  struct Party {
+    const char* picture;
+    float left, right;
+  };
+  const Party parties[] = {{"Img/UI/start", 118.0f / 640, 322.0f / 640},
+                           {"Img/UI/start_tall", 96.0f / 360, 294.0f / 360}};
+  const eng::Vec2 shapes[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {800, 1000},
+                              {1080, 2340}, {540, 1170}, {1080, 2640}, {2340, 1080}};
+  for (const eng::Vec2 screen : shapes) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    test::Game game(PILGRIM_SOURCE_DIR "/res", screen, Offscreen(screen), test::MakeTempDir("opening"),
+                    test::StarterCfgDir());
+    game.NewGame();
+    const eng::SceneObject wnd = game.root().startWnd->go;
+    ASSERT_TRUE(wnd.IsActiveInHierarchy());
+    ASSERT_EQ(wnd.GetImageFit(), eng::ImageFit::Cover);
+    const Party* party = nullptr;
+    for (const Party& p : parties) {
+      if (wnd.GetPicture() == p.picture) party = &p;
+    }
+    ASSERT_NE(party, nullptr) << wnd.GetPicture();
+    const auto picture = eng::sdl::ReadPng(PILGRIM_SOURCE_DIR "/res/" + wnd.GetPicture() + ".png");
+    ASSERT_TRUE(picture.has_value());
+    // The share of the picture's width a cover crop keeps, centred on the
+    // focus as far as the picture reaches.
+    const eng::Rect box = wnd.ScreenRect();
+    const float have = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+    const float kept = std::min(1.0f, (box.w / box.h) / have);
+    const float left = std::clamp(wnd.GetImageFitFocus().x - kept / 2, 0.0f, 1.0f - kept);
+    EXPECT_LE(left, party->left) << wnd.GetPicture();
+    EXPECT_GE(left + kept, party->right) << wnd.GetPicture();
   }
 }
 

@@ -454,6 +454,46 @@ def opening_scene():
     return finish(c)
 
 
+
+TALL_W, TALL_H = 360, 640
+
+
+def opening_scene_tall():
+    """The opening picture for a screen held upright: the same sunrise road,
+    drawn narrow and tall, the four pilgrims close together in the middle so
+    that a tall phone's crop of the sides keeps every one of them."""
+    c = Canvas(TALL_W, TALL_H)
+    c.vgradient([(0, (96, 136, 206)), (0.42, (226, 170, 170)), (0.6, (252, 200, 140)), (1, (252, 220, 160))])
+    rays(c, 250, 300, 10, (255, 246, 210), 0.25, 320)
+    c.glow(250, 300, 110, (255, 236, 170), 0.7)
+    c.circle(250, 300, 24, (255, 246, 200))
+    mountains(c, 11, 346, 80, (150, 120, 170), (180, 150, 190))
+    pagoda(c, 300, 362, tiers=6, unit=0.32, lit=False)
+    mist(c, 300, 366, (255, 220, 190), 0.45)
+    mountains(c, 12, 372, 48, (110, 90, 140), (140, 120, 160))
+    c.fill_rect(0, 366, TALL_W, TALL_H, (104, 132, 80))
+    mountains(c, 13, 382, 14, (116, 146, 88), (146, 172, 104), rough=1.5)
+    c.fill_rect(0, 382, TALL_W, TALL_H, (104, 132, 80))
+    rng = random.Random(17)
+    grass(c, rng, 386, TALL_H, 900, [(84, 112, 66), (126, 156, 92), (92, 124, 70)])
+    # the road comes up from the foot of the picture and narrows to the pagoda
+    road = [(0, TALL_H), (0, 540), (80, 478), (200, 420), (262, 392), (270, 390), (300, 430), (330, 480),
+            (360, 520), (360, TALL_H)]
+    c.polygon(road, (214, 188, 140))
+    c.polygon([(0, 600), (80, 520), (200, 440), (120, 540), (40, TALL_H), (0, TALL_H)], (226, 202, 156))
+    for x, base, h in ((24, 404, 46), (52, 398, 32), (330, 410, 50), (306, 396, 30)):
+        pine(c, x, base, h)
+    for x, y, s in ((70, 90, 12), (270, 150, 10), (120, 220, 8)):
+        cloud(c, x, y, s, (255, 246, 236), (230, 170, 160), (255, 255, 255))
+    # the pilgrims walk up the road towards the sunrise, the monkey in front
+    party = [(sprites.SHASENG_03, 96), (sprites.BAJIE_03, 148), (sprites.BAILONG_03, 200), (sprites.WUKONG_03, 252)]
+    for design, x in party:
+        s = hero_sprite(design, 3, flip=True)
+        feet = 478 - (x - 96) * 0.1
+        c.ellipse(x + 21, feet - 1, 17, 3, (60, 50, 30), a=0.35)
+        c.paste(s, int(x), int(feet - s.h))
+    return finish(c)
+
 def ending_sunrise():
     c = Canvas(SCENE_W, SCENE_H)
     c.vgradient([(0, (30, 50, 120)), (0.35, (170, 90, 140)), (0.6, (250, 150, 90)), (1, (255, 210, 130))])
@@ -603,6 +643,7 @@ def ui_pictures():
     out["bg_lobby"] = lobby_background()
     out["bg_map"] = map_backdrop()
     out["start"] = opening_scene()
+    out["start_tall"] = opening_scene_tall()
     out["end_0"] = ending_sunrise()
     out["end_1"] = ending_temple()
     out["end_2"] = ending_gate()

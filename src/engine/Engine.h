@@ -148,6 +148,7 @@ class SceneObject {
   // crop keeps in the middle as far as the picture reaches.
   void SetImageFit(ImageFit fit, Vec2 focus = {0.5f, 0.5f});
   ImageFit GetImageFit() const;
+  Vec2 GetImageFitFocus() const;
   Color GetColor() const;
   // World sprite size in scene units; {0, 0} means the picture's own size at
   // 100 pixels per unit.

@@ -187,6 +187,11 @@ ImageFit SceneObject::GetImageFit() const {
   return n ? n->fit : ImageFit::Stretch;
 }
 
+Vec2 SceneObject::GetImageFitFocus() const {
+  const Node* n = N(id_);
+  return n ? n->fitFocus : Vec2{0.5f, 0.5f};
+}
+
 void SceneObject::SetSpriteSize(Vec2 size) {
   if (Node* n = N(id_)) n->spriteSize = size;
 }

@@ -12,6 +12,13 @@
 
 namespace {
 
+// The opening pictures and the point of each that a crop keeps: the line of
+// four pilgrims on the road.
+constexpr const char* kOpeningWide = "Img/UI/start";
+constexpr eng::Vec2 kOpeningWideFocus{0.34f, 0.5f};
+constexpr const char* kOpeningTall = "Img/UI/start_tall";
+constexpr eng::Vec2 kOpeningTallFocus{0.55f, 0.6f};
+
 // The important prompt and the confirmation are one box: a message over a
 // row of buttons, differing only in the message's field and the buttons.
 struct BoxButton {
@@ -78,14 +85,16 @@ WindowDesc StartWndDesc() {
   WindowDesc d = WindowDesc::Of<StartWnd>("StorySys.startWnd", "StartWnd", &GameRoot::storySys, &StorySys::startWnd);
   d.blocksMap = true;
   d.modal = true;
-  d.picture = "Img/UI/start";
-  d.pictureFocus = {0.3f, 0.5f};  // the four pilgrims on the road
+  // The wide picture; StartWnd swaps in the upright one on a tall screen.
+  d.picture = kOpeningWide;
+  d.pictureFocus = kOpeningWideFocus;
   d.tapHandler = "onTapped";
   // The story band is as wide as the screen allows; an upright phone gets
-  // it at half size, so the text stays large enough to read.
+  // it at half size, so the text stays large enough to read. It stays below
+  // the pilgrims' feet.
   d.fit = {1000, 1080};
   d.widgets = {
-      wd::Tinted(wd::Panel("story", ui::Band(1.0f, -250, 330, 40, 1400), "Img/UI/panel_dark"), {255, 255, 255, 220}),
+      wd::Tinted(wd::Panel("story", ui::Band(1.0f, -190, 330, 40, 1400), "Img/UI/panel_dark"), {255, 255, 255, 220}),
       wd::Text("story/text_Title", ui::Band(0.0f, 60, 80, 50), "西行宝塔", 56, ui::kGold),
       wd::Text("story/text_Story", ui::Fill(60, 110, 60, 70),
                "师徒四人西行取经，途经一座妖气冲天的宝塔。群妖盘踞各层，"
@@ -201,7 +210,37 @@ void ConfirmWnd::onBtnCancleClicked() { Hide(); }
 
 // --- StartWnd ---------------------------------------------------------------
 
-void StartWnd::Bind(WindowBinder& b) { b.Handler("onTapped", [this] { onTapped(); }); }
+namespace {
+
+// The wide picture's crop on an upright phone would cut the line of four
+// pilgrims, so a screen narrower than this gets the picture drawn upright.
+constexpr float kOpeningTallBelow = 0.7f;  // width / height
+
+// Follows the screen's shape while the window is shown (a phone turned).
+class OpeningPicture : public eng::Component {
+ public:
+  void Update(float) override { Fit(); }
+  void Fit() {
+    const eng::Vec2 screen = eng::E().ScreenSize();
+    const bool tall = screen.x < screen.y * kOpeningTallBelow;
+    if (fitted_ && tall == tall_) return;
+    fitted_ = true;
+    tall_ = tall;
+    Owner().SetPicture(tall ? kOpeningTall : kOpeningWide);
+    Owner().SetImageFit(eng::ImageFit::Cover, tall ? kOpeningTallFocus : kOpeningWideFocus);
+  }
+
+ private:
+  bool fitted_ = false;
+  bool tall_ = false;
+};
+
+}  // namespace
+
+void StartWnd::Bind(WindowBinder& b) {
+  b.Handler("onTapped", [this] { onTapped(); });
+  go.AddComponent<OpeningPicture>()->Fit();
+}
 
 void StartWnd::onTapped() { StorySys::Instance->startWnd->SetWndState(false); }
 
