@@ -157,7 +157,7 @@ void LobbyScene::onBtnOldClicked() { SaveSys::Instance->showReadWnd(true); }
 
 const std::vector<WidgetDesc>& LobbyWidgets() {
   static const std::vector<WidgetDesc> widgets = {
-      wd::Cover(wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"), {0.78f, 0.5f}),  // the tower stays in view
+      wd::Cover(wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"), {0.81f, 0.5f}),  // the tower in the middle of an upright phone
       // The title and the buttons keep their places on an upright phone,
       // only smaller.
       wd::Fitted(wd::Panel("bg/content", ui::Fill()), {1100, 1080}),
