@@ -263,7 +263,10 @@ class Tower:
                     cells.append((floor * 1000 + y * SIZE + x + 1,
                                   [("floor", floor), ("posX", x), ("posY", y), ("objId", plan[(x, y)]),
                                    ("landId", doc.get("land", 1))]))
-        out["map"] = cells
+        # In id order: the game indexes a table by id and need not sort one
+        # written that way. A floor's rows keep their order (row by row from
+        # the bottom), which is the order the map builds its objects in.
+        out["map"] = sorted(cells, key=lambda r: r[0])
         tele = []
         used = set(self.tables["teleporter"]) | RESERVED_TELEPORTERS
         next_id = 1
