@@ -10,6 +10,7 @@
 #include "map/MapSys.h"
 #include "shell/Automation.h"
 #include "shell/GameRoot.h"
+#include "shell/WindowRoot.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
 #include "shop/StorePrices.h"
@@ -122,6 +123,40 @@ TEST(MapStore, ShowingSelectsTheFirstGoodAndPricesEveryGood) {
   EXPECT_EQ(Texts(g.mapStore().text_priceVec), (std::vector<std::string>{"25", "25", "25"}));
   g.mapStore().onItem03Clicked();
   EXPECT_EQ(ShownIndex(g.mapStore().img_selectVec), 2);
+}
+
+// Upright, each store puts its goods in two rows of a taller box instead of
+// shrinking the landscape row to the phone's width, so the prices stay
+// readable; turned back to landscape, the row comes back.
+TEST(Stores, AnUprightPhoneGetsTheGoodsInTwoRowsAtAReadableSize) {
+  struct Case {
+    const char* store;
+    WindowRoot* MapSys::*wnd;
+    const char* lastRow;  // a good of the second row upright
+  };
+  const Case cases[] = {{"map store", &MapSys::mapStoreWnd, "bg/item03"},
+                        {"item store", &MapSys::propStoreWnd, "bg/item05"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    test::Game game(FlightTower().root(), {1080, 2340});
+    game.NewGame();
+    StorySys::Instance->startWnd->SetWndState(false);
+    WindowRoot& store = *(MapSys::Instance->*c.wnd);
+    store.SetWndState(true);
+    game.Frames(1);
+    const eng::SceneObject first = store.go.Find("bg/item01/btn/text_price");
+    const eng::SceneObject last = store.go.Find(std::string(c.lastRow) + "/btn/text_price");
+    ASSERT_TRUE(first && last);
+    // About 50 px and more; the landscape row shrunk to the width drew about 30.
+    EXPECT_GE(first.TextPixels(), 44);
+    EXPECT_GT(last.ScreenRect().y, first.ScreenRect().y + first.ScreenRect().h);
+
+    eng::InputFrame turned;
+    turned.resized = eng::Vec2{2340, 1080};
+    game.engine().Frame(turned);
+    game.Frames(1);
+    EXPECT_EQ(last.ScreenRect().y, first.ScreenRect().y);
+  }
 }
 
 TEST(MapStore, ExactGoldBuysAndThePriceRises) {

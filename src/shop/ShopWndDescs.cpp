@@ -1,5 +1,7 @@
 // The stores and the flight window, as described windows, and the template
 // of a flight row.
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "map/MapSys.h"
@@ -18,6 +20,51 @@ std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, size), "Img/UI/panel"),
       wd::Text("bg/text_Title", ui::At({0.5f, 0.0f}, {0, 70}, {size.x - 200, 80}), title, 56, ui::kDark),
   };
+}
+
+// Canvas widths below this are a phone held upright.
+constexpr float kNarrowCanvasBelow = 1300;
+constexpr eng::Vec2 kMapStoreFit{1300, 1080};
+constexpr eng::Vec2 kPropStoreFit{1560, 1080};
+
+// Runs onChange on the first frame it is shown and whenever the screen
+// changes shape (a phone turned, a window resized).
+class ShapeWatch : public eng::Component {
+ public:
+  void Update(float) override {
+    const eng::Vec2 c = eng::E().CanvasSize();
+    if (c == seen_) return;
+    seen_ = c;
+    if (onChange) onChange();
+  }
+  std::function<void()> onChange;
+
+ private:
+  eng::Vec2 seen_;
+};
+
+struct NarrowPlace {
+  const char* path;
+  eng::RectLayout rect;
+};
+
+// Lays a store out for the screen's shape now and whenever it changes: the
+// description's places and fit on a landscape screen, the given ones upright.
+template <size_t N>
+void FollowTheShape(WindowRoot& wnd, WindowBinder& b, const NarrowPlace (&narrow)[N],
+                    std::vector<StoreWidget>& placed, eng::Vec2 wideFit, eng::Vec2 narrowFit) {
+  for (const NarrowPlace& p : narrow) {
+    const eng::SceneObject w = b.Widget(p.path);
+    placed.push_back({w, w.GetLayout()});
+  }
+  eng::SceneObject root = wnd.go;
+  auto arrange = [root, &placed, &narrow, wideFit, narrowFit]() mutable {
+    const bool upright = eng::E().CanvasSize().x < kNarrowCanvasBelow;
+    root.SetContentFit(upright ? narrowFit : wideFit);
+    for (size_t i = 0; i < placed.size(); ++i) placed[i].widget.SetLayout(upright ? narrow[i].rect : placed[i].wide);
+  };
+  wnd.go.AddComponent<ShapeWatch>()->onChange = arrange;
+  arrange();
 }
 
 void Add(std::vector<WidgetDesc>& to, std::vector<WidgetDesc> more) {
@@ -81,6 +128,20 @@ void MapStoreWnd::Bind(WindowBinder& b) {
   b.Handler("onItem03Clicked", [this] { onItem03Clicked(); });
   b.Handler("onBtnSureClicked", [this] { onBtnSureClicked(); });
   b.Handler("onBtnCloseClicked", [this] { onBtnCloseClicked(); });
+  // Two goods over the third, the purse and the buttons along the foot.
+  static const NarrowPlace kNarrow[] = {
+      {"bg", ui::At({0.5f, 0.5f}, {0, 0}, {700, 1060})},
+      {"bg/text_Title", ui::At({0.5f, 0.0f}, {0, 60}, {500, 80})},
+      {"bg/text_Hint", ui::At({0.5f, 0.0f}, {0, 128}, {620, 50})},
+      {"bg/item01", ui::At({0.5f, 0.0f}, {-170, 352}, {324, 354})},
+      {"bg/item02", ui::At({0.5f, 0.0f}, {170, 352}, {324, 354})},
+      {"bg/item03", ui::At({0.5f, 0.0f}, {0, 716}, {324, 354})},
+      {"bg/icon_purse", ui::At({0.0f, 1.0f}, {70, -80}, {56, 56})},
+      {"bg/text_gold", ui::At({0.0f, 1.0f}, {190, -80}, {160, 60})},
+      {"bg/btnSure", ui::At({1.0f, 1.0f}, {-330, -80}, {190, 100})},
+      {"bg/btnClose", ui::At({1.0f, 1.0f}, {-120, -80}, {190, 100})},
+  };
+  FollowTheShape(*this, b, kNarrow, placed_, kMapStoreFit, {760, 1080});
 }
 
 WindowDesc MapStoreWndDesc() {
@@ -88,7 +149,7 @@ WindowDesc MapStoreWndDesc() {
       WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &GameRoot::mapSys, &MapSys::mapStoreWnd);
   d.blocksMap = true;
   d.modal = true;
-  d.fit = {1300, 1080};
+  d.fit = kMapStoreFit;
   d.widgets = Box({1240, 760}, "商店");
   d.widgets.push_back(
       wd::Text("bg/text_Hint", ui::At({0.5f, 0.0f}, {0, 140}, {1000, 50}), "每买一次，本层价格加一", 32, ui::kDark));
@@ -115,6 +176,21 @@ void PropStoreWnd::Bind(WindowBinder& b) {
   b.Handler("onItem05Clicked", [this] { onItem05Clicked(); });
   b.Handler("onBtnSureClicked", [this] { onBtnSureClicked(); });
   b.Handler("onBtnCloseClicked", [this] { onBtnCloseClicked(); });
+  // Three goods over two.
+  static const NarrowPlace kNarrow[] = {
+      {"bg", ui::At({0.5f, 0.5f}, {0, 0}, {900, 1060})},
+      {"bg/text_Title", ui::At({0.5f, 0.0f}, {0, 70}, {700, 80})},
+      {"bg/item01", ui::At({0.5f, 0.0f}, {-280, 317}, {264, 354})},
+      {"bg/item02", ui::At({0.5f, 0.0f}, {0, 317}, {264, 354})},
+      {"bg/item03", ui::At({0.5f, 0.0f}, {280, 317}, {264, 354})},
+      {"bg/item04", ui::At({0.5f, 0.0f}, {-140, 681}, {264, 354})},
+      {"bg/item05", ui::At({0.5f, 0.0f}, {140, 681}, {264, 354})},
+      {"bg/icon_purse", ui::At({0.0f, 1.0f}, {80, -80}, {56, 56})},
+      {"bg/text_gold", ui::At({0.0f, 1.0f}, {210, -80}, {180, 60})},
+      {"bg/btnSure", ui::At({1.0f, 1.0f}, {-420, -80}, {240, 100})},
+      {"bg/btnClose", ui::At({1.0f, 1.0f}, {-160, -80}, {240, 100})},
+  };
+  FollowTheShape(*this, b, kNarrow, placed_, kPropStoreFit, {960, 1080});
 }
 
 WindowDesc PropStoreWndDesc() {
@@ -122,7 +198,7 @@ WindowDesc PropStoreWndDesc() {
       WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &GameRoot::mapSys, &MapSys::propStoreWnd);
   d.blocksMap = true;
   d.modal = true;
-  d.fit = {1560, 1080};
+  d.fit = kPropStoreFit;
   d.widgets = Box({1500, 760}, "道具商店");
   static const Good goods[] = {{"Img/UI/icon_key_yellow", "黄钥匙"},
                                {"Img/UI/prop_jiedu", "解毒药"},

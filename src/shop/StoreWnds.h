@@ -8,6 +8,14 @@
 
 struct WindowDesc;
 
+// A store's widget with the place its description gives it on a landscape
+// screen. Upright, the stores put their row of goods in two rows of a taller
+// box, so they are drawn at a readable size instead of shrunk to the width.
+struct StoreWidget {
+  eng::SceneObject widget;
+  eng::RectLayout wide;
+};
+
 class MapStoreWnd : public WindowRoot {
  public:
   int getZeroPrice() const;
@@ -32,6 +40,7 @@ class MapStoreWnd : public WindowRoot {
 
  private:
   void reflushGold();
+  std::vector<StoreWidget> placed_;
 };
 
 class PropStoreWnd : public WindowRoot {
@@ -55,6 +64,7 @@ class PropStoreWnd : public WindowRoot {
 
  private:
   void reflushGold();
+  std::vector<StoreWidget> placed_;
 };
 
 WindowDesc MapStoreWndDesc();
