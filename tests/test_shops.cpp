@@ -1,7 +1,9 @@
 // The map store, the prop store, floor flight, sound and the menu windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -125,37 +127,46 @@ TEST(MapStore, ShowingSelectsTheFirstGoodAndPricesEveryGood) {
   EXPECT_EQ(ShownIndex(g.mapStore().img_selectVec), 2);
 }
 
-// Upright, each store puts its goods in two rows of a taller box instead of
-// shrinking the landscape row to the phone's width, so the prices stay
-// readable; turned back to landscape, the row comes back.
-TEST(Stores, AnUprightPhoneGetsTheGoodsInTwoRowsAtAReadableSize) {
+// Upright, the stores put their goods in two rows of a taller box, and the
+// flight list takes half its columns, instead of shrinking the landscape
+// layout to the phone's width: their figures stay readable. Turned back to
+// landscape, the row comes back.
+TEST(Stores, AnUprightPhoneGetsATallerLayoutAtAReadableSize) {
   struct Case {
-    const char* store;
-    WindowRoot* MapSys::*wnd;
-    const char* lastRow;  // a good of the second row upright
+    const char* wnd;
+    // A figure of the first row and one that moves below it upright.
+    std::function<std::pair<eng::SceneObject, eng::SceneObject>(WindowRoot&)> figures;
   };
-  const Case cases[] = {{"map store", &MapSys::mapStoreWnd, "bg/item03"},
-                        {"item store", &MapSys::propStoreWnd, "bg/item05"}};
+  const auto price = [](WindowRoot& w, const char* item) {
+    return w.go.Find(std::string("bg/") + item + "/btn/text_price");
+  };
+  const auto floorNum = [](size_t row) {
+    return FlySys::Instance->flyWnd->go_flyItemLayer.GetChild(row).Find("img_Open/text_FloorNum");
+  };
+  const Case cases[] = {
+      {"MapSys.mapStoreWnd", [&](WindowRoot& w) { return std::pair{price(w, "item01"), price(w, "item03")}; }},
+      {"MapSys.propStoreWnd", [&](WindowRoot& w) { return std::pair{price(w, "item01"), price(w, "item05")}; }},
+      {"FlySys.flyWnd", [&](WindowRoot&) { return std::pair{floorNum(0), floorNum(3)}; }},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.store);
+    SCOPED_TRACE(c.wnd);
     test::Game game(FlightTower().root(), {1080, 2340});
     game.NewGame();
     StorySys::Instance->startWnd->SetWndState(false);
-    WindowRoot& store = *(MapSys::Instance->*c.wnd);
-    store.SetWndState(true);
+    WindowRoot& wnd = *game.root().FindWindow(c.wnd);
+    wnd.SetWndState(true);
     game.Frames(1);
-    const eng::SceneObject first = store.go.Find("bg/item01/btn/text_price");
-    const eng::SceneObject last = store.go.Find(std::string(c.lastRow) + "/btn/text_price");
-    ASSERT_TRUE(first && last);
-    // About 50 px and more; the landscape row shrunk to the width drew about 30.
+    const auto [first, below] = c.figures(wnd);
+    ASSERT_TRUE(first && below);
+    // About 45 px and more; the landscape layout shrunk to the width drew about 30.
     EXPECT_GE(first.TextPixels(), 44);
-    EXPECT_GT(last.ScreenRect().y, first.ScreenRect().y + first.ScreenRect().h);
+    EXPECT_GT(below.ScreenRect().y, first.ScreenRect().y + first.ScreenRect().h);
 
     eng::InputFrame turned;
     turned.resized = eng::Vec2{2340, 1080};
     game.engine().Frame(turned);
     game.Frames(1);
-    EXPECT_EQ(last.ScreenRect().y, first.ScreenRect().y);
+    EXPECT_EQ(below.ScreenRect().y, first.ScreenRect().y);
   }
 }
 

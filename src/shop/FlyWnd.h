@@ -2,7 +2,10 @@
 // open when the floor has been reached, locked otherwise.
 #pragma once
 
+#include <vector>
+
 #include "shell/WindowRoot.h"
+#include "shop/StoreWnds.h"
 
 struct WindowDesc;
 
@@ -13,6 +16,7 @@ class FlyWnd : public WindowRoot {
   static constexpr const char* kRowTemplate = "Prefab/item_Fly";
   // The grid of rows.
   static constexpr int kColumns = 6;
+  static constexpr int kUprightColumns = 3;
   static constexpr float kRowWidth = 180, kRowHeight = 90, kSpacing = 16, kPadding = 8;
 
   void setJDYNum(int num);
@@ -24,6 +28,9 @@ class FlyWnd : public WindowRoot {
  protected:
   void InitWnd() override;
   void Bind(WindowBinder& b) override;
+
+ private:
+  std::vector<ShapedWidget> placed_;
 };
 
 // The component of one row, made from the template "Prefab/item_Fly".

@@ -26,6 +26,7 @@ std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
 constexpr float kNarrowCanvasBelow = 1300;
 constexpr eng::Vec2 kMapStoreFit{1300, 1080};
 constexpr eng::Vec2 kPropStoreFit{1560, 1080};
+constexpr eng::Vec2 kFlyFit{1360, 1080};
 
 // Runs onChange on the first frame it is shown and whenever the screen
 // changes shape (a phone turned, a window resized).
@@ -52,16 +53,18 @@ struct NarrowPlace {
 // description's places and fit on a landscape screen, the given ones upright.
 template <size_t N>
 void FollowTheShape(WindowRoot& wnd, WindowBinder& b, const NarrowPlace (&narrow)[N],
-                    std::vector<StoreWidget>& placed, eng::Vec2 wideFit, eng::Vec2 narrowFit) {
+                    std::vector<ShapedWidget>& placed, eng::Vec2 wideFit, eng::Vec2 narrowFit,
+                    std::function<void(bool upright)> also = {}) {
   for (const NarrowPlace& p : narrow) {
     const eng::SceneObject w = b.Widget(p.path);
     placed.push_back({w, w.GetLayout()});
   }
   eng::SceneObject root = wnd.go;
-  auto arrange = [root, &placed, &narrow, wideFit, narrowFit]() mutable {
+  auto arrange = [root, &placed, &narrow, wideFit, narrowFit, also]() mutable {
     const bool upright = eng::E().CanvasSize().x < kNarrowCanvasBelow;
     root.SetContentFit(upright ? narrowFit : wideFit);
     for (size_t i = 0; i < placed.size(); ++i) placed[i].widget.SetLayout(upright ? narrow[i].rect : placed[i].wide);
+    if (also) also(upright);
   };
   wnd.go.AddComponent<ShapeWatch>()->onChange = arrange;
   arrange();
@@ -220,21 +223,28 @@ WindowDesc PropStoreWndDesc() {
 void FlyWnd::Bind(WindowBinder& b) {
   b.Field("bg/go_flyItemLayer", go_flyItemLayer);
   b.Field("bg/text_leftNum", text_leftNum);
-  eng::LayoutGroup grid;
-  grid.kind = eng::LayoutGroup::Kind::Grid;
-  grid.columns = kColumns;
-  grid.cellSize = {kRowWidth, kRowHeight};
-  grid.spacing = {kSpacing, kSpacing};
-  grid.padding = kPadding;
-  go_flyItemLayer.SetLayoutGroup(grid);
   b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
+  // Upright, half the columns in a taller box; the list scrolls as before.
+  static const NarrowPlace kNarrow[] = {
+      {"bg", ui::At({0.5f, 0.5f}, {0, 0}, {712, 1040})},
+      {"bg/text_Title", ui::At({0.5f, 0.0f}, {0, 70}, {500, 80})},
+  };
+  FollowTheShape(*this, b, kNarrow, placed_, kFlyFit, {760, 1080}, [this](bool upright) {
+    eng::LayoutGroup grid;
+    grid.kind = eng::LayoutGroup::Kind::Grid;
+    grid.columns = upright ? kUprightColumns : kColumns;
+    grid.cellSize = {kRowWidth, kRowHeight};
+    grid.spacing = {kSpacing, kSpacing};
+    grid.padding = kPadding;
+    go_flyItemLayer.SetLayoutGroup(grid);
+  });
 }
 
 WindowDesc FlyWndDesc() {
   WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
   d.blocksMap = true;
   d.modal = true;
-  d.fit = {1360, 1080};
+  d.fit = kFlyFit;
   d.widgets = Box({1300, 900}, "筋斗云");
   WidgetDesc list;
   list.kind = WidgetKind::Scroll;

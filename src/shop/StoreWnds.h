@@ -8,10 +8,12 @@
 
 struct WindowDesc;
 
-// A store's widget with the place its description gives it on a landscape
-// screen. Upright, the stores put their row of goods in two rows of a taller
-// box, so they are drawn at a readable size instead of shrunk to the width.
-struct StoreWidget {
+// A widget of the stores or the flight window with the place its
+// description gives it on a landscape screen. Upright, those windows take a
+// taller, narrower shape (the stores' goods in two rows, the flight list in
+// fewer columns), so they are drawn at a readable size instead of shrunk to
+// the width.
+struct ShapedWidget {
   eng::SceneObject widget;
   eng::RectLayout wide;
 };
@@ -40,7 +42,7 @@ class MapStoreWnd : public WindowRoot {
 
  private:
   void reflushGold();
-  std::vector<StoreWidget> placed_;
+  std::vector<ShapedWidget> placed_;
 };
 
 class PropStoreWnd : public WindowRoot {
@@ -64,7 +66,7 @@ class PropStoreWnd : public WindowRoot {
 
  private:
   void reflushGold();
-  std::vector<StoreWidget> placed_;
+  std::vector<ShapedWidget> placed_;
 };
 
 WindowDesc MapStoreWndDesc();
