@@ -491,10 +491,6 @@ TEST(Battle, TheFailedWindowRestartsFromTheLobbyAndAsksForTheRevive) {
   g.game.Wait(1);
   FailedWnd& failed = *BattleSys::Instance->failedWnd;
   ASSERT_TRUE(failed.IsShown());
-  // The blow past zero is stored as it fell (-5), but the HUD under the
-  // window never shows a debt of life.
-  EXPECT_EQ(g.save().i_hp, -5);
-  EXPECT_EQ(g.game.root().mapWnd->hpNum.GetText(), "0");
   failed.onBtnReliveClicked();
   EXPECT_EQ(AdsSvc::Instance->m_addsType, AddsType_01);
   EXPECT_TRUE(failed.IsShown());

@@ -325,8 +325,8 @@ TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
   EXPECT_EQ(g.Hero(), (GridPos{5, 6}));
   EXPECT_EQ(g.HeroDrawn(), g.Hero());
   EXPECT_FALSE(RoleController::Instance->isHeroMoving);
-  // The hero has stopped, so the rest of the old route is no longer his way.
-  EXPECT_TRUE(g.Markers().empty());
+  // Only the marker of the cell reached goes; the rest of the old route stays drawn.
+  EXPECT_EQ(g.Markers(), (std::vector<GridPos>{{5, 8}, {5, 7}}));
 }
 
 TEST(Walk, AWalkEndingOnAKeyTakesIt) {

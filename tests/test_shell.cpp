@@ -184,7 +184,7 @@ TEST(PlayerState, EdgeCases) {
 
   s.setHpNum(-30);
   EXPECT_EQ(s.i_hp, -30);
-  EXPECT_EQ(game.root().mapWnd->hpNum.GetText(), "0");  // stored as given, never shown as a debt
+  EXPECT_EQ(game.root().mapWnd->hpNum.GetText(), "-30");
   s.setGoldNum(12);
   s.setYellowKeyNum(3);
   s.setFanZhuanNum(2);

@@ -169,9 +169,7 @@ TEST(Relays, EachSetterWritesItsOwnFieldAndItsOwnHudTextAndNothingElse) {
   };
   Running r;
   SaveSys& s = *SaveSys::Instance;
-  // Negative numbers are stored and shown as they are, but for life: below
-  // zero the HUD shows 0.
-  int value = -30;
+  int value = -30;  // negative numbers are stored and shown as they are
   for (const Row& row : rows) {
     for (bool byName : {false, true}) {
       const auto before = r.State();
@@ -185,10 +183,7 @@ TEST(Relays, EachSetterWritesItsOwnFieldAndItsOwnHudTextAndNothingElse) {
       expectedState[row.field] = value;
       EXPECT_EQ(after["SaveSys"], expectedState) << row.field << (byName ? " by name" : "");
       auto expectedTexts = before["texts"];
-      const bool life = std::string(row.field) == "i_hp";
-      if (row.text != nullptr) {
-        expectedTexts[std::string("MapSys.mapWnd.") + row.text] = std::to_string(life && value < 0 ? 0 : value);
-      }
+      if (row.text != nullptr) expectedTexts[std::string("MapSys.mapWnd.") + row.text] = std::to_string(value);
       EXPECT_EQ(after["texts"], expectedTexts) << row.field << (byName ? " by name" : "");
       value = value < 0 ? 7001 : value + 13;
     }

@@ -12,7 +12,6 @@
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
 #include "shell/SafeInt.h"
-#include "shell/Ui.h"
 #include "shell/StoryFlags.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
@@ -88,7 +87,7 @@ void BattleWnd::setMonsterId(int monsterId) {
   }
   monsterAt = m.at;
   monsterDf = m.df;
-  text_enemyLife.SetText(ui::LifeText(monsterCurHp));
+  text_enemyLife.SetText(std::to_string(monsterCurHp));
   text_enemyName.SetText(m.name);
   // Without a map object there is no picture: better none than the last foe's.
   const std::string picture = MapPicture(m.mapObjId);
@@ -104,7 +103,7 @@ void BattleWnd::setMonsterId(int monsterId) {
   BattleSys::Instance->m_beforeBattleHp = s->i_hp;
   selfAt = s->i_at;
   selfDf = s->i_df;
-  text_selfLife.SetText(ui::LifeText(selfCurHp));
+  text_selfLife.SetText(std::to_string(selfCurHp));
 
   if (selfAt <= monsterDf && monsterAt <= selfDf) {
     battleFail();
@@ -132,8 +131,8 @@ void BattleWnd::onceAttack() {
     battleFail();
     return;
   }
-  text_enemyLife.SetText(ui::LifeText(monsterCurHp));
-  text_selfLife.SetText(ui::LifeText(selfCurHp));
+  text_enemyLife.SetText(std::to_string(monsterCurHp));
+  text_selfLife.SetText(std::to_string(selfCurHp));
   if (monsterCurHp != monsterBefore) Struck(go_enemyLayer, int64_t{monsterBefore} - monsterCurHp);
   if (selfCurHp != selfBefore) Struck(go_selfLayer, int64_t{selfBefore} - selfCurHp);
   if (checkEscape()) {

@@ -49,9 +49,6 @@ class MapController : public eng::Component {
   std::vector<GridPos> GetNeighbors(GridPos target) const;
   void ShowPath();
   void removeOneWalkPath();
-  // The hero has stopped: whatever markers are left lie on cells he will not
-  // walk (a fight, a talk or a shop refused the step; a new tap found no way).
-  void clearWalkMarkers();
 
   // Tap input: true when one of the windows that block map taps is shown.
   static bool IsBlockingWindowShown();

@@ -143,4 +143,3 @@ void MapController::removeOneWalkPath() {
   if (n > 0) pathLayer.GetChild(n - 1).Destroy();
 }
 
-void MapController::clearWalkMarkers() { pathLayer.DestroyChildren(); }

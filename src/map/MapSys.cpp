@@ -8,7 +8,6 @@
 #include "map/MapWnd.h"
 #include "shell/Constants.h"
 #include "shell/StoryFlags.h"
-#include "shell/Ui.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
@@ -144,7 +143,7 @@ void MapSys::showConfirmWnd(ConfirmId confirmId, bool isShow) {
   confirmWnd->setConfirmId(confirmId);
 }
 
-void MapSys::setHpNum(int num) { mapWnd->hpNum.SetText(ui::LifeText(num)); }
+void MapSys::setHpNum(int num) { mapWnd->hpNum.SetText(std::to_string(num)); }
 void MapSys::setAtNum(int num) { mapWnd->atNum.SetText(std::to_string(num)); }
 void MapSys::setDfNum(int num) { mapWnd->dfNum.SetText(std::to_string(num)); }
 void MapSys::setGoldNum(int num) { mapWnd->goldNum.SetText(std::to_string(num)); }

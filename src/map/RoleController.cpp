@@ -85,10 +85,7 @@ void RoleController::MovePath(std::vector<GridPos>& roleWalkPath) {
 
 void RoleController::MoveOneStep(GridPos pos) {
   const GridPos cur = SaveSys::Instance->getHeroPosVec3();
-  if (!checkNextStepCollisionMapObj(pos)) {
-    if (MapController::Instance != nullptr) MapController::Instance->clearWalkMarkers();
-    return;
-  }
+  if (!checkNextStepCollisionMapObj(pos)) return;
   HeroDir dir = Dir_Down;
   if (cur.x < pos.x) {
     dir = Dir_Right;
@@ -123,7 +120,6 @@ void RoleController::delayMoveNext() {
     auto it = std::find(walk.begin(), walk.end(), c);
     if (it != walk.end()) walk.erase(it);
     if (walk.empty()) {
-      mc->clearWalkMarkers();
       enterMapObject(GridPos{s->i_heroPosX, s->i_heroPosY, 0});
     } else {
       MovePath(walk);
@@ -148,7 +144,6 @@ void RoleController::delayMoveNext() {
     mc->ShowPath();
   } else {
     mc->hasNewTouchPoint = false;
-    if (stillHere) mc->clearWalkMarkers();
   }
 }
 

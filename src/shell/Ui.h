@@ -36,7 +36,4 @@ eng::SceneObject Button(eng::SceneObject parent, const std::string& name, const 
                         const std::string& caption, std::function<void()> onClick, const std::string& bindName,
                         int fontSize = 40);
 
-// Life as a player reads it: a blow past zero leaves nothing, never a debt.
-inline std::string LifeText(int life) { return std::to_string(life > 0 ? life : 0); }
-
 }  // namespace ui
