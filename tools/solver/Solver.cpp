@@ -470,7 +470,17 @@ Solver::Report Solver::Search(const State& start) const {
   };
 
   add(start, -1, {}, start.n.hp, 0, nullptr);
+  // A beam that has found an ending gives the others this many more layers
+  // before it stops: an ending is improved on only a little after that, and
+  // a whole tower's beam holds millions of states.
+  constexpr int kLayersAfterEnding = 150;
+  int firstEndingLayer = -1;
+  int layers = 0;
   const auto outOfTime = [&] {
+    if (o_.beam > 0 && !bestEnding.empty()) {
+      if (firstEndingLayer < 0) firstEndingLayer = layers;
+      if (bestEnding.size() >= 3 || layers - firstEndingLayer > kLayersAfterEnding) return true;
+    }
     return nodes.size() >= o_.maxStates ||
            std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds;
   };
@@ -537,6 +547,7 @@ Solver::Report Solver::Search(const State& start) const {
         n.dead = true;
         Forget(n.s);
       }
+      ++layers;
       if (o_.verbose) {
         int top = 0;
         for (int i : layer) top = std::max(top, nodes[i].s.top);

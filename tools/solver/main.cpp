@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", verbose, "report the beam's progress on standard error");
   app.add_flag("--greedy-only", greedyOnly, "only play the greedy hero");
   CLI11_PARSE(app, argc, argv);
+  // A long search is watched as it goes, and a killed one keeps what it said.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   eng::EngineOptions options;
   options.resRoot = resRoot;
