@@ -178,19 +178,27 @@ class Tower:
     # --- derived rows --------------------------------------------------
     def arrival(self, floor, stair_id, key):
         """Where a pilgrim stands after taking the stairs into `floor`: the
-        floor's own choice, else the first free cell beside its stairs."""
+        floor's own choice, else the nearest free cell beside its stairs from
+        which the floor's other stairs can be walked to (a cell cut off from
+        the floor by the stairs themselves is a trap)."""
         doc = self.floors[floor]
         plan = doc["plan"]
+        onward = STAIRS_UP if stair_id == STAIRS_DOWN else STAIRS_DOWN
         if key in doc:
             x, y = doc[key]
             if not self.leads_on(plan, (x, y)):
                 raise SourceError(f"{self.floor_files[floor]}: {key} ({x}, {y}) is walled in: "
                                   f"no cell beside it leads anywhere but the stairs")
+            if onward in plan.values() and not self.reaches(floor, (x, y), onward):
+                raise SourceError(f"{self.floor_files[floor]}: {key} ({x}, {y}) cannot reach the floor's "
+                                  f"{'up' if onward == STAIRS_UP else 'down'} stairs, even through every "
+                                  f"door, monster and item")
             return x, y
         # A floor left by the story rather than by stairs (no up stairs)
         # receives the pilgrim beside the stairs it has.
         if stair_id not in plan.values():
             stair_id = STAIRS_UP if stair_id == STAIRS_DOWN else STAIRS_DOWN
+        first = None
         for (x, y), oid in sorted(plan.items(), key=lambda kv: (kv[0][1], kv[0][0])):
             if oid != stair_id:
                 continue
@@ -198,9 +206,37 @@ class Tower:
             ring = sorted(plan, key=lambda c: (abs(c[0] - x) + abs(c[1] - y), c[1] != y, c[1], c[0]))
             for c in ring[1:]:
                 if plan[c] in (0, HERO) and self.leads_on(plan, c):
-                    return c
+                    if onward not in plan.values() or self.reaches(floor, c, onward):
+                        return c
+                    first = first or c
+        if first is not None:
+            raise SourceError(f"{self.floor_files[floor]}: no cell beside its stairs ({stair_id}) leads to its "
+                              f"{'up' if onward == STAIRS_UP else 'down'} stairs (nearest: {first}); "
+                              f"give {key}")
         raise SourceError(f"{self.floor_files[floor]}: no free cell beside its stairs ({stair_id}) for "
                           f"{key}")
+
+    def reaches(self, floor, start, goal):
+        """Whether a pilgrim at `start` could walk to stairs `goal` if every
+        door opened, every monster fell and every item were taken: walls
+        (but those a wall gate opens), other stairs and shops stop him."""
+        plan = self.floors[floor]["plan"]
+        gates = {tuple(t["at"]) for t in self.floors[floor].get("wallgate", [])}
+        seen, todo = {start}, [start]
+        while todo:
+            x, y = todo.pop()
+            for c in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+                if c not in plan or c in seen:
+                    continue
+                oid = plan[c]
+                if oid == goal:
+                    return True
+                kind = 0 if oid in (0, HERO) else self.objects[oid]["type"]
+                if kind in (5, 6) or (kind == 2 and c not in gates):
+                    continue
+                seen.add(c)
+                todo.append(c)
+        return False
 
     def leads_on(self, plan, cell):
         """False when every neighbour of `cell` is off the board, a wall,

@@ -173,6 +173,40 @@ TEST_F(SolverTower, StairsPagesAndAFightWonOnlyWhenStrongEnough) {
   EXPECT_EQ(plan.final.floor, 1);
 }
 
+// A search stopped part way and resumed from its state as text ends where
+// the whole search ends: the text keeps everything a later move reads.
+TEST_F(SolverTower, AResumedSearchEndsAsTheWholeOne) {
+  Extra extra;
+  extra.monsters = "<m id=\"1\"><mapObjId>40</mapObjId><hp>30</hp><at>30</at><df>14</df><dead_gold>5</dead_gold></m>";
+  extra.stories = "<s id=\"1000\"><speakerId>90</speakerId><words>w</words><numChangeId>0</numChangeId></s>";
+  extra.triggers = "<t id=\"1\"><floor>2</floor><posX>2</posX><posY>1</posY><storyId>1000</storyId></t>";
+  extra.teleporters =
+      "<t id=\"1\"><fromFloor>1</fromFloor><fromPosX>9</fromPosX><fromPosY>0</fromPosY><targetFloor>2</targetFloor>"
+      "<targetPosX>0</targetPosX><targetPosY>0</targetPosY></t>"
+      "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>1</fromPosY><targetFloor>1</targetFloor>"
+      "<targetPosX>8</targetPosX><targetPosY>0</targetPosY></t>";
+  Load({{1, {"###########", "Em..H....U#"}}, {2, {"U#P########", "H...A######"}}}, extra);
+  solver::Solver s(*tower_);
+  const auto whole = s.Search(s.NewGame());
+  ASSERT_EQ(whole.endings.size(), 1u);
+  const auto& plan = whole.endings[0];
+  ASSERT_GE(plan.moves.size(), 3u);
+  solver::State mid = s.NewGame();
+  for (size_t i = 0; i < 2; ++i) mid = s.Apply(mid, plan.moves[i], nullptr).s;
+  ASSERT_TRUE(mid.Flag(1000));  // the page read on floor 2 must survive the text
+
+  solver::State back;
+  ASSERT_TRUE(solver::ReadStateText(solver::StateText(mid), back));
+  EXPECT_EQ(solver::StateText(back), solver::StateText(mid));
+  const auto rest = s.Search(back);
+  ASSERT_EQ(rest.endings.size(), 1u);
+  EXPECT_EQ(rest.endings[0].final.n, plan.final.n);
+  EXPECT_NE(rest.endings[0].script.Lines().front(), "press LobbyScene.onBtnNewClicked");
+
+  solver::State bad;
+  EXPECT_FALSE(solver::ReadStateText("numbers 1 2 three\n", bad));
+}
+
 // The gate stands in a room without a door: only the talisman's flip from
 // the far corner of the hero's room lands beside it.
 TEST_F(SolverTower, AFlipIntoARoomWithoutADoor) {

@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -176,6 +178,58 @@ void FloorView::Reindex() {
     }
     anchor[CellIndex(o.x, o.y)] = static_cast<int16_t>(i);
   }
+}
+
+// ---------------------------------------------------------------- State text
+
+std::string StateText(const State& s) {
+  std::ostringstream out;
+  const Numbers& n = s.n;
+  out << "numbers " << n.hp << ' ' << n.at << ' ' << n.df << ' ' << n.gold << ' ' << n.yk << ' ' << n.bk << ' ' << n.rk
+      << ' ' << n.du << ' ' << n.jieDu << ' ' << n.fanZhuan << ' ' << n.xinRen << ' ' << n.leader << '\n';
+  out << "at " << s.floor << ' ' << s.hx << ' ' << s.hy << ' ' << s.top << '\n';
+  for (int f : s.flags) out << "flag " << f << '\n';
+  for (int f : s.fences) out << "fence " << f << '\n';
+  for (const auto& [c, id] : s.changes) out << "change " << c.floor << ' ' << c.x << ' ' << c.y << ' ' << id << '\n';
+  for (const auto& [f, k] : s.buys) out << "buys " << f << ' ' << k << '\n';
+  return out.str();
+}
+
+bool ReadStateText(const std::string& text, State& s) {
+  s = State();
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    std::string what;
+    if (!(l >> what)) continue;
+    Numbers& n = s.n;
+    bool ok = false;
+    if (what == "numbers") {
+      ok = static_cast<bool>(l >> n.hp >> n.at >> n.df >> n.gold >> n.yk >> n.bk >> n.rk >> n.du >> n.jieDu >>
+                             n.fanZhuan >> n.xinRen >> n.leader);
+    } else if (what == "at") {
+      ok = static_cast<bool>(l >> s.floor >> s.hx >> s.hy >> s.top);
+    } else if (what == "flag" || what == "fence") {
+      int f;
+      ok = static_cast<bool>(l >> f);
+      if (ok) (what == "flag" ? s.flags : s.fences).push_back(f);
+    } else if (what == "change") {
+      Cell c;
+      int id;
+      ok = static_cast<bool>(l >> c.floor >> c.x >> c.y >> id);
+      if (ok) s.changes.push_back({c, id});
+    } else if (what == "buys") {
+      int f, k;
+      ok = static_cast<bool>(l >> f >> k);
+      if (ok) s.buys.push_back({f, k});
+    }
+    if (!ok) return false;
+  }
+  std::sort(s.flags.begin(), s.flags.end());
+  std::sort(s.fences.begin(), s.fences.end());
+  std::sort(s.changes.begin(), s.changes.end());
+  std::sort(s.buys.begin(), s.buys.end());
+  return true;
 }
 
 // ---------------------------------------------------------------- Script

@@ -74,6 +74,11 @@ struct State {
   void Fire(int fence);
 };
 
+// A state between two moves as text, and back: a search can be resumed from
+// where another stopped. Read returns false on a malformed text.
+std::string StateText(const State& s);
+bool ReadStateText(const std::string& text, State& s);
+
 // An object placed on a floor, in the order the game's map builds them.
 struct Placed {
   int id = 0;

@@ -575,8 +575,11 @@ Solver::Report Solver::Search(const State& start) const {
 
 Script Solver::Replay(const State& start, const std::vector<Move>& moves) const {
   Script sc;
-  sc.Line("press LobbyScene.onBtnNewClicked");
-  sc.Line("press StorySys.startWnd");
+  // A search resumed from a state goes on from where its plan left off.
+  if (start.top == 0 && start.floor == 1 && start.changes.empty()) {
+    sc.Line("press LobbyScene.onBtnNewClicked");
+    sc.Line("press StorySys.startWnd");
+  }
   sc.Wait(0.3);
   State s = start;
   for (const Move& m : moves) {

@@ -4,6 +4,8 @@
 // nearest thing gets.
 #include <CLI/CLI.hpp>
 
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
   int maxLegs = 4;
   bool verbose = false;
   int lookahead = 3;
+  std::string resume;
+  app.add_option("--resume", resume,
+                 "go on from DIR/furthest.txt and DIR/furthest.state, written by a search with --out DIR that found no ending");
   app.add_option("--lookahead", lookahead, "weigh attack and defence by the fights of this many floors ahead (0: by fixed weights)");
   app.add_option("--res", resRoot, "resource root (default res)");
   app.add_option("--cfg", cfgDir, "read the eleven tables from DIR instead of RES/ResCfgs");
@@ -90,7 +95,36 @@ int main(int argc, char** argv) {
   o.verbose = verbose;
   o.lookahead = lookahead;
   solver::Solver s(tower, o);
-  const solver::State start = s.NewGame();
+  solver::State start = s.NewGame();
+  // The plan so far, when resuming: its commands lead the scripts written.
+  std::vector<std::string> prefix;
+  int prefixLowest = INT_MAX;
+  if (!resume.empty()) {
+    std::ifstream st(fs::path(resume) / "furthest.state", std::ios::binary);
+    std::ifstream sc(fs::path(resume) / "furthest.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
+    if (!st || !sc || !solver::ReadStateText(text, start)) {
+      std::cerr << "error: " << resume << ": no furthest.state and furthest.txt to resume from" << std::endl;
+      return 66;
+    }
+    for (std::string line; std::getline(sc, line);) {
+      if (line.rfind("# lowest life on the way: ", 0) == 0) prefixLowest = std::atoi(line.c_str() + 26);
+      if (line.rfind("# expect", 0) == 0 || line.rfind("# Walkthrough", 0) == 0 || line.rfind("# A new game", 0) == 0 ||
+          line.rfind("# lowest", 0) == 0 || line.rfind("# tables", 0) == 0) {
+        continue;
+      }
+      prefix.push_back(line);
+    }
+  }
+  const auto withPrefix = [&](solver::Solver::Plan p) {
+    if (prefix.empty()) return p;
+    solver::Script joined;
+    for (const std::string& l : prefix) joined.Line(l);
+    joined.Append(p.script);
+    p.script = joined;
+    p.minHp = std::min(p.minHp, prefixLowest);
+    return p;
+  };
   std::printf("tower %s: %zu floors\n", towerName.c_str(), tower.floors.size());
 
   const auto greedy = s.Greedy(start);
@@ -109,8 +143,9 @@ int main(int argc, char** argv) {
       // The way to it, for a designer to see where the climb stalls.
       fs::create_directories(outDir);
       const fs::path file = fs::path(outDir) / "furthest.txt";
-      std::ofstream(file, std::ios::binary) << solver::ScriptText(rep.furthest, towerName);
-      std::printf("  wrote %s\n", file.string().c_str());
+      std::ofstream(file, std::ios::binary) << solver::ScriptText(withPrefix(rep.furthest), towerName);
+      std::ofstream(fs::path(outDir) / "furthest.state", std::ios::binary) << solver::StateText(rep.best);
+      std::printf("  wrote %s and furthest.state\n", file.string().c_str());
     }
     if (verbose) {
       // What the furthest state could still do, and why each move fails.
@@ -124,7 +159,8 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
-  for (const auto& p : rep.endings) {
+  for (const auto& found : rep.endings) {
+    const solver::Solver::Plan p = withPrefix(found);
     std::printf("ending %d: final life %d, margin (lowest life on the way) %d, %zu moves, %.0f s of play\n",
                 p.ending, p.final.n.hp, p.minHp, p.moves.size(), p.script.GameSeconds());
     PrintNumbers("  ends on", p.final);
