@@ -21,6 +21,10 @@
 
 #include "engine/Engine.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 TableError::TableError(std::string fileName, int lineNo, std::string what)
     : std::runtime_error(fileName + ":" + std::to_string(lineNo) + ": " + what),
       file(std::move(fileName)),
@@ -52,18 +56,24 @@ bool AllBlank(const char* p) {
 
 enum class IntFault { None, Empty, NotInteger, TooBig };
 
+IntFault ParseIntInFull(const char* p, int& out);
+
 // Optional sign, decimal digits, white space allowed on both sides, 32 bits.
-IntFault ParseInt(const char* p, int& out) {
+inline IntFault ParseInt(const char* p, int& out) {
   // Most cells are a few bare digits.
-  if (p[0] >= '0' && p[0] <= '9') {
-    int v = p[0] - '0';
+  const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  if (unsigned v = digit(p[0]); v < 10) {
     size_t n = 1;
-    for (; n < 9 && p[n] >= '0' && p[n] <= '9'; ++n) v = v * 10 + (p[n] - '0');
+    for (unsigned d; n < 9 && (d = digit(p[n])) < 10; ++n) v = v * 10 + d;
     if (p[n] == '\0') {
-      out = v;
+      out = static_cast<int>(v);
       return IntFault::None;
     }
   }
+  return ParseIntInFull(p, out);
+}
+
+IntFault ParseIntInFull(const char* p, int& out) {
   while (IsBlank(*p)) ++p;
   if (*p == '\0') return IntFault::Empty;
   bool negative = false;
@@ -92,6 +102,7 @@ static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
               std::is_trivially_copyable_v<pugi::xml_attribute>);
 bool Null(pugi::xml_node n) { return std::bit_cast<const void*>(n) == nullptr; }
 bool Same(pugi::xml_node a, pugi::xml_node b) { return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b); }
+bool Null(pugi::xml_attribute a) { return std::bit_cast<const void*>(a) == nullptr; }
 
 bool SameName(const char* a, const char* b) {
   while (*a == *b && *a != '\0') {
@@ -142,6 +153,52 @@ std::string IntFaultText(IntFault f, std::string_view text) {
   return {};
 }
 
+// The rows of the map-object table by id, for the two references of every
+// cell of the map. Their ids are a few hundred small numbers, so a flat table
+// answers each without a search; ids spread too far apart fall back to the
+// table's own index.
+class MapObjLookup {
+ public:
+  using Ptr = CfgTable<CfgMapObj>::Ptr;
+
+  explicit MapObjLookup(const CfgTable<CfgMapObj>* table) : table_(table) {
+    if (table_ == nullptr || table_->empty()) return;
+    const auto [lo, hi] = std::minmax_element(table_->begin(), table_->end(),
+                                              [](const Ptr& a, const Ptr& b) { return a->Id < b->Id; });
+    const int64_t span = int64_t{(*hi)->Id} - (*lo)->Id + 1;
+    if (span > kMaxSlots) return;
+    first_ = (*lo)->Id;
+    slots_.assign(static_cast<size_t>(span), nullptr);
+    // Ids are unique in a loaded table; should one repeat, the earlier row
+    // is the one the index would give.
+    for (const Ptr& row : *table_) {
+      const Ptr*& slot = slots_[static_cast<size_t>(int64_t{row->Id} - first_)];
+      if (slot == nullptr) slot = &row;
+    }
+    flat_ = true;
+  }
+
+  // The row with that id, or an empty pointer.
+  const Ptr& Get(int id) {
+    if (!flat_) {
+      if (table_ != nullptr) spare_ = table_->Get(id);
+      return spare_;
+    }
+    const uint64_t at = static_cast<uint64_t>(int64_t{id} - first_);
+    return at < slots_.size() && slots_[at] != nullptr ? *slots_[at] : kNone;
+  }
+
+ private:
+  static constexpr int64_t kMaxSlots = int64_t{1} << 16;
+  static inline const Ptr kNone;
+
+  const CfgTable<CfgMapObj>* table_;
+  bool flat_ = false;
+  int first_ = 0;
+  std::vector<const Ptr*> slots_;
+  Ptr spare_;
+};
+
 // Records are made in blocks, each owned by a shared pointer that every row
 // of the block shares: one allocation for many rows, and each record is
 // written once, while its row is read.
@@ -169,6 +226,41 @@ class RecordBlocks {
   std::shared_ptr<Block> block_;
 };
 
+constexpr size_t kScanBlock = 64;
+
+// Whether the kScanBlock bytes at p hold a control character other than tab,
+// line feed and carriage return.
+bool HasControl(const char* p) {
+#ifdef __SSE2__
+  // Bytes compare signed, so both sides are moved by 0x80 to compare as
+  // unsigned; tab, line feed and carriage return are then taken out.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const auto bad = [&](size_t k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i below = _mm_cmplt_epi8(_mm_xor_si128(v, flip), space);
+    const __m128i blank =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+    return _mm_andnot_si128(blank, below);
+  };
+  static_assert(kScanBlock == 64);
+  const __m128i any = _mm_or_si128(_mm_or_si128(bad(0), bad(16)), _mm_or_si128(bad(32), bad(48)));
+  return _mm_movemask_epi8(any) != 0;
+#else
+  // Without a branch per byte, which the compiler can vectorise.
+  unsigned char low = 0xFF;
+  for (size_t k = 0; k < kScanBlock; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    const unsigned char m = c == '\t' || c == '\n' || c == '\r' ? 0x20 : c;
+    low = m < low ? m : low;
+  }
+  return low < 0x20;
+#endif
+}
+
 // What the parser lets through although it is not well-formed XML, and that a
 // table would otherwise load changed without a word: a control character (a
 // NUL ends a value early), an '&' that starts no reference (a bare "A&B" or an
@@ -178,16 +270,11 @@ class RecordBlocks {
 // its offset in at.
 std::string NotWellFormed(std::string_view text, size_t& at) {
   const auto isControl = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
-  // Blocks without a branch per byte, which the compiler can vectorise; the
-  // tables are read at start-up and this must cost little beside the parse.
+  // The tables are read at start-up and this must cost little beside the
+  // parse: blocks are passed over whole, and only the one that holds the
+  // fault, or the short tail, is looked at byte by byte.
   size_t from = 0;
-  constexpr size_t kBlock = 64;
-  for (; from + kBlock <= text.size(); from += kBlock) {
-    const auto* b = reinterpret_cast<const unsigned char*>(text.data() + from);
-    unsigned any = 0;
-    for (size_t k = 0; k < kBlock; ++k) any |= (b[k] < 0x20) & (b[k] != '\t') & (b[k] != '\n') & (b[k] != '\r');
-    if (any != 0) break;
-  }
+  while (from + kScanBlock <= text.size() && !HasControl(text.data() + from)) from += kScanBlock;
   for (size_t i = from; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (isControl(c)) {
@@ -422,14 +509,10 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
   table.SetFile(file);
   const pugi::xml_node root = Parse();
   RecordBlocks<T> blocks;
-  // The last reference each field resolved: neighbouring cells mostly share
-  // their floor tile, and often their object.
-  struct LastRef {
-    int id = 0;
-    bool valid = false;
-    std::shared_ptr<const CfgMapObj> obj;
-  };
-  std::vector<LastRef> lastRefs(fields.size());
+  MapObjLookup mapObjRows(std::any_of(fields.begin(), fields.end(),
+                                      [](const cfg_read::Field<T>& f) { return f.kind == Kind::MapObjRef; })
+                              ? mapObjs
+                              : nullptr);
   size_t noteCount = 0;
 
   const auto rowFault = [](int id, const std::string& what) { return "row " + std::to_string(id) + ": " + what; };
@@ -451,26 +534,34 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
     throw TableError(file, line, fault);
   };
 
+  // Where names and values lie when they are in the text, as unsigned
+  // distances from its start (a pointer outside it is then far off).
+  const uintptr_t textBegin = reinterpret_cast<uintptr_t>(text_.data());
+  const uintptr_t textSize = text_.size();
+  // Names that start before this have the 24 bytes a packed match reads
+  // (the terminator past size() included).
+  const uintptr_t packedEnd = textSize + 1 >= 24 ? textSize + 1 - 24 + 1 : 0;
+
   try {
     for (pugi::xml_node row = root.first_child(); !Null(row); row = row.next_sibling()) {
       if (row.type() != pugi::node_element) Fail(row, NotAnElement(row, "between rows"));
-      const pugi::xml_attribute idAttr = row.attribute("id");
-      if (std::bit_cast<const void*>(idAttr) == nullptr) continue;
-      // Which of two ids a row has is anyone's guess; the parser takes the first.
-      for (pugi::xml_attribute a = idAttr.next_attribute(); std::bit_cast<const void*>(a) != nullptr;
-           a = a.next_attribute()) {
-        if (std::strcmp(a.name(), "id") == 0) Fail(row, "not well-formed XML: a second attribute id");
+      // Which of two ids a row has is anyone's guess, so a second one is refused.
+      pugi::xml_attribute idAttr;
+      for (pugi::xml_attribute a = row.first_attribute(); !Null(a); a = a.next_attribute()) {
+        const char* const name = a.name();
+        if (name[0] != 'i' || name[1] != 'd' || name[2] != '\0') continue;
+        if (!Null(idAttr)) Fail(row, "not well-formed XML: a second attribute id");
+        idAttr = a;
       }
+      if (Null(idAttr)) continue;
       int id = 0;
       const char* idText = idAttr.value();
       if (const IntFault f = ParseInt(idText, id); f != IntFault::None) Fail(row, "id " + IntFaultText(f, idText));
       if (const char* own = row.value(); !AllBlank(own)) FailOwnText(own, rowFault(id, ""), "here");
       // In place, a row's name lies in the text where it stood in the file
       // (offset_debug() says the same, at a higher price).
-      const char* const rowName = row.name();
-      const uint32_t offset = rowName >= text_.data() && rowName < text_.data() + text_.size()
-                                  ? static_cast<uint32_t>(rowName - text_.data())
-                                  : UINT32_MAX;
+      const uintptr_t rowAt = reinterpret_cast<uintptr_t>(row.name()) - textBegin;
+      const uint32_t offset = rowAt < textSize ? static_cast<uint32_t>(rowAt) : UINT32_MAX;
 
       std::shared_ptr<T> made = blocks.New();
       T& rec = *made;
@@ -481,16 +572,16 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
       for (pugi::xml_node el = row.first_child(); !Null(el); el = el.next_sibling()) {
         if (el.type() != pugi::node_element) Fail(el, rowFault(id, NotAnElement(el, "here")));
         const char* name = el.name();
-        // A name in the text with 24 readable bytes after its start (the
-        // terminator past size() included) is read a word at a time.
-        const bool packed = name >= text_.data() && name + 24 <= text_.data() + text_.size() + 1;
+        // A name in the text is read a word at a time.
+        const bool packed = reinterpret_cast<uintptr_t>(name) - textBegin < packedEnd;
         const cfg_read::Field<T>* field = nullptr;
-        for (size_t k = 0, at = guess; k < fields.size(); ++k, at = at + 1 == fields.size() ? 0 : at + 1) {
+        for (size_t k = 0, at = guess; k < fields.size(); ++k) {
           if (packed ? fields[at].packed.Matches(name) : SameName(fields[at].name, name)) {
             field = &fields[at];
             guess = at + 1 == fields.size() ? 0 : at + 1;
             break;
           }
+          at = at + 1 == fields.size() ? 0 : at + 1;
         }
         if (field == nullptr) continue;
         const char* text = TextOf(el);
@@ -511,14 +602,9 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
             rec.*(field->t) = static_cast<ObjType>(v);
             break;
           case Kind::MapObjRef: {
-            LastRef& last = lastRefs[static_cast<size_t>(field - fields.data())];
-            if (v != last.id || !last.valid) {
-              last.obj = mapObjs != nullptr ? mapObjs->Get(v) : nullptr;
-              last.id = v;
-              last.valid = true;
-            }
-            rec.*(field->r) = last.obj;
-            if (!last.obj && v != 0) {
+            const std::shared_ptr<const CfgMapObj>& obj = mapObjRows.Get(v);
+            rec.*(field->r) = obj;
+            if (!obj && v != 0) {
               note(LineAt(el.offset_debug()),
                    rowFault(id, std::string("<") + name + "> " + std::to_string(v) + " names no map object"));
             }

@@ -363,5 +363,56 @@ TEST_P(TableParse, Loads) {
 INSTANTIATE_TEST_SUITE_P(Rules, TableParse, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A cell finds its map object whatever the ids of that table: a few small
+// ones, negative ones, or ones so far apart that no table by id could hold
+// them; an id between or beside them names nothing.
+TEST_F(TableParse, CellsFindTheirMapObjectsWhateverTheIds) {
+  struct IdSet {
+    std::vector<int> ids;     // of the map objects
+    std::vector<int> absent;  // named by cells, held by no row
+  };
+  const IdSet sets[] = {
+      {{1, 2, 3}, {4, 123456}},
+      {{-40, -1, 0, 5}, {-41, -2, 4, 6}},
+      {{-2000000000, 7, 2000000000}, {8, -1999999999, 1999999999}},
+      {{INT32_MIN, INT32_MAX}, {INT32_MIN + 1, INT32_MAX - 1, 1}},
+  };
+  for (const IdSet& set : sets) {
+    SCOPED_TRACE(testing::PrintToString(set.ids));
+    std::string objs;
+    for (int id : set.ids) objs += "<r id=\"" + std::to_string(id) + "\"><name>o" + std::to_string(id) + "</name></r>\n";
+    Write(kMapObj, Doc(objs));
+    svc.InitMapObjCfg(kMapObj);
+    // One cell for each object, standing on the last one, then one for each
+    // id that names nothing.
+    std::string cells;
+    int cell = 1;
+    for (int id : set.ids) {
+      cells += "<r id=\"" + std::to_string(cell++) + "\"><objId>" + std::to_string(id) + "</objId><landId>" +
+               std::to_string(set.ids.back()) + "</landId></r>\n";
+    }
+    for (int id : set.absent) {
+      cells += "<r id=\"" + std::to_string(cell++) + "\"><objId>" + std::to_string(id) + "</objId></r>\n";
+    }
+    Write(kMap, Doc(cells));
+    svc.tableNotes.clear();
+    ASSERT_NO_THROW(svc.InitMapCfg(kMap));
+    cell = 1;
+    for (int id : set.ids) {
+      const auto m = svc.GetMapCfg(cell++);
+      ASSERT_TRUE(m && m->upObj) << id;
+      EXPECT_EQ(m->upObj, svc.GetMapObjCfg(id));
+      EXPECT_EQ(m->upObj->name, "o" + std::to_string(id));
+      EXPECT_EQ(m->landObj, svc.GetMapObjCfg(set.ids.back()));
+    }
+    for (int id : set.absent) {
+      const auto m = svc.GetMapCfg(cell++);
+      ASSERT_TRUE(m);
+      EXPECT_FALSE(m->upObj) << id;
+    }
+    EXPECT_EQ(svc.tableNotes.size(), set.absent.size()) << "each id that names nothing is noted";
+  }
+}
+
 }  // namespace
 }  // namespace cfgtest
