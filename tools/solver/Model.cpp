@@ -98,6 +98,11 @@ Tower::Tower(const ResSvc& r) : res(r) {
   for (const auto& row : res.mapCfgDic) rows_[row->floor].push_back(row.get());
   for (const auto& [floor, rows] : rows_) floors.push_back(floor);
   for (const auto& m : res.monsterCfgDic) monsterByObj_[m->mapObjId] = m.get();  // the last row wins
+  // Asked for every cell around every step: a flat table for the ids a tower
+  // uses, the map for the rest.
+  for (const auto& [obj, m] : monsterByObj_) {
+    if (obj >= 0 && obj < kFlatIds) flatMonsters_[obj] = m;
+  }
   for (const CfgMap* row : Rows(1)) {
     if (row->upObj && row->upObj->Id == kHero) {
       startX = row->posX;
@@ -112,6 +117,7 @@ const std::vector<const CfgMap*>& Tower::Rows(int floor) const {
 }
 
 const CfgMonster* Tower::MonsterOf(int mapObjId) const {
+  if (mapObjId >= 0 && mapObjId < kFlatIds) return flatMonsters_[mapObjId];
   auto it = monsterByObj_.find(mapObjId);
   return it == monsterByObj_.end() ? nullptr : it->second;
 }

@@ -132,6 +132,8 @@ class Tower {
  private:
   std::map<int, std::vector<const CfgMap*>> rows_;
   std::map<int, const CfgMonster*> monsterByObj_;
+  static constexpr int kFlatIds = 1024;
+  std::array<const CfgMonster*, kFlatIds> flatMonsters_{};
   std::vector<const CfgMap*> none_;
 };
 

@@ -150,7 +150,15 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
     if (it == views.end()) it = views.emplace(f, t_.View(s, f)).first;
     return it->second;
   };
-  std::set<std::pair<int, int>> handled;  // (floor, object) already offered
+  // Objects already offered, by floor and place in that floor's list.
+  std::map<int, std::vector<bool>> handled;
+  const auto firstOffer = [&](int floor, int oi) {
+    std::vector<bool>& seen = handled[floor];
+    if (seen.size() <= static_cast<size_t>(oi)) seen.resize(static_cast<size_t>(oi) + 1, false);
+    if (seen[oi]) return false;
+    seen[oi] = true;
+    return true;
+  };
   std::priority_queue<std::pair<int, int>> open;
   open.push({s.n.hp, 0});
   std::vector<bool> done(1, false);
@@ -179,7 +187,7 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
         const int ni = CellIndex(nb[0], nb[1]);
         if (!v.blocked[ni] || v.cover[ni] < 0) continue;
         const int oi = v.cover[ni];
-        if (!handled.insert({n.floor, oi}).second) continue;
+        if (!firstOffer(n.floor, oi)) continue;
         const Placed& o = v.objs[oi];
         if (o.type == OT_Teleporter) {
           if (o_.onlyFloor != INT_MIN || n.legs >= o_.maxLegs) continue;
@@ -386,7 +394,7 @@ void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
   // search is spared every order of picking it up. A pickup refused once
   // (its walk hurts, or it opens a page) is not tried again in this call:
   // it stays an ordinary move.
-  std::set<std::pair<int, int>> refused;
+  std::array<bool, kCells> refused{};
   for (int round = 0; round < kCells && out.s.ending < 0 && !out.s.storeOpen && out.s.leftPage == 0 &&
                       out.s.rightPage == 0;
        ++round) {
@@ -399,11 +407,11 @@ void Solver::TakeFreePickups(Outcome& out, std::vector<Move>& taken) const {
       const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
       for (const auto& nb : nbs) {
         const Placed* o = v.CoverAt(nb[0], nb[1]);
-        if (o == nullptr || !IsFreePickup(o->id) || refused.count({nb[0], nb[1]})) continue;
+        if (o == nullptr || !IsFreePickup(o->id) || refused[CellIndex(nb[0], nb[1])]) continue;
         const Move m{Move::Walk, {{nb[0], nb[1]}}, 0};
         Outcome next = Apply(out.s, m, nullptr, &v);
         if (!next.ok || next.minHp < out.s.n.hp || next.s.leftPage != 0 || next.s.rightPage != 0) {
-          refused.insert({nb[0], nb[1]});
+          refused[CellIndex(nb[0], nb[1])] = true;
           continue;
         }
         next.minHp = std::min(next.minHp, out.minHp);
