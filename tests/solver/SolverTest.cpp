@@ -119,6 +119,20 @@ class SolverTower : public cfgtest::ConfigTest {
     svc.InitSvc();
     tower_ = std::make_unique<solver::Tower>(svc);
   }
+  // Two floors: a monster too strong until the monk's page on floor 2
+  // raises the attack.
+  void LoadMonkTower() {
+    Extra extra;
+    extra.monsters = "<m id=\"1\"><mapObjId>40</mapObjId><hp>30</hp><at>30</at><df>14</df><dead_gold>5</dead_gold></m>";
+    extra.stories = "<s id=\"1000\"><speakerId>90</speakerId><words>w</words><numChangeId>0</numChangeId></s>";
+    extra.triggers = "<t id=\"1\"><floor>2</floor><posX>2</posX><posY>1</posY><storyId>1000</storyId></t>";
+    extra.teleporters =
+        "<t id=\"1\"><fromFloor>1</fromFloor><fromPosX>9</fromPosX><fromPosY>0</fromPosY><targetFloor>2</targetFloor>"
+        "<targetPosX>0</targetPosX><targetPosY>0</targetPosY></t>"
+        "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>1</fromPosY><targetFloor>1</targetFloor>"
+        "<targetPosX>8</targetPosX><targetPosY>0</targetPosY></t>";
+    Load({{1, {"###########", "Em..H....U#"}}, {2, {"U#P########", "H...A######"}}}, extra);
+  }
   std::unique_ptr<solver::Tower> tower_;
 };
 
@@ -150,16 +164,7 @@ TEST_F(SolverTower, TheSearchKeepsTheKeyTheGreedyHeroSpends) {
 // A monster too strong until the gem behind it on the other floor is taken;
 // the monk's page raises the attack once. Fights, stairs and pages together.
 TEST_F(SolverTower, StairsPagesAndAFightWonOnlyWhenStrongEnough) {
-  Extra extra;
-  extra.monsters = "<m id=\"1\"><mapObjId>40</mapObjId><hp>30</hp><at>30</at><df>14</df><dead_gold>5</dead_gold></m>";
-  extra.stories = "<s id=\"1000\"><speakerId>90</speakerId><words>w</words><numChangeId>0</numChangeId></s>";
-  extra.triggers = "<t id=\"1\"><floor>2</floor><posX>2</posX><posY>1</posY><storyId>1000</storyId></t>";
-  extra.teleporters =
-      "<t id=\"1\"><fromFloor>1</fromFloor><fromPosX>9</fromPosX><fromPosY>0</fromPosY><targetFloor>2</targetFloor>"
-      "<targetPosX>0</targetPosX><targetPosY>0</targetPosY></t>"
-      "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>1</fromPosY><targetFloor>1</targetFloor>"
-      "<targetPosX>8</targetPosX><targetPosY>0</targetPosY></t>";
-  Load({{1, {"###########", "Em..H....U#"}}, {2, {"U#P########", "H...A######"}}}, extra);
+  LoadMonkTower();
   solver::Solver s(*tower_);
   const auto rep = s.Search(s.NewGame());
   ASSERT_EQ(rep.endings.size(), 1u);
@@ -176,16 +181,7 @@ TEST_F(SolverTower, StairsPagesAndAFightWonOnlyWhenStrongEnough) {
 // A search stopped part way and resumed from its state as text ends where
 // the whole search ends: the text keeps everything a later move reads.
 TEST_F(SolverTower, AResumedSearchEndsAsTheWholeOne) {
-  Extra extra;
-  extra.monsters = "<m id=\"1\"><mapObjId>40</mapObjId><hp>30</hp><at>30</at><df>14</df><dead_gold>5</dead_gold></m>";
-  extra.stories = "<s id=\"1000\"><speakerId>90</speakerId><words>w</words><numChangeId>0</numChangeId></s>";
-  extra.triggers = "<t id=\"1\"><floor>2</floor><posX>2</posX><posY>1</posY><storyId>1000</storyId></t>";
-  extra.teleporters =
-      "<t id=\"1\"><fromFloor>1</fromFloor><fromPosX>9</fromPosX><fromPosY>0</fromPosY><targetFloor>2</targetFloor>"
-      "<targetPosX>0</targetPosX><targetPosY>0</targetPosY></t>"
-      "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>1</fromPosY><targetFloor>1</targetFloor>"
-      "<targetPosX>8</targetPosX><targetPosY>0</targetPosY></t>";
-  Load({{1, {"###########", "Em..H....U#"}}, {2, {"U#P########", "H...A######"}}}, extra);
+  LoadMonkTower();
   solver::Solver s(*tower_);
   const auto whole = s.Search(s.NewGame());
   ASSERT_EQ(whole.endings.size(), 1u);
