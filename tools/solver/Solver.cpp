@@ -109,7 +109,7 @@ double Solver::Score(const State& s, int depth) const {
     // A monster beaten (or changed) is no longer ahead: a fight then costs
     // the state nothing it had not already counted.
     for (const Foe& f : foes_[r]) {
-      if (s.ChangeAt(f.at, -1) == -1) ahead += FightPrice(n, f.hp, f.atk, f.df);
+      if (s.ChangeAt(f.cell, -1) == -1) ahead += FightPrice(n, f.hp, f.at, f.df);
     }
   }
   return score - ahead;

@@ -104,8 +104,8 @@ class Solver {
 
   // The monsters of each floor as first built, by place in the climb.
   struct Foe {
-    Cell at;
-    int hp, atk, df;
+    Cell cell;
+    int hp, at, df;
   };
   std::vector<std::vector<Foe>> foes_;
 
