@@ -18,7 +18,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "state/SaveSys.h"
 
 namespace fs = std::filesystem;

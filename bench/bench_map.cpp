@@ -15,7 +15,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/RoleController.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 

@@ -17,7 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapSys.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "shop/FlySys.h"
 #include "state/SaveSys.h"
 

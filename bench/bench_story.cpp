@@ -14,7 +14,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 #include "story/StoryWnd.h"

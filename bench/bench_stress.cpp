@@ -13,8 +13,8 @@
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "shell/Automation.h"
-#include "shell/GameRoot.h"
+#include "app/Automation.h"
+#include "app/GameRoot.h"
 
 namespace {
 

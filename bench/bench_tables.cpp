@@ -19,7 +19,7 @@
 #include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 
 namespace fs = std::filesystem;
 

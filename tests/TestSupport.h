@@ -9,7 +9,7 @@
 
 #include "config/Tables.h"
 #include "engine/Engine.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 
 namespace test {
 

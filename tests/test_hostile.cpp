@@ -12,8 +12,8 @@
 
 #include "map/MapController.h"
 #include "map/RoleController.h"
-#include "shell/Automation.h"
-#include "shell/GameRoot.h"
+#include "app/Automation.h"
+#include "app/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "TestSupport.h"

@@ -9,7 +9,7 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "TestSupport.h"

@@ -9,7 +9,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "story/PromptWnds.h"
 #include "TestSupport.h"
 

@@ -18,7 +18,7 @@
 
 #include "TestSupport.h"
 #include "engine/Engine.h"
-#include "shell/Automation.h"
+#include "app/Automation.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
-#include "shell/Constants.h"
-#include "shell/SafeInt.h"
-#include "shell/WindowRoot.h"
+#include "config/Constants.h"
+#include "rules/SafeInt.h"
+#include "ui/WindowRoot.h"
 #include "shop/FlySys.h"
 #include "state/SaveSys.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ads/AdsSvc.h"
-#include "shell/GameRoot.h"
-#include "shell/WindowDesc.h"
+#include "app/GameRoot.h"
+#include "ui/WindowDesc.h"
 
 void DemoAdWnd::Bind(WindowBinder& b) {
   b.Root().SetColor({8, 6, 14, 255});

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ads/AdNetwork.h"
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

@@ -18,10 +18,10 @@
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
-#include "shell/Automation.h"
-#include "shell/Constants.h"
-#include "shell/GameRoot.h"
-#include "shell/WindowDesc.h"
+#include "app/Automation.h"
+#include "config/Constants.h"
+#include "app/GameRoot.h"
+#include "ui/WindowDesc.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
-#include "shell/GameRoot.h"
-#include "shell/Ui.h"
-#include "shell/WindowDesc.h"
+#include "app/GameRoot.h"
+#include "ui/Ui.h"
+#include "ui/WindowDesc.h"
 
 namespace battle_ui {
 

@@ -10,9 +10,9 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
-#include "shell/Constants.h"
-#include "shell/SafeInt.h"
-#include "shell/StoryFlags.h"
+#include "config/Constants.h"
+#include "rules/SafeInt.h"
+#include "rules/StoryFlags.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "map/MapObjDate.h"
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

@@ -7,7 +7,7 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
-#include "shell/Ui.h"
+#include "ui/Ui.h"
 #include "state/SaveSys.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/Cfg.h"
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 // One row of the list, made from the template "Prefab/Item_MonsterInfo".
 class ItemMonsterInfo : public eng::Component {

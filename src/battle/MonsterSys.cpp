@@ -8,7 +8,7 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
-#include "shell/SafeInt.h"
+#include "rules/SafeInt.h"
 #include "state/SaveSys.h"
 
 MonsterSys* MonsterSys::Instance = nullptr;

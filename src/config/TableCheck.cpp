@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "engine/Engine.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 
 namespace {
 

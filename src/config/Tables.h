@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "config/ResSvc.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 
 struct TableInfo {
   const char* path;      // resource path: "ResCfgs/map"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "map/MapSys.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 
 namespace {
 

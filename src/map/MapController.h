@@ -11,8 +11,8 @@
 #include "engine/Signal.h"
 #include "map/MapObjDate.h"
 #include "map/OpenSet.h"
-#include "shell/Constants.h"
-#include "shell/Types.h"
+#include "config/Constants.h"
+#include "rules/Types.h"
 
 class MapController : public eng::Component {
  public:

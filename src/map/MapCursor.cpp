@@ -6,8 +6,8 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/RoleController.h"
-#include "shell/Constants.h"
-#include "shell/WindowDesc.h"
+#include "config/Constants.h"
+#include "ui/WindowDesc.h"
 
 MapCursor* MapCursor::Instance = nullptr;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "shell/Types.h"
+#include "rules/Types.h"
 
 class MapCursor : public eng::Component {
  public:

@@ -10,7 +10,7 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 

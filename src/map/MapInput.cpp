@@ -9,7 +9,7 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
-#include "shell/WindowDesc.h"
+#include "ui/WindowDesc.h"
 #include "state/SaveSys.h"
 
 // Which windows block is part of each window's description.

@@ -5,7 +5,7 @@
 
 #include "config/Cfg.h"
 #include "engine/Engine.h"
-#include "shell/Types.h"
+#include "rules/Types.h"
 
 struct MapObjDate {
   int floor = 0;

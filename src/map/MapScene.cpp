@@ -8,7 +8,7 @@
 #include "map/HurtEffects.h"
 #include "map/MapController.h"
 #include "map/MapCursor.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/RoleController.h"
-#include "shell/Constants.h"
-#include "shell/SafeInt.h"
+#include "config/Constants.h"
+#include "rules/SafeInt.h"
 #include "sound/SoundSys.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/Constants.h"
-#include "shell/Types.h"
+#include "config/Constants.h"
+#include "rules/Types.h"
 
 class OpenSet {
  public:

@@ -9,9 +9,9 @@
 #include "map/HurtEffects.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "shell/Constants.h"
-#include "shell/SafeInt.h"
-#include "shell/StoryFlags.h"
+#include "config/Constants.h"
+#include "rules/SafeInt.h"
+#include "rules/StoryFlags.h"
 #include "sound/SoundSys.h"
 #include "story/StorySys.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "shell/Types.h"
+#include "rules/Types.h"
 #include "state/SaveSys.h"
 
 struct MapObjDate;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/SafeInt.h"
+#include "rules/SafeInt.h"
 #include "shop/FlyWnd.h"
 #include "state/SaveSys.h"
 

@@ -5,7 +5,7 @@
 
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
-#include "shell/SafeInt.h"
+#include "rules/SafeInt.h"
 #include "shop/FlySys.h"
 #include "state/SaveSys.h"
 

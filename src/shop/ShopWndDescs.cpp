@@ -5,8 +5,8 @@
 #include <string>
 
 #include "map/MapSys.h"
-#include "shell/GameRoot.h"
-#include "shell/WindowDesc.h"
+#include "app/GameRoot.h"
+#include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
 #include "shop/StorePrices.h"

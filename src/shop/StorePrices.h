@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "shell/SafeInt.h"
+#include "rules/SafeInt.h"
 
 namespace shop {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "map/MapSys.h"
-#include "shell/SafeInt.h"
-#include "shell/Ui.h"
+#include "rules/SafeInt.h"
+#include "ui/Ui.h"
 #include "shop/StorePrices.h"
 #include "state/SaveSys.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

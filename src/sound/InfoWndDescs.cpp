@@ -2,8 +2,8 @@
 #include <string>
 
 #include "map/MapSys.h"
-#include "shell/GameRoot.h"
-#include "shell/WindowDesc.h"
+#include "app/GameRoot.h"
+#include "ui/WindowDesc.h"
 #include "sound/InfoWnds.h"
 
 namespace {

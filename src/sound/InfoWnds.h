@@ -2,7 +2,7 @@
 // help and about windows.
 #pragma once
 
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

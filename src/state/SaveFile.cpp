@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 
 #include "config/ResSvc.h"
-#include "shell/Constants.h"
+#include "config/Constants.h"
 #include "state/SaveFields.h"
 
 namespace {

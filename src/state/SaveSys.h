@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Signal.h"
-#include "shell/Types.h"
+#include "rules/Types.h"
 #include "state/OrderedDict.h"
 
 class SaveWnd;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/Constants.h"
-#include "shell/GameRoot.h"
-#include "shell/Ui.h"
-#include "shell/WindowDesc.h"
+#include "config/Constants.h"
+#include "app/GameRoot.h"
+#include "ui/Ui.h"
+#include "ui/WindowDesc.h"
 #include "sound/SoundSys.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"

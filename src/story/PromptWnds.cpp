@@ -4,10 +4,10 @@
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
-#include "shell/Constants.h"
-#include "shell/GameRoot.h"
-#include "shell/Ui.h"
-#include "shell/WindowDesc.h"
+#include "config/Constants.h"
+#include "app/GameRoot.h"
+#include "ui/Ui.h"
+#include "ui/WindowDesc.h"
 #include "story/StorySys.h"
 
 namespace {

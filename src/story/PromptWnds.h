@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

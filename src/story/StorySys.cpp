@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "shell/SafeInt.h"
+#include "rules/SafeInt.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StoryWnd.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "config/Cfg.h"
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 struct WindowDesc;
 

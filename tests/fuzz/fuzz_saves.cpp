@@ -14,7 +14,7 @@
 #include "../TestSupport.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
 

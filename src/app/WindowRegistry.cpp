@@ -5,7 +5,7 @@
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
 #include "map/MapWnd.h"
-#include "shell/WindowDesc.h"
+#include "ui/WindowDesc.h"
 #include "shop/FlyWnd.h"
 #include "shop/StoreWnds.h"
 #include "sound/InfoWnds.h"

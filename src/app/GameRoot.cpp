@@ -1,4 +1,4 @@
-#include "shell/GameRoot.h"
+#include "app/GameRoot.h"
 
 #include "ads/AdsSvc.h"
 #include "battle/BattleSys.h"
@@ -8,9 +8,9 @@
 #include "map/MapScene.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
-#include "shell/Constants.h"
-#include "shell/Ui.h"
-#include "shell/WindowDesc.h"
+#include "config/Constants.h"
+#include "ui/Ui.h"
+#include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
 #include "sound/SoundSys.h"

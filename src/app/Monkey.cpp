@@ -21,9 +21,9 @@
 #include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
-#include "shell/Automation.h"
-#include "shell/GameRoot.h"
-#include "shell/WindowDesc.h"
+#include "app/Automation.h"
+#include "app/GameRoot.h"
+#include "ui/WindowDesc.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
 

@@ -1,4 +1,4 @@
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 void WindowRoot::SetWndState(bool isActive) {
   if (go.IsActiveSelf() != isActive) go.SetActive(isActive);

@@ -1,4 +1,4 @@
-#include "shell/Automation.h"
+#include "app/Automation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,10 +24,10 @@
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
-#include "shell/Constants.h"
-#include "shell/GameRoot.h"
-#include "shell/WindowDesc.h"
-#include "shell/WindowRoot.h"
+#include "config/Constants.h"
+#include "app/GameRoot.h"
+#include "ui/WindowDesc.h"
+#include "ui/WindowRoot.h"
 #include "shop/StoreWnds.h"
 #include "sound/SoundSys.h"
 #include "state/SaveFields.h"

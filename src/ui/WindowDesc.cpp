@@ -1,8 +1,8 @@
-#include "shell/WindowDesc.h"
+#include "ui/WindowDesc.h"
 
 #include <algorithm>
 
-#include "shell/WindowRoot.h"
+#include "ui/WindowRoot.h"
 
 namespace wd {
 

@@ -21,8 +21,8 @@
 //      };
 //
 // 2. The description, in the same folder (a function returning a WindowDesc,
-//    declared in the class's header; its .cpp includes shell/GameRoot.h,
-//    shell/WindowDesc.h and the service's header). The service field may be
+//    declared in the class's header; its .cpp includes app/GameRoot.h,
+//    ui/WindowDesc.h and the service's header). The service field may be
 //    of the class's own type or a WindowRoot*:
 //
 //      WindowDesc FlyWndDesc() {
@@ -37,7 +37,7 @@
 //        return d;
 //      }
 //
-// 3. One line in the registry list, src/shell/WindowRegistry.cpp, at the
+// 3. One line in the registry list, src/app/WindowRegistry.cpp, at the
 //    height it is drawn (later entries are drawn over earlier ones, so the
 //    prompts stay last). Nothing else is wired by hand: GameRoot builds it,
 //    hands it to the service field, and the automation names it by owner.
@@ -95,7 +95,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "shell/Ui.h"
+#include "ui/Ui.h"
 
 class GameRoot;
 class WindowRoot;
@@ -268,7 +268,7 @@ WindowRoot* TopWindowForKey(bool confirm);
 void SetButtonEnabled(eng::SceneObject button, bool enabled);
 bool IsButtonDisabled(eng::SceneObject button);  // only described buttons can be
 
-// The one list of every window, bottom to top (src/shell/WindowRegistry.cpp).
+// The one list of every window, bottom to top (src/app/WindowRegistry.cpp).
 const std::vector<WindowDesc>& WindowRegistry();
 
 // Windows built by the running GameRoot, in registry order. Empty without one,

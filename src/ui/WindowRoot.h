@@ -11,7 +11,7 @@
 struct WindowDesc;
 class WindowBinder;
 
-// Windows are built from their descriptions by BuildWindow (shell/WindowDesc.h).
+// Windows are built from their descriptions by BuildWindow (ui/WindowDesc.h).
 class WindowRoot {
  public:
   virtual ~WindowRoot() = default;
