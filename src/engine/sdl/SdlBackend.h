@@ -121,6 +121,7 @@ class SdlPlatform final : public Platform {
   bool sdlStarted_ = false;
   bool imgStarted_ = false;
   bool ttfStarted_ = false;
+  bool audioStarted_ = false;  // SDL's audio part, with or without a device
   bool audioOpen_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

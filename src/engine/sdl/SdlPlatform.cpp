@@ -142,7 +142,9 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   else
     ttfStarted_ = true;
 
-  OpenAudio();
+  // Offscreen nobody listens: opening the dummy device would only cost its
+  // thread's wind-down at exit. The engine records what was played either way.
+  if (!offscreen_) OpenAudio();
 
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -152,6 +154,10 @@ bool SdlPlatform::Init(const SdlOptions& options) {
 // libraries below SDL print their own complaints straight to the terminal
 // while they probe for a device (eight lines from ALSA on a machine without
 // a sound card); they are kept quiet and one line says what happened.
+// When no device opens, SDL's audio part is left standing rather than shut
+// down: its shutdown waits up to a tenth of a second for the thread that
+// watches for devices being plugged in, and that wait would come before the
+// first frame.
 void SdlPlatform::OpenAudio() {
   std::fflush(stderr);
   const int savedErr = ::dup(STDERR_FILENO);
@@ -163,11 +169,11 @@ void SdlPlatform::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failure = std::string("no audio device, sound is off: ") + SDL_GetError();
   } else {
+    audioStarted_ = true;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
       failure = std::string("cannot open audio, sound is off: ") + Mix_GetError();
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
       audioOpen_ = true;
       Mix_AllocateChannels(16);
@@ -203,7 +209,15 @@ SdlPlatform::~SdlPlatform() {
   if (window_) SDL_DestroyWindow(window_);
   if (ttfStarted_) TTF_Quit();
   if (imgStarted_) IMG_Quit();
-  if (sdlStarted_) SDL_Quit();
+  // The device, when there was one, is closed above; what is left of SDL's
+  // audio part is its device watcher, whose shutdown would only wait for it
+  // to wake. It ends with the process, and a later platform in the same
+  // process finds it started.
+  if (sdlStarted_ && audioStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  } else if (sdlStarted_) {
+    SDL_Quit();
+  }
   if (owner_) alive_ = false;
 }
 
