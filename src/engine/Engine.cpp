@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "engine/EngineInternal.h"
 
@@ -76,12 +77,27 @@ Node* Engine::Resolve(ObjectId id) const {
 
 // --- Frames -----------------------------------------------------------------
 
-bool Engine::Frame() { return Frame(platform_->PollInput()); }
+bool Engine::Frame() { return Frame(platform_->PollInput(NextFrameDue())); }
+
+double Engine::NextFrameDue() const {
+  if (lastChanged_ || frameRequested_ || !tweens_.empty() || pendingScene_ || !pendingStart_.empty()) return 0;
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& t : timers_) next = std::min(next, t->deadline - time_);
+  return std::max(0.0, next);
+}
+
+bool Engine::ShownInHierarchy(const Node* n) const { return n && detail::ActiveInHierarchy(*this, n); }
 
 bool Engine::Frame(const InputFrame& input) {
   ApplyPendingLoad();
   input_ = input;
-  if (input_.resized) screenSize_ = *input_.resized;
+  frameRequested_ = false;
+  if (input_.resized && !(*input_.resized == screenSize_)) {
+    screenSize_ = *input_.resized;
+    layoutAll_ = true;
+    changed_ = true;
+  }
+  if (input_.redraw) changed_ = true;
   deltaTime_ = platform_->FrameSeconds();
   time_ += deltaTime_;
   ++frameCount_;
@@ -103,7 +119,11 @@ bool Engine::Frame(const InputFrame& input) {
   // Again: a scene loaded or a window built during this frame is drawn where
   // its layout puts it, not at the corner of an unlaid rectangle.
   UpdateLayout();
-  platform_->Render(*this);
+  const bool changed = changed_;
+  changed_ = false;
+  lastChanged_ = changed;
+  if (changed) ++drawn_;
+  platform_->Render(*this, changed);
   return true;
 }
 
@@ -174,8 +194,13 @@ SceneObject Engine::CreateObject(std::string name, SceneObject parent, Space spa
   } else {
     roots_.push_back(node->id);
   }
+  node->bornPass = layoutPasses_;
   const ObjectId id = node->id;
+  Node* raw = node.get();
   nodes_[slot] = std::move(node);
+  MarkLayout(raw);
+  MarkArrangement(Resolve(raw->parent));
+  NoteChange(raw);
   return SceneObject(id);
 }
 
@@ -184,8 +209,10 @@ SceneObject Engine::CreateObject(std::string name, SceneObject parent, Space spa
 // its children's state untouched by a later sibling.
 void Engine::DestroyNode(Node* n) {
   if (!n || n->dead) return;
+  NoteChange(n);
   if (Node* p = Resolve(n->parent)) {
     std::erase(p->children, n->id);
+    MarkArrangement(p);
   } else {
     std::erase(roots_, n->id);
   }
@@ -380,7 +407,10 @@ void SceneObject::SetMaterial(std::string_view shader) {
 
 void Engine::SetCameraViewHeight(float units) {
   // A height of nothing (or NaN) would divide every tap by zero.
-  if (units > 0 && units < 1e9f) cameraViewHeight_ = units;
+  if (units > 0 && units < 1e9f && units != cameraViewHeight_) {
+    cameraViewHeight_ = units;
+    changed_ = true;
+  }
 }
 
 // --- Timed continuations and tweens ---------------------------------------------
@@ -465,13 +495,19 @@ void Engine::RunTweens(float dt) {
     }
     tw.elapsed += dt;
     const float f = tw.seconds <= 0 ? 1.0f : std::min(1.0f, tw.elapsed / tw.seconds);
-    if (f >= 1.0f) {
-      n->localPos = tw.target;
+    const bool done = f >= 1.0f;
+    const Vec3 at = done ? tw.target
+                         : Vec3{tw.start.x + (tw.target.x - tw.start.x) * f, tw.start.y + (tw.target.y - tw.start.y) * f,
+                                tw.start.z + (tw.target.z - tw.start.z) * f};
+    if (!(at == n->localPos)) {
+      n->localPos = at;
+      if (n->space == Space::UI) MarkLayout(n);
+      NoteChange(n);
+    }
+    if (done) {
       tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    n->localPos = {tw.start.x + (tw.target.x - tw.start.x) * f, tw.start.y + (tw.target.y - tw.start.y) * f,
-                   tw.start.z + (tw.target.z - tw.start.z) * f};
     ++i;
   }
 }
