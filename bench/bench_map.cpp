@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "AllocCount.h"
 #include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -110,6 +111,7 @@ void BM_MapFrame(benchmark::State& state) {
   MapWorld world(1);
   eng::Engine& e = *world.engine;
   bool toFar = true;
+  const uint64_t allocs = bench::Allocations();
   for (auto _ : state) {
     eng::InputFrame in;
     RoleController* hero = RoleController::Instance;
@@ -122,6 +124,10 @@ void BM_MapFrame(benchmark::State& state) {
     }
     e.Frame(in);
   }
+  // The walk's own work included: a search and its route markers per tap,
+  // a continuation and a tween per step.
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MapFrame);
 

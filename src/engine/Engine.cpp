@@ -131,8 +131,11 @@ void Engine::RunUpdates(float dt) {
   // Snapshot: components added or objects destroyed during an Update must not
   // disturb the walk. Component pointers are only followed while their owner
   // resolves, and a live owner keeps its components.
-  std::vector<std::pair<ObjectId, Component*>> order;
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  // Kept from frame to frame, so a frame allocates nothing for its walk.
+  std::vector<std::pair<ObjectId, Component*>>& order = updateOrder_;
+  std::vector<ObjectId>& stack = walkStack_;
+  order.clear();
+  stack.assign(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     Node* n = Resolve(stack.back());
     stack.pop_back();
@@ -447,7 +450,8 @@ void Engine::RunTimers() {
   // ones and take each out of the list just before it runs. Timers scheduled
   // by these callbacks wait for the next frame even when already due.
   const double now = time_ + 1e-6;
-  std::vector<std::pair<double, uint64_t>> due;
+  std::vector<std::pair<double, uint64_t>>& due = dueTimers_;
+  due.clear();
   for (const auto& t : timers_) {
     if (t->deadline <= now) due.emplace_back(t->deadline, t->id);
   }

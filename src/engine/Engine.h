@@ -640,6 +640,10 @@ class Engine {
   std::string loadedScene_;
   std::vector<std::pair<std::string, TemplateBuilder>> templates_;
   std::vector<std::unique_ptr<Timer>> timers_;
+  // Scratch lists of the frame's walks, kept so a frame allocates nothing.
+  std::vector<std::pair<ObjectId, Component*>> updateOrder_;
+  std::vector<ObjectId> walkStack_;
+  std::vector<std::pair<double, uint64_t>> dueTimers_;
   std::vector<std::unique_ptr<Tween>> tweens_;
   uint64_t nextTimer_ = 1;
   InputFrame input_;

@@ -100,32 +100,29 @@ Vec2 Engine::WorldToScreen(Vec3 w) const {
 
 namespace {
 
-// The World ancestors of n (n included), topmost first.
-std::vector<const Node*> WorldChain(const Engine& e, const Node* n) {
-  std::vector<const Node*> chain;
-  for (; n && n->space == Space::World; n = EngineAccess::Resolve(e, n->parent)) chain.push_back(n);
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+// The world transform of n, composed from the topmost World ancestor down
+// (the order the sums are rounded in is the drawing's, so the two agree to
+// the last bit), without a list of the ancestors.
+void ComposeWorld(const Engine& e, const Node* n, Vec3& pos, Vec3& scale) {
+  if (!n || n->space != Space::World) return;
+  ComposeWorld(e, EngineAccess::Resolve(e, n->parent), pos, scale);
+  pos = {pos.x + scale.x * n->localPos.x, pos.y + scale.y * n->localPos.y, pos.z + scale.z * n->localPos.z};
+  scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
 }
 
 }  // namespace
 
 Vec3 Engine::WorldPosition(SceneObject obj) const {
   Vec3 pos, scale{1, 1, 1};
-  for (const Node* n : WorldChain(*this, Resolve(obj.Id()))) {
-    pos = {pos.x + scale.x * n->localPos.x, pos.y + scale.y * n->localPos.y, pos.z + scale.z * n->localPos.z};
-    scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
-  }
+  ComposeWorld(*this, Resolve(obj.Id()), pos, scale);
   return pos;
 }
 
 Vec3 Engine::WorldScale(SceneObject obj) const {
   const Node* target = Resolve(obj.Id());
   if (!target) return {};
-  Vec3 scale{1, 1, 1};
-  for (const Node* n : WorldChain(*this, target)) {
-    scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
-  }
+  Vec3 pos, scale{1, 1, 1};
+  ComposeWorld(*this, target, pos, scale);
   return scale;
 }
 
