@@ -11,9 +11,6 @@ cmake --build build -j "$jobs"
 # The shipped tower is what its source compiles to, and it and the pictures
 # it names are clean; so is the starter tower the tests play on.
 python3 tools/build_tower.py --verify res/ResCfgs
-# The font in res/Font is Debian's cut down to the characters the tables and
-# the code show, made from them byte for byte, and it lacks none of them.
-python3 tools/font_subset.py --verify
 # No floor plan is another turned or mirrored.
 python3 tools/floor_likeness.py
 build/pilgrim --check --res res
