@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "app/GameRoot.h"
 #include "rules/SafeInt.h"
 #include "rules/StoryFlags.h"
 #include "ui/Ui.h"
@@ -44,10 +43,8 @@ constexpr float kUprightWidth = 1100;
 constexpr float kWidestBox = 1800;
 
 WindowDesc DialogueDesc(bool left) {
-  WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &GameRoot::storySys,
-                                                 &StorySys::storyWnd)
-                      : WindowDesc::Of<StoryWnd>("StorySys.storyWndRight", "StoryWnd", &GameRoot::storySys,
-                                                 &StorySys::storyWndRight);
+  WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &StorySys::storyWnd)
+                      : WindowDesc::Of<StoryWnd>("StorySys.storyWndRight", "StoryWnd", &StorySys::storyWndRight);
   d.blocksMap = true;
   // The whole screen takes the tap that moves the conversation on.
   d.modal = true;
