@@ -311,8 +311,8 @@ TEST(SaveSlots, SaveThenLoadGivesBackTheGameAndTheSameBytes) {
   g.game.Wait(0.5f);
   ASSERT_EQ(s.getHeroPos(), std::make_pair(4, 5));
   ASSERT_EQ(MapSys::Instance->changeDate.size(), 2u);
-  s.i_ZYJNum = 5;
-  s.i_JDYNum = 12;
+  s.i_ZYJNum.Store(5);
+  s.i_JDYNum.Store(12);
   s.f_guangGaoTime = 287.25f;
   s.setStoryDate(3, 1);
   s.setStoryDate(18, 1);

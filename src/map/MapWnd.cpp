@@ -12,7 +12,6 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "config/Constants.h"
-#include "app/GameRoot.h"
 #include "rules/SafeInt.h"
 #include "rules/StoryFlags.h"
 #include "ui/Ui.h"
@@ -235,7 +234,7 @@ std::string PointText(eng::Vec2 p) {
 }  // namespace
 
 WindowDesc MapWndDesc() {
-  WindowDesc d = WindowDesc::Of<MapWnd>("MapSys.mapWnd", "MapWnd", &GameRoot::mapSys, &MapSys::mapWnd);
+  WindowDesc d = WindowDesc::Of<MapWnd>("MapSys.mapWnd", "MapWnd", &MapSys::mapWnd);
   d.safeArea = true;
   d.widgets = HudLayout().widgets;
   return d;
@@ -444,6 +443,13 @@ void MapWnd::reflushEquip() {
   for (size_t i = 0; i < equipIcon.size() && i < 6; ++i) {
     if (SaveSys::Instance->getStoryDate(kEquipFlags[i]) == 1) equipIcon[i].SetMaterial({});
   }
+}
+
+bool MapWnd::ShowsEquipFlag(int storyId) {
+  return std::find(std::begin(kEquipFlags), std::end(kEquipFlags), storyId) != std::end(kEquipFlags);
+}
+bool MapWnd::ShowsPropFlag(int storyId) {
+  return std::find(std::begin(kPropFlags), std::end(kPropFlags), storyId) != std::end(kPropFlags);
 }
 
 void MapWnd::reflushProp() {

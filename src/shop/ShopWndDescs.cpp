@@ -5,7 +5,6 @@
 #include <string>
 
 #include "map/MapSys.h"
-#include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
@@ -149,7 +148,7 @@ void MapStoreWnd::Bind(WindowBinder& b) {
 
 WindowDesc MapStoreWndDesc() {
   WindowDesc d =
-      WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &GameRoot::mapSys, &MapSys::mapStoreWnd);
+      WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &MapSys::mapStoreWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = kMapStoreFit;
@@ -198,7 +197,7 @@ void PropStoreWnd::Bind(WindowBinder& b) {
 
 WindowDesc PropStoreWndDesc() {
   WindowDesc d =
-      WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &GameRoot::mapSys, &MapSys::propStoreWnd);
+      WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &MapSys::propStoreWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = kPropStoreFit;
@@ -241,7 +240,7 @@ void FlyWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc FlyWndDesc() {
-  WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
+  WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &FlySys::flyWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = kFlyFit;

@@ -18,6 +18,10 @@ namespace {
 template <class C, class T>
 T MemberTypeOf(T C::*);
 
+// A counter is copied by value, quietly: the snapshot has plain numbers.
+void CopyValue(const Counter& from, int& to) { to = from.Get(); }
+void CopyValue(int from, Counter& to) { to.Store(from); }
+
 template <class T>
 void CopyValue(const T& from, T& to) {
   if constexpr (std::is_same_v<T, OrderedIntDict>) {
@@ -42,7 +46,9 @@ void ForEachSavedField(Fn&& fn) {
           using DM = decltype(dateMember);
           if constexpr (!std::is_same_v<DM, std::monostate>) {
             using T = decltype(MemberTypeOf(dateMember));
-            if constexpr (std::is_same_v<decltype(stateMember), T SaveSys::*>) {
+            using SM = decltype(stateMember);
+            if constexpr (std::is_same_v<SM, T SaveSys::*> ||
+                          (std::is_same_v<SM, Counter SaveSys::*> && std::is_same_v<T, int>)) {
               fn(stateMember, dateMember);
             } else {
               assert(!"a saved field and its snapshot member differ in type");
