@@ -445,6 +445,13 @@ void MapWnd::reflushEquip() {
   }
 }
 
+bool MapWnd::ShowsEquipFlag(int storyId) {
+  return std::find(std::begin(kEquipFlags), std::end(kEquipFlags), storyId) != std::end(kEquipFlags);
+}
+bool MapWnd::ShowsPropFlag(int storyId) {
+  return std::find(std::begin(kPropFlags), std::end(kPropFlags), storyId) != std::end(kPropFlags);
+}
+
 void MapWnd::reflushProp() {
   for (size_t i = 0; i < propIcon.size() && i < 3; ++i) {
     propIcon[i].SetMaterial(SaveSys::Instance->getStoryDate(kPropFlags[i]) == 1 ? "" : Constants::Shader_ImgGray);

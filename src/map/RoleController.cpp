@@ -37,7 +37,7 @@ RoleController::~RoleController() {
 void RoleController::Awake() {
   Instance = this;
   isHeroMoving = false;
-  leaderConnection_ = SaveSys::Instance->changed.leaderIndex.Connect(
+  leaderConnection_ = SaveSys::Instance->i_leaderIndex.changed.Connect(
       [this](int) { setHeroDir(SaveSys::Instance->m_heroDir); });
 }
 
@@ -160,10 +160,9 @@ constexpr int kRanged = 8;
 constexpr int kRangedHurt = 10;
 constexpr int kTangJiaoHurt = 10;
 
-enum class Refresh { None, Equip, Prop };
-
 // What each object gives when the hero stands on it: the numbers first,
-// then the removal, the sound or the prompt, the flag and the HUD's icons.
+// then the removal, the sound or the prompt, and the flag (which the HUD's
+// icons follow).
 struct Pickup {
   int id;
   int hp, at, df, gold, yellow, blue, red, fanZhuan, jieDu;
@@ -171,40 +170,36 @@ struct Pickup {
   const char* shortPrompt;
   const char* importantPrompt;
   int flag;
-  Refresh refresh;
 };
 
 const Pickup kPickups[] = {
-    {22, 0, 0, 0, 0, 1, 0, 0, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0, Refresh::None},
-    {23, 0, 0, 0, 0, 0, 1, 0, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0, Refresh::None},
-    {24, 0, 0, 0, 0, 0, 0, 1, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0, Refresh::None},
-    {116, 0, 0, 0, 0, 1, 1, 1, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0, Refresh::None},
-    {31, 150, 0, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatMedcine, nullptr, nullptr, 0, Refresh::None},
-    {32, 400, 0, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatMedcine, nullptr, nullptr, 0, Refresh::None},
-    {171, 600, 0, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatMedcine, nullptr, nullptr, 0, Refresh::None},
-    {172, 0, 0, 0, 0, 0, 0, 0, 0, 1, Constants::Sound_EatMedcine, nullptr, nullptr, 0, Refresh::None},
-    {33, 0, 2, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatStone, nullptr, nullptr, 0, Refresh::None},
-    {34, 0, 0, 2, 0, 0, 0, 0, 0, 0, Constants::Sound_EatStone, nullptr, nullptr, 0, Refresh::None},
-    {163, 0, 0, 0, 0, 0, 0, 0, 1, 0, Constants::Sound_EatStone, nullptr, nullptr, 0, Refresh::None},
-    {214, 0, 0, 0, 200, 0, 0, 0, 0, 0, Constants::Sound_EatStone, nullptr, nullptr, 0, Refresh::None},
-    {161, 0, 40, 0, 0, 0, 0, 0, 0, 0, nullptr, "获得降妖宝杖，攻击+40", nullptr, StoryFlag::DemonStaff,
-     Refresh::Equip},
-    {164, 0, 20, 0, 0, 0, 0, 0, 0, 0, nullptr, "获得金箍棒，攻击+20", nullptr, StoryFlag::GoldenHoopRod,
-     Refresh::Equip},
+    {22, 0, 0, 0, 0, 1, 0, 0, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0},
+    {23, 0, 0, 0, 0, 0, 1, 0, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0},
+    {24, 0, 0, 0, 0, 0, 0, 1, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0},
+    {116, 0, 0, 0, 0, 1, 1, 1, 0, 0, Constants::Sound_EatKey, nullptr, nullptr, 0},
+    {31, 150, 0, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatMedcine, nullptr, nullptr, 0},
+    {32, 400, 0, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatMedcine, nullptr, nullptr, 0},
+    {171, 600, 0, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatMedcine, nullptr, nullptr, 0},
+    {172, 0, 0, 0, 0, 0, 0, 0, 0, 1, Constants::Sound_EatMedcine, nullptr, nullptr, 0},
+    {33, 0, 2, 0, 0, 0, 0, 0, 0, 0, Constants::Sound_EatStone, nullptr, nullptr, 0},
+    {34, 0, 0, 2, 0, 0, 0, 0, 0, 0, Constants::Sound_EatStone, nullptr, nullptr, 0},
+    {163, 0, 0, 0, 0, 0, 0, 0, 1, 0, Constants::Sound_EatStone, nullptr, nullptr, 0},
+    {214, 0, 0, 0, 200, 0, 0, 0, 0, 0, Constants::Sound_EatStone, nullptr, nullptr, 0},
+    {161, 0, 40, 0, 0, 0, 0, 0, 0, 0, nullptr, "获得降妖宝杖，攻击+40", nullptr, StoryFlag::DemonStaff},
+    {164, 0, 20, 0, 0, 0, 0, 0, 0, 0, nullptr, "获得金箍棒，攻击+20", nullptr, StoryFlag::GoldenHoopRod},
     {165, 0, 30, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, "获得九齿钉耙，攻击+30，防止狐狸逃跑",
-     StoryFlag::NineToothRake, Refresh::Equip},
-    {166, 0, 0, 20, 0, 0, 0, 0, 0, 0, nullptr, "获得下品盾牌，防御+20", nullptr, StoryFlag::LowerShield,
-     Refresh::Equip},
+     StoryFlag::NineToothRake},
+    {166, 0, 0, 20, 0, 0, 0, 0, 0, 0, nullptr, "获得下品盾牌，防御+20", nullptr, StoryFlag::LowerShield},
     {167, 0, 0, 30, 0, 0, 0, 0, 0, 0, nullptr, nullptr, "获得中品盾牌，防御+30，门神伤害减半",
-     StoryFlag::MiddleShield, Refresh::Equip},
+     StoryFlag::MiddleShield},
     {168, 0, 0, 40, 0, 0, 0, 0, 0, 0, nullptr, nullptr, "获得上品盾牌，防御+40，免疫远程伤害",
-     StoryFlag::UpperShield, Refresh::Equip},
+     StoryFlag::UpperShield},
     {84, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
-     "获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", StoryFlag::DemonMirror, Refresh::Prop},
+     "获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", StoryFlag::DemonMirror},
     {170, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
-     "获得筋斗云，可点击右边道具栏使用，在已到达的楼层间任意穿梭", StoryFlag::SomersaultCloud, Refresh::Prop},
+     "获得筋斗云，可点击右边道具栏使用，在已到达的楼层间任意穿梭", StoryFlag::SomersaultCloud},
     {215, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
-     "获得芭蕉扇，可点击右边道具栏使用，消除当前所在楼层的烫脚地块", StoryFlag::BananaFan, Refresh::Prop},
+     "获得芭蕉扇，可点击右边道具栏使用，消除当前所在楼层的烫脚地块", StoryFlag::BananaFan},
 };
 
 void Take(const Pickup& p) {
@@ -340,8 +335,6 @@ void RoleController::enterMapObject(GridPos targetPos) {
   if (pickup->shortPrompt != nullptr) ms->showTiShi(pickup->shortPrompt);
   if (pickup->importantPrompt != nullptr) ms->showImportantTishi(pickup->importantPrompt, true);
   if (pickup->flag != 0) s->setStoryDate(pickup->flag, 1);
-  if (pickup->refresh == Refresh::Equip) ms->reflushEquip();
-  if (pickup->refresh == Refresh::Prop) ms->reflushProp();
 }
 
 void RoleController::checkSpecialAttack() {

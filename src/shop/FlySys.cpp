@@ -19,7 +19,7 @@ void FlySys::InitSys() {
   for (int f = -10; f <= 0; ++f) mapIdList.push_back(f);
   mapIdList.push_back(71);
   jdyConnection_ = SaveSys::Instance != nullptr
-                       ? SaveSys::Instance->changed.JDYNum.Connect([this](int num) { setJDYNum(num); })
+                       ? SaveSys::Instance->i_JDYNum.changed.Connect([this](int num) { setJDYNum(num); })
                        : eng::Connection();
 }
 

@@ -232,12 +232,10 @@ void StoryWnd::EndConversation(int lastPageId) {
   switch (lastPageId) {
     case 3:
       s->setHpNum(safe_int::Add(s->i_hp, 1000));
-      map->reflushLeaderState(0);
       map->showImportantTishi("唐僧入队，生命+1000", true);
       break;
     case 18:
     case 19:
-      map->reflushLeaderState(1);
       map->showImportantTishi(
           "孙悟空加入队伍，可滑动左上角角色头像切换领队，切换孙悟空领队可获得攻击+25效果，快去试试吧！", true);
       break;
@@ -246,16 +244,13 @@ void StoryWnd::EndConversation(int lastPageId) {
       break;
     case 78:
       s->setStoryDate(StoryFlag::DemonMirror, 1);
-      map->reflushProp();
       map->showImportantTishi("获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", true);
       break;
     case 80:
     case 123:
-      map->reflushLeaderState(2);
       map->showImportantTishi(kZhuBaJieJoins, true);
       break;
     case 110:
-      map->reflushLeaderState(0);
       map->showTiShi("获得白龙马，唐僧领队时额外获得移动速度提升效果！");
       break;
     case 113:
@@ -264,7 +259,6 @@ void StoryWnd::EndConversation(int lastPageId) {
       break;
     case 136:
     case 138:
-      map->reflushLeaderState(3);
       map->showImportantTishi(
           "沙僧加入队伍，可滑动左上角角色头像切换领队，切换沙僧领队可获得地图商店八折购买属性效果，快去试试吧！", true);
       break;
