@@ -227,6 +227,11 @@ def make_subset(chars):
     logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
     options = ft_subset.Options()
     options.font_number = SOURCE_INDEX
+    # Every name record stays: the copyright and the licence travel with the
+    # file, and the font keeps its names in every language.
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.name_legacy = True
     font = ft_subset.load_font(SOURCE_FONT, options)
     sub = ft_subset.Subsetter(options)
     sub.populate(unicodes=sorted(ord(c) for c in chars))
