@@ -54,7 +54,9 @@ CODE_DIR = os.path.join(ROOT, "src")
 
 # Drawn by the HUD and the counters from numbers, and by any text a table
 # may yet use: ASCII, the Chinese full stops, commas, brackets and quotes.
-ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－"
+# And 新, the glyph by which the game tells a Chinese font from another
+# (SdlPlatform::FindFontFile): without it the game would pass the subset by.
+ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－新"
 
 
 def rel(path):
