@@ -117,7 +117,7 @@ TEST(MapStore, PriceByFloorPurchasesAndLeader) {
 
 TEST(MapStore, ShowingSelectsTheFirstGoodAndPricesEveryGood) {
   ShopGame g;
-  g.save().i_curFloor = 20;
+  g.save().i_curFloor.Store(20);
   g.mapStore().setSelectIndex(2);
   MapSys::Instance->showMapStore(true);
   EXPECT_EQ(g.mapStore().m_selectIndex, 0);
@@ -172,7 +172,7 @@ TEST(Stores, AnUprightPhoneGetsATallerLayoutAtAReadableSize) {
 
 TEST(MapStore, ExactGoldBuysAndThePriceRises) {
   ShopGame g;
-  g.save().i_curFloor = 20;
+  g.save().i_curFloor.Store(20);
   g.save().setGoldNum(25);
   MapSys::Instance->showMapStore(true);
   g.mapStore().onItem02Clicked();
@@ -197,24 +197,24 @@ TEST(MapStore, ExactGoldBuysAndThePriceRises) {
 TEST(MapStore, PurchasesOnOneFloorLeaveAnotherFloorsPrice) {
   ShopGame g;
   g.save().setGoldNum(1000);
-  g.save().i_curFloor = 30;
+  g.save().i_curFloor.Store(30);
   MapSys::Instance->showMapStore(true);
   g.mapStore().onBtnSureClicked();
   g.mapStore().onBtnSureClicked();
   EXPECT_EQ(g.save().i_gold, 1000 - 30 - 31);
   EXPECT_EQ(g.save().i_at, 21);
-  g.save().i_curFloor = 40;
+  g.save().i_curFloor.Store(40);
   MapSys::Instance->showMapStore(true);
   EXPECT_EQ(g.mapStore().text_priceVec[0].GetText(), "35");
 }
 
 TEST(MapStore, APurchasePricesWithTheLeaderOfThatMoment) {
   ShopGame g;
-  g.save().i_curFloor = 20;
+  g.save().i_curFloor.Store(20);
   g.save().setGoldNum(20);
   MapSys::Instance->showMapStore(true);
   EXPECT_EQ(g.mapStore().text_priceVec[0].GetText(), "25");
-  g.save().i_leaderIndex = 3;
+  g.save().i_leaderIndex.Store(3);
   g.mapStore().onBtnSureClicked();
   EXPECT_EQ(g.save().i_gold, 0);
   EXPECT_EQ(g.mapStore().text_priceVec[0].GetText(), "20");  // 26 x 0.8
@@ -230,7 +230,7 @@ TEST(PropStore, FixedPricesAndWhatEachGoodAdds) {
     int gold, index;
     bool bought;
     int goldAfter;
-    int SaveSys::*counter;
+    Counter SaveSys::*counter;
   };
   const Case cases[] = {
       {50, 1, true, 1, &SaveSys::i_jieDuNum},     {50, 2, false, 50, &SaveSys::i_blueKeyNum},

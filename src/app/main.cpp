@@ -191,6 +191,11 @@ int main(int argc, char** argv) {
   engineOptions.resRoot = resRoot;
   engineOptions.dataDir = dataDir;
   eng::Engine engine(std::move(platform), engineOptions);
+  if (!engine.DataDirRefused().empty()) {
+    // Saves there could be read or replaced by someone else.
+    std::cerr << "error: " << engine.DataDirRefused() << std::endl;
+    return 66;
+  }
   engine.SetEchoLog(echoLog || script.empty());
   OverrideTables(engine, cfgDir);
 

@@ -37,7 +37,7 @@ MonsterSys::~MonsterSys() {
 void MonsterSys::InitSys() {
   Instance = this;
   zyjConnection_ = SaveSys::Instance != nullptr
-                       ? SaveSys::Instance->changed.ZYJNum.Connect([this](int num) { setZYJNum(num); })
+                       ? SaveSys::Instance->i_ZYJNum.changed.Connect([this](int num) { setZYJNum(num); })
                        : eng::Connection();
 }
 

@@ -237,6 +237,15 @@ class Checker {
     const auto& t = s_.mapChangeCfgDic;
     for (const auto& r : t) {
       Grid(t, r->Id, "cell ", r->posX, r->posY);
+      // The game keeps the hero's marker whatever a change says: the change
+      // would silently do nothing.
+      if (const auto at = cells_.find({r->floor, r->posX, r->posY}); at != cells_.end()) {
+        const auto c = s_.mapCfgDic.Get(at->second);
+        if (c && c->upObj && c->upObj->Id == kHeroObjId) {
+          Fault(t, r->Id, "changes floor " + std::to_string(r->floor) + " " + CellText(r->posX, r->posY) +
+                              ", the cell of the hero's marker, which no change may replace");
+        }
+      }
       Ref(t, r->Id, "nextMapChangId", r->nextMapChangId, t, "mapchange");
     }
     Loops(t, "nextMapChangId", [](const CfgMapChange& r) { return r.nextMapChangId; });

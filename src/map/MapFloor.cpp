@@ -71,8 +71,11 @@ void MapController::initMap() {
   }
   for (const auto& rec : ms->curFloorCfgDic) {
     std::shared_ptr<const CfgMap> chosen = rec;
+    // The hero is made from his marker: a change of its cell (a tower's, or
+    // one a save brings) would leave him registered but nowhere on the floor.
+    const bool heroMarker = rec->upObj && rec->upObj->Id == kHeroId;
     for (const auto& ch : changes) {
-      if (ch->floor == rec->floor && ch->posX == rec->posX && ch->posY == rec->posY) chosen = ch;
+      if (!heroMarker && ch->floor == rec->floor && ch->posX == rec->posX && ch->posY == rec->posY) chosen = ch;
     }
     if (chosen->upObj) addMapObj(chosen);
   }

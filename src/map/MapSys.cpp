@@ -27,23 +27,23 @@ void MapSys::InitSys() {
   stateConnections_.clear();
   SaveSys* s = SaveSys::Instance;
   if (s == nullptr) return;
-  SaveSys::Changes& c = s->changed;
-  const auto relay = [this](eng::Signal<int>& signal, void (MapSys::*to)(int)) {
-    stateConnections_.push_back(signal.Connect([this, to](int num) { (this->*to)(num); }));
+  const auto relay = [this](Counter& counter, void (MapSys::*to)(int)) {
+    stateConnections_.push_back(counter.changed.Connect([this, to](int num) { (this->*to)(num); }));
   };
-  relay(c.hpNum, &MapSys::setHpNum);
-  relay(c.atNum, &MapSys::setAtNum);
-  relay(c.dfNum, &MapSys::setDfNum);
-  relay(c.goldNum, &MapSys::setGoldNum);
-  relay(c.yellowKeyNum, &MapSys::setYellowKeyNum);
-  relay(c.blueKeyNum, &MapSys::setBlueKeyNum);
-  relay(c.redKeyNum, &MapSys::setRedKeyNum);
-  relay(c.fanZhuanNum, &MapSys::setFanZhuanNum);
-  relay(c.jieDuNum, &MapSys::setJieDuNum);
-  relay(c.xinRenNum, &MapSys::setXinRenNum);
-  relay(c.duNum, &MapSys::reflushZhongDuState);
-  stateConnections_.push_back(c.leaderIndex.Connect([this](int) { reflushLeaderIndex(); }));
-  stateConnections_.push_back(c.curFloor.Connect([this](int) { initCurFloorCfgDic(); }));
+  relay(s->i_hp, &MapSys::setHpNum);
+  relay(s->i_at, &MapSys::setAtNum);
+  relay(s->i_df, &MapSys::setDfNum);
+  relay(s->i_gold, &MapSys::setGoldNum);
+  relay(s->i_yellowKeyNum, &MapSys::setYellowKeyNum);
+  relay(s->i_blueKeyNum, &MapSys::setBlueKeyNum);
+  relay(s->i_redKeyNum, &MapSys::setRedKeyNum);
+  relay(s->i_fanZhuanNum, &MapSys::setFanZhuanNum);
+  relay(s->i_jieDuNum, &MapSys::setJieDuNum);
+  relay(s->i_xinRenNum, &MapSys::setXinRenNum);
+  relay(s->i_duNum, &MapSys::reflushZhongDuState);
+  stateConnections_.push_back(s->i_leaderIndex.changed.Connect([this](int) { reflushLeaderIndex(); }));
+  stateConnections_.push_back(s->i_curFloor.changed.Connect([this](int) { initCurFloorCfgDic(); }));
+  stateConnections_.push_back(s->storyChanged.Connect([this](int storyId) { reflushStoryFlag(storyId); }));
 }
 
 void MapSys::EnterMap() {
@@ -161,6 +161,35 @@ void MapSys::reflushZhongDuState(int duNum) {
 }
 
 void MapSys::reflushLeaderIndex() { mapWnd->reflushLeader(); }
+
+// What the HUD shows of a story flag: a companion's portrait, Tang Seng on
+// the white horse (and the walking speed he brings), the equipment and the
+// items. Other flags show nowhere.
+void MapSys::reflushStoryFlag(int storyId) {
+  if (mapWnd == nullptr) return;
+  switch (storyId) {
+    case StoryFlag::TangSengJoined:
+      reflushLeaderState(0);
+      break;
+    case StoryFlag::WhiteHorse:
+      reflushLeaderState(0);
+      mapWnd->reflushLeader();
+      break;
+    case StoryFlag::WuKongJoined:
+      reflushLeaderState(1);
+      break;
+    case StoryFlag::ZhuBaJieJoined:
+      reflushLeaderState(2);
+      break;
+    case StoryFlag::ShaSengJoined:
+      reflushLeaderState(3);
+      break;
+    default:
+      break;
+  }
+  if (MapWnd::ShowsEquipFlag(storyId)) reflushEquip();
+  if (MapWnd::ShowsPropFlag(storyId)) reflushProp();
+}
 void MapSys::reflushEquip() { mapWnd->reflushEquip(); }
 void MapSys::reflushProp() { mapWnd->reflushProp(); }
 

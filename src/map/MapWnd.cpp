@@ -445,6 +445,15 @@ void MapWnd::reflushEquip() {
   }
 }
 
+bool MapWnd::ShowsEquipFlag(int storyId) {
+  const auto flags = rules::EquipFlags();
+  return std::find(flags.begin(), flags.end(), storyId) != flags.end();
+}
+bool MapWnd::ShowsPropFlag(int storyId) {
+  const auto flags = rules::PropFlags();
+  return std::find(flags.begin(), flags.end(), storyId) != flags.end();
+}
+
 void MapWnd::reflushProp() {
   const auto flags = rules::PropFlags();
   for (size_t i = 0; i < propIcon.size() && i < flags.size(); ++i) {

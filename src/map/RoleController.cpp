@@ -35,7 +35,7 @@ RoleController::~RoleController() {
 void RoleController::Awake() {
   Instance = this;
   isHeroMoving = false;
-  leaderConnection_ = SaveSys::Instance->changed.leaderIndex.Connect(
+  leaderConnection_ = SaveSys::Instance->i_leaderIndex.changed.Connect(
       [this](int) { setHeroDir(SaveSys::Instance->m_heroDir); });
 }
 
@@ -246,8 +246,6 @@ void RoleController::enterMapObject(GridPos targetPos) {
   if (item.shortPrompt != nullptr) ms->showTiShi(item.shortPrompt);
   if (item.importantPrompt != nullptr) ms->showImportantTishi(item.importantPrompt, true);
   if (item.flag != 0) s->setStoryDate(item.flag, 1);
-  if (item.bar == rules::Bar::Equip) ms->reflushEquip();
-  if (item.bar == rules::Bar::Prop) ms->reflushProp();
 }
 
 void RoleController::checkSpecialAttack() {

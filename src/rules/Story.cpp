@@ -72,7 +72,6 @@ std::vector<EndEvent> BuildEndEvents() {
       EndEvent e;
       e.page = page;
       e.gain = l.joinGain;
-      e.leaderShown = i;
       e.prompt = l.joinPrompt;
       e.important = l.joinImportant;
       events.push_back(e);
@@ -88,7 +87,6 @@ std::vector<EndEvent> BuildEndEvents() {
     EndEvent e;
     e.page = 78;
     e.setFlag = StoryFlag::DemonMirror;
-    e.propBar = true;
     e.prompt = "获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息";
     e.important = true;
     events.push_back(e);
@@ -96,7 +94,6 @@ std::vector<EndEvent> BuildEndEvents() {
   {
     EndEvent e;
     e.page = 110;
-    e.leaderShown = kRider;
     e.prompt = "获得白龙马，唐僧领队时额外获得移动速度提升效果！";
     events.push_back(e);
   }

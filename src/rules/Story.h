@@ -107,8 +107,6 @@ struct EndEvent {
   int page = 0;
   Numbers gain = kNoGain;  // added to the hero (leader ignored)
   int setFlag = 0;         // a story flag set to 1
-  int leaderShown = -1;    // the leader whose portrait is drawn again
-  bool propBar = false;    // the item bar is drawn again
   const char* prompt = nullptr;
   bool important = false;  // the prompt stays until confirmed
   ids::FloorCell battle{0, -1, -1};  // a scripted battle with the object there (x -1: none)

@@ -17,7 +17,7 @@ void FlySys::InitSys() {
   mapIdList.clear();
   mapIdList.assign(rules::kClimb.begin(), rules::kClimb.end());
   jdyConnection_ = SaveSys::Instance != nullptr
-                       ? SaveSys::Instance->changed.JDYNum.Connect([this](int num) { setJDYNum(num); })
+                       ? SaveSys::Instance->i_JDYNum.changed.Connect([this](int num) { setJDYNum(num); })
                        : eng::Connection();
 }
 

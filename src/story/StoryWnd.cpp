@@ -226,8 +226,6 @@ void StoryWnd::EndConversation(int lastPageId) {
   rules::ApplyEndEvent(n, *e);
   StoreNumbers(*s, n);
   if (e->setFlag != 0) s->setStoryDate(e->setFlag, 1);
-  if (e->leaderShown >= 0) map->reflushLeaderState(e->leaderShown);
-  if (e->propBar) map->reflushProp();
   if (e->prompt != nullptr) {
     if (e->important) {
       map->showImportantTishi(e->prompt, true);
