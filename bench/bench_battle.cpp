@@ -13,6 +13,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/Monsters.h"
 #include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -78,7 +79,7 @@ void BM_KillPrice(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(hp);
     benchmark::DoNotOptimize(heroAt);
-    benchmark::DoNotOptimize(KillPrice(hp, at, df, heroAt, heroDf));
+    benchmark::DoNotOptimize(rules::KillPrice(hp, at, df, heroAt, heroDf));
   }
 }
 BENCHMARK(BM_KillPrice);

@@ -234,7 +234,7 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
   {
     SCOPED_TRACE("in the lobby a failed load grants nothing");
     AdGame g("scripted", false);
-    g.save().i_hp = 0;
+    g.save().i_hp.Store(0);
     BattleSys::Instance->m_beforeBattleHp = 300;
     g.svc().showAds(AddsType_01);
     g.Deliver(AddsType_01, AdEvent::FailedToLoad, noFill);

@@ -17,6 +17,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/Monsters.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
@@ -229,17 +230,17 @@ TEST(MonsterData, TheLossEstimateInClosedFormEqualsTheLoop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hp << " " << c.at << " " << c.df << " vs " << c.heroAt << " " << c.heroDf);
     const int64_t loop = LoopPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf);
-    EXPECT_EQ(KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
+    EXPECT_EQ(rules::KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
   }
-  EXPECT_EQ(KillPrice(100, 20, 5, 30, 10), 30);
-  EXPECT_EQ(KillPrice(100, 20, 30, 30, 10), -1);
-  EXPECT_EQ(KillPrice(25, 20, 5, 30, 10), 0);
+  EXPECT_EQ(rules::KillPrice(100, 20, 5, 30, 10), 30);
+  EXPECT_EQ(rules::KillPrice(100, 20, 30, 30, 10), -1);
+  EXPECT_EQ(rules::KillPrice(25, 20, 5, 30, 10), 0);
   // Too long for the loop: two billion life against a blow of 1.
-  EXPECT_EQ(KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
-  EXPECT_EQ(KillPrice(2000000000, 1, 0, 1, 1), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
-  EXPECT_EQ(KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
+  EXPECT_EQ(rules::KillPrice(2000000000, 1, 0, 1, 1), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
 }
 
 TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
@@ -251,11 +252,11 @@ TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
   for (const Rising& r : {Rising{7, 70, 30, 8}, Rising{6, 160, 70, 19}, Rising{10, 200, 90, 21},
                           Rising{16, 400, 100, 80}, Rising{40, 1200, 260, 210}, Rising{65, 1300, 450, 300}}) {
     SCOPED_TRACE(r.floor);
-    g.save().i_curFloor = r.floor;
+    g.save().i_curFloor.Store(r.floor);
     const CfgMonster m = ms.getMonsterDate(12);
     EXPECT_EQ(std::tie(m.hp, m.at, m.df, m.dead_gold), std::make_tuple(r.hp, r.at, r.df, 20));
   }
-  g.save().i_curFloor = 1;
+  g.save().i_curFloor.Store(1);
 
   struct Trust {
     int trust, hp, at, df;
@@ -265,13 +266,13 @@ TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
                          // Far beyond the range: life clamped, the rest as single precision rounds them.
                          Trust{INT_MIN, INT_MAX, 1653562368, 708669632}}) {
     SCOPED_TRACE(t.trust);
-    g.save().i_xinRenNum = t.trust;
+    g.save().i_xinRenNum.Store(t.trust);
     const CfgMonster m = ms.getMonsterDate(75);
     EXPECT_EQ(std::tie(m.hp, m.at, m.df), std::tie(t.hp, t.at, t.df));
   }
   // The table row itself never changes.
   EXPECT_EQ(ResSvc::Instance->GetMonsterCfg(75)->hp, 1000);
-  g.save().i_xinRenNum = 0;
+  g.save().i_xinRenNum.Store(0);
 
   // Followers grow with the leaders on the floor; gold never does, and a
   // leader with a follower's id stays as it is.
@@ -460,7 +461,7 @@ TEST(Battle, PortraitsFollowTheLeader) {
                         Case{1, false, "孙悟空", "Img/MapObj/wukong01"}, Case{2, true, "猪八戒", "Img/MapObj/zhubajie01"},
                         Case{3, false, "沙僧", "Img/MapObj/shaseng01"}, Case{7, false, "沙僧", "Img/MapObj/shaseng01"}}) {
     SCOPED_TRACE(c.leader);
-    g.save().i_leaderIndex = c.leader;
+    g.save().i_leaderIndex.Store(c.leader);
     g.save().setStoryDate(110, c.horse ? 1 : 0);
     g.Fight(7, 1);
     EXPECT_EQ(g.battle().text_selfName.GetText(), c.name);

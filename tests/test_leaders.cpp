@@ -88,7 +88,7 @@ TEST(Leaders, PortraitsAndSpeedFollowTheirStoryFlags) {
     SaveSys& s = g.save();
     s.m_storyDic.Clear();
     for (int flag : c.flags) s.setStoryDate(flag, 1);
-    s.i_leaderIndex = c.leader;
+    s.i_leaderIndex.Store(c.leader);
     MapSys::Instance->showMapWnd(true);  // the HUD redraws everything when shown
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(g.hud().headIcon[i].GetPicture(), std::string("Img/UI/") + c.portraits[i])

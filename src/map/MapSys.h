@@ -62,6 +62,7 @@ class MapSys {
   void setFloorNum(int num);
   void reflushZhongDuState(int duNum);
   void reflushLeaderIndex();
+  void reflushStoryFlag(int storyId);
   void reflushEquip();
   void reflushProp();
   void reflushLeaderState(int leaderIndex);
@@ -92,6 +93,7 @@ class MapSys {
   std::vector<std::shared_ptr<const CfgMap>> changeDate;
 
  private:
-  // The player state's numbers that the HUD shows, and the floor.
+  // The player state's numbers and story flags that the HUD shows, and the
+  // floor.
   std::vector<eng::Connection> stateConnections_;
 };

@@ -468,17 +468,24 @@ SdlPlatform::Cached* SdlPlatform::PictureLook(Picture& pic, bool grey) {
   // In the screen's own pixel format, so the software renderer copies rows
   // instead of converting every pixel of every frame; a picture without a
   // see-through pixel is then copied without blending.
-  SDL_Surface* raw = IMG_Load(pic.file.c_str());
-  SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (raw) SDL_FreeSurface(raw);
+  std::string refused;
+  SDL_Surface* raw = LoadPictureSurface(pic.file, &refused);
+  if (!raw) {
+    // Once: the picture is known as failed from now on.
+    pic.failed = true;
+    const Engine* e = lastEngine_ ? lastEngine_ : (Engine::Exists() ? &Engine::Get() : nullptr);
+    if (e) const_cast<Engine*>(e)->Log("refused picture " + pic.file + ": " + refused);
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
   if (!s || SDL_LockSurface(s) != 0) {
     if (grey) {
       pic.greyFailed = true;
       std::fprintf(stderr, "pilgrim: no grey look for %s: %s\n", pic.file.c_str(), SDL_GetError());
     } else {
       pic.failed = true;
-      std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", pic.file.c_str(),
-                   raw ? SDL_GetError() : IMG_GetError());
+      std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", pic.file.c_str(), SDL_GetError());
     }
     if (s) SDL_FreeSurface(s);
     return nullptr;
@@ -556,6 +563,9 @@ bool SdlPlatform::FindFontFile() {
   // The texts are Chinese: a font without Han glyphs is only a last resort.
   std::string fallback;
   for (const std::string& f : candidates) {
+    // Only a regular file (a link to one is fine): opening a FIFO named
+    // like a font would wait for a writer that never comes.
+    if (std::error_code ec; !std::filesystem::is_regular_file(f, ec)) continue;
     TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
     if (!probe) continue;
     bool han = TTF_GlyphIsProvided32(probe, 0x65B0) && TTF_GlyphIsProvided32(probe, 'A') &&
