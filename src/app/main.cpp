@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlPng.h"
 #include "app/Automation.h"
 #include "app/DumpRules.h"
 #include "config/Constants.h"
@@ -96,7 +97,9 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
     const std::string file = engine.TextResourceFile(t.path);
     if (!fs::is_regular_file(file, ec)) faults.push_back({file, 1, "the table does not exist"});
   }
-  for (TableNote& n : CheckTables(svc)) faults.push_back(std::move(n));
+  // Pictures are decoded as the window would: one that claims too many
+  // pixels, or does not decode, is never drawn.
+  for (TableNote& n : CheckTables(svc, eng::sdl::PictureFault)) faults.push_back(std::move(n));
   for (const TableNote& n : faults) std::cout << n.Text() << '\n';
   std::cout.flush();
   std::cerr << "check: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << std::endl;
