@@ -4,8 +4,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "config/Tables.h"
 #include "engine/Engine.h"
@@ -100,6 +103,19 @@ class Game {
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<GameRoot> root_;
 };
+
+// One run of the game binary.
+struct BinaryRun {
+  int exitCode = -1;  // -1 when it did not exit by itself
+  std::string out, err;
+  // Each non-empty line of the output parsed as JSON (the `state` lines); a
+  // line that is not JSON is kept as a string.
+  std::vector<nlohmann::json> states;
+};
+// Runs the game binary with args and, when there is one, `--script` of the
+// script (written byte for byte to a file of its own). Without a `--data`
+// among the args, the run gets a fresh data directory.
+BinaryRun RunBinary(const std::string& args, const std::optional<std::string>& script = std::nullopt);
 
 std::string MakeTempDir(const std::string& tag);
 // The live control bound to a handler ("LobbyScene.onBtnNewClicked"), or an
