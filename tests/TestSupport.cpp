@@ -80,6 +80,17 @@ FloorArt OpenFloor(int floor, int hx, int hy) {
   return art;
 }
 
+Tower& OpenTower(int hx, int hy) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Tower>> towers;
+  std::unique_ptr<Tower>& t = towers[{hx, hy}];
+  if (!t) {
+    t = std::make_unique<Tower>();
+    t->AddFloor(OpenFloor(1, hx, hy));
+    t->Write();
+  }
+  return *t;
+}
+
 void Tower::Write() {
   fs::create_directories(root_ + "/ResCfgs");
   const auto write = [this](const std::string& name, const std::string& rows) {

@@ -62,6 +62,9 @@ class Tower {
 
 // A 11 x 11 floor with nothing but floor tiles and the hero at (hx, hy).
 FloorArt OpenFloor(int floor, int hx, int hy);
+// The tower of that one open floor 1, written once per test process: for
+// the tests that need nothing more (and write nothing into it but saves).
+Tower& OpenTower(int hx, int hy);
 
 // The two-floor starter tower many tests play on: its tables live apart from
 // the shipped tower (tools/gen_tables.py writes them), its pictures are the

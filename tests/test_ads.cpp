@@ -28,19 +28,9 @@ namespace {
 
 using ads::AdEvent;
 
-test::Tower& AdTower() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 0));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 struct AdGame {
   // On the map (or in the lobby), with the given network.
-  explicit AdGame(const std::string& network = "scripted", bool onMap = true, test::Tower& tower = AdTower())
+  explicit AdGame(const std::string& network = "scripted", bool onMap = true, test::Tower& tower = test::OpenTower(5, 0))
       : game(tower.root()) {
     if (network != "scripted") {
       svc().UseNetwork(ads::MakeAdNetwork(network));
