@@ -60,7 +60,11 @@ void Tower::AddFloor(const FloorArt& art) {
         case 'S': obj = kStair; break;
         case 'B': obj = kBig; break;
         case 'T': obj = kTangJiao; break;
-        default: throw std::invalid_argument("unknown floor character");
+        default: {
+          auto it = art.more.find(art.rows[row][x]);
+          if (it == art.more.end()) throw std::invalid_argument("unknown floor character");
+          obj = it->second;
+        }
       }
       const int id = (art.floor + 100) * 1000 + y * 11 + x + 1;
       out << "<row id=\"" << id << "\"><floor>" << art.floor << "</floor><posX>" << x << "</posX><posY>" << y

@@ -33,10 +33,11 @@ enum FixtureObj : int {
 // One floor drawn as 11 rows of 11 characters, top row (y = 10) first:
 // '.' floor, ' ' no floor tile, '#' wall, 'H' hero, 'k' yellow key, 'Y' yellow door,
 // 'M' monster, 'N' character, 'S' stairs, 'B' anchor of a 2 x 2 object,
-// 'T' scalding tile.
+// 'T' scalding tile; a tower's own objects by the characters of `more`.
 struct FloorArt {
   int floor = 1;
   std::vector<std::string> rows;
+  std::map<char, int> more;  // character -> map object id (its row added with Tower::AddRows)
 };
 
 class Tower {
