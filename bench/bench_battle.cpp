@@ -9,6 +9,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/Monsters.h"
 #include "BenchGame.h"
 #include "TestSupport.h"
 #include "engine/Engine.h"
@@ -63,7 +64,7 @@ void BM_KillPrice(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(hp);
     benchmark::DoNotOptimize(heroAt);
-    benchmark::DoNotOptimize(KillPrice(hp, at, df, heroAt, heroDf));
+    benchmark::DoNotOptimize(rules::KillPrice(hp, at, df, heroAt, heroDf));
   }
 }
 BENCHMARK(BM_KillPrice);

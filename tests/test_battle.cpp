@@ -15,6 +15,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/Monsters.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
@@ -227,17 +228,17 @@ TEST(MonsterData, TheLossEstimateInClosedFormEqualsTheLoop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hp << " " << c.at << " " << c.df << " vs " << c.heroAt << " " << c.heroDf);
     const int64_t loop = LoopPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf);
-    EXPECT_EQ(KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
+    EXPECT_EQ(rules::KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
   }
-  EXPECT_EQ(KillPrice(100, 20, 5, 30, 10), 30);
-  EXPECT_EQ(KillPrice(100, 20, 30, 30, 10), -1);
-  EXPECT_EQ(KillPrice(25, 20, 5, 30, 10), 0);
+  EXPECT_EQ(rules::KillPrice(100, 20, 5, 30, 10), 30);
+  EXPECT_EQ(rules::KillPrice(100, 20, 30, 30, 10), -1);
+  EXPECT_EQ(rules::KillPrice(25, 20, 5, 30, 10), 0);
   // Too long for the loop: two billion life against a blow of 1.
-  EXPECT_EQ(KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
-  EXPECT_EQ(KillPrice(2000000000, 1, 0, 1, 1), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
-  EXPECT_EQ(KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
+  EXPECT_EQ(rules::KillPrice(2000000000, 1, 0, 1, 1), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
 }
 
 TEST(MonsterData, NumbersAsFoughtOnTheFloor) {

@@ -246,6 +246,30 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   EXPECT_GE(faults, 2);
   EXPECT_EQ(run.err, "check: " + std::to_string(faults) + " faults\n");
 
+  // Pictures are decoded as the window would: a few bytes claiming a vast
+  // picture, and bytes that are no picture, are reported on their objects.
+  const std::string res = cfg + "/res";
+  fs::create_directories(res + "/Img");
+  fs::copy(PILGRIM_SOURCE_DIR "/res/Img/MapObj", res + "/Img/MapObj");
+  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x5d\xc0\0\0\x5d\xc0\x08\x06\0\0\0\0\0\0\0", 33);
+  std::ofstream(res + "/Img/MapObj/land01.png", std::ios::binary) << huge;
+  std::ofstream(res + "/Img/MapObj/wall01.png", std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing else";
+  {
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " + res + " --cfg " +
+                            test::StarterCfgDir() + " >" + cfg + "/out.txt 2>" + cfg + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 65);
+    const std::string out = test::ReadFileText(cfg + "/out.txt");
+    EXPECT_NE(out.find("/mapObj.xml:3: row 1: picture " + res +
+                       "/Img/MapObj/land01.png is 24000 x 24000 pixels, more than 4096 x 4096\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("/mapObj.xml:17: row 3: picture " + res +
+                       "/Img/MapObj/wall01.png is not a PNG picture: no image header\n"),
+              std::string::npos)
+        << out;
+  }
+
   std::ofstream(cfg + "/monster.xml") << "<root>\n<m id=\"1\"><hp>7.0</hp></m>\n</root>\n";
   run = check("--cfg " + cfg);
   EXPECT_EQ(run.exitCode, 65);

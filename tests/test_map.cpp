@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 #include "config/ResSvc.h"
 #include "map/MapController.h"
@@ -12,6 +13,7 @@
 #include "app/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
+#include "story/StorySys.h"
 #include "TestSupport.h"
 
 namespace {
@@ -522,6 +524,52 @@ TEST(Prompts, TheBackKeyAsksBeforeReturningToTheLobby) {
   g.game.engine().Frame(back);
   EXPECT_FALSE(confirm.IsShown());
   EXPECT_EQ(g.game.engine().LoadedSceneName(), "Map");
+}
+
+}  // namespace
+
+namespace {
+
+// A map change aimed at the cell of the hero's marker, from the tower or
+// brought by a save, leaves the hero on the floor: drawn, registered, and
+// taking taps.
+TEST(FloorBuild, AChangeOnTheHeroMarkersCellLeavesTheHero) {
+  test::Tower tower;
+  tower.AddFloor(test::OpenFloor(1, 5, 5));
+  tower.AddRows("mapchange",
+                "<r id=\"5\"><floor>1</floor><posX>5</posX><posY>5</posY><old_ObjId>35</old_ObjId>"
+                "<new_ObjId>2</new_ObjId><nextMapChangId>0</nextMapChangId></r>");
+  tower.Write();
+  const std::string data = test::MakeTempDir("heromarker");
+  {
+    test::Game game(tower.root(), {1920, 1080}, nullptr, data);
+    game.NewGame();
+    game.root().startWnd->SetWndState(false);
+    game.SettleTaps();
+    game.TapCell(7, 5);
+    game.Wait(1.5f);
+    StorySys::Instance->checkMapChange(5);
+    game.Frames(2);
+    ASSERT_NE(RoleController::Instance, nullptr) << "the hero is gone from the floor";
+    EXPECT_EQ(SaveSys::Instance->getHeroPos(), std::make_pair(7, 5));
+    const eng::Vec3 p = RoleController::Instance->Owner().GetLocalPosition();
+    EXPECT_EQ(MapController::Instance->getTilePosFormWorldPos({p.x, p.y, 0}), (GridPos{7, 5, 0}));
+    game.SettleTaps();
+    game.TapCell(7, 3);
+    game.Wait(1.5f);
+    EXPECT_EQ(SaveSys::Instance->getHeroPos(), std::make_pair(7, 3));
+    ASSERT_TRUE(SaveSys::Instance->SaveByXml(1));
+  }
+  // The change stays in the save, and the game it loads keeps the hero.
+  test::Game game(tower.root(), {1920, 1080}, nullptr, data);
+  game.Frames(1);
+  ASSERT_TRUE(SaveSys::Instance->LoadByXml(1));
+  game.Frames(2);
+  ASSERT_EQ(MapSys::Instance->changeDate.size(), 1u);
+  ASSERT_NE(RoleController::Instance, nullptr) << "the loaded game has no hero on the floor";
+  const eng::Vec3 p = RoleController::Instance->Owner().GetLocalPosition();
+  EXPECT_EQ(MapController::Instance->getTilePosFormWorldPos({p.x, p.y, 0}), (GridPos{7, 3, 0}));
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlPng.h"
 #include "app/Automation.h"
 #include "config/Constants.h"
 #include "app/GameRoot.h"
@@ -95,7 +96,9 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
     const std::string file = engine.TextResourceFile(t.path);
     if (!fs::is_regular_file(file, ec)) faults.push_back({file, 1, "the table does not exist"});
   }
-  for (TableNote& n : CheckTables(svc)) faults.push_back(std::move(n));
+  // Pictures are decoded as the window would: one that claims too many
+  // pixels, or does not decode, is never drawn.
+  for (TableNote& n : CheckTables(svc, eng::sdl::PictureFault)) faults.push_back(std::move(n));
   for (const TableNote& n : faults) std::cout << n.Text() << '\n';
   std::cout.flush();
   std::cerr << "check: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << std::endl;
@@ -191,6 +194,11 @@ int main(int argc, char** argv) {
   engineOptions.resRoot = resRoot;
   engineOptions.dataDir = dataDir;
   eng::Engine engine(std::move(platform), engineOptions);
+  if (!engine.DataDirRefused().empty()) {
+    // Saves there could be read or replaced by someone else.
+    std::cerr << "error: " << engine.DataDirRefused() << std::endl;
+    return 66;
+  }
   engine.SetEchoLog(echoLog || script.empty());
   OverrideTables(engine, cfgDir);
 

@@ -74,12 +74,13 @@ SlotRead ReadSlot(int saveIndex) {
   eng::Engine& e = eng::E();
   if (!e.FileExists(file)) return r;
   r.kind = SaveBaseInfo::Kind::Damaged;
-  const std::optional<std::string> text = e.ReadFile(file, kMaxSaveBytes);
+  const size_t limit = ResSvc::Instance != nullptr ? SaveByteLimit(*ResSvc::Instance) : kMaxSaveBytes;
+  const std::optional<std::string> text = e.ReadFile(file, limit);
   if (!text) {
     r.fault = "the file cannot be read";
     return r;
   }
-  r.fault = ParseSaveText(*text, r.date);
+  r.fault = ParseSaveText(*text, r.date, limit);
   if (r.fault.empty() && ResSvc::Instance != nullptr) r.fault = CheckSaveDate(r.date, *ResSvc::Instance);
   if (r.fault.empty()) r.kind = SaveBaseInfo::Kind::Saved;
   return r;
@@ -96,6 +97,7 @@ SaveDate SaveSys::CreateSaveDate() const {
       d.ChangeList.push_back(
           {c->Id, c->floor, c->posX, c->posY, c->upObj ? c->upObj->Id : 0, c->landObj ? c->landObj->Id : 0});
     }
+    CompactChanges(d.ChangeList);
   }
   return d;
 }
@@ -104,8 +106,17 @@ bool SaveSys::SaveByXml(int saveIndex) {
   const std::string file = SaveSlotFile(saveIndex);
   std::string why;
   // The engine writes beside the slot, syncs and renames: the slot holds the
-  // old save or the new one, whole, whatever happens meanwhile.
-  const bool ok = eng::E().WriteFile(file, WriteSaveText(CreateSaveDate()), &why);
+  // old save or the new one, whole, whatever happens meanwhile. Before the
+  // rename the file is read back as a load would read it: a save the game
+  // would call damaged never takes the place of a good one.
+  const auto loadsBack = [](std::string_view written) {
+    SaveDate back;
+    const ResSvc* res = ResSvc::Instance;
+    std::string fault = ParseSaveText(written, back, res != nullptr ? SaveByteLimit(*res) : kMaxSaveBytes);
+    if (fault.empty() && res != nullptr) fault = CheckSaveDate(back, *res);
+    return fault.empty() ? fault : "it would not load back: " + fault;
+  };
+  const bool ok = eng::E().WriteFile(file, WriteSaveText(CreateSaveDate()), &why, loadsBack);
   if (ok) {
     MapSys::Instance->showTiShi("保存成功");
   } else {
