@@ -1,8 +1,6 @@
 // Monsters as fought, battles and the monster information window.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/Monsters.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
@@ -229,17 +228,17 @@ TEST(MonsterData, TheLossEstimateInClosedFormEqualsTheLoop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hp << " " << c.at << " " << c.df << " vs " << c.heroAt << " " << c.heroDf);
     const int64_t loop = LoopPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf);
-    EXPECT_EQ(KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
+    EXPECT_EQ(rules::KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
   }
-  EXPECT_EQ(KillPrice(100, 20, 5, 30, 10), 30);
-  EXPECT_EQ(KillPrice(100, 20, 30, 30, 10), -1);
-  EXPECT_EQ(KillPrice(25, 20, 5, 30, 10), 0);
+  EXPECT_EQ(rules::KillPrice(100, 20, 5, 30, 10), 30);
+  EXPECT_EQ(rules::KillPrice(100, 20, 30, 30, 10), -1);
+  EXPECT_EQ(rules::KillPrice(25, 20, 5, 30, 10), 0);
   // Too long for the loop: two billion life against a blow of 1.
-  EXPECT_EQ(KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
-  EXPECT_EQ(KillPrice(2000000000, 1, 0, 1, 1), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
-  EXPECT_EQ(KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
+  EXPECT_EQ(rules::KillPrice(2000000000, 1, 0, 1, 1), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
 }
 
 TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
@@ -626,26 +625,19 @@ TEST(BattleLayouts, EveryShapeOfScreenAndATurnOfThePhone) {
 // --- Through the binary ------------------------------------------------------------
 
 TEST(BattleBinary, AFightThroughTheAutomation) {
-  const std::string dir = test::MakeTempDir("battle-bin");
-  std::ofstream(dir + "/script.txt") << "press LobbyScene.onBtnNewClicked\n"
-                                        "press StorySys.startWnd\n"
-                                        "battle 1 1\n"
-                                        "state\n"
-                                        "wait 0.1\n"
-                                        "state\n"
-                                        "wait 1\n"
-                                        "state\n"
-                                        "battle 0 0\n";
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " + Tower().root() + " --data " + dir +
-                          "/data --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  const std::string err = test::ReadFileText(dir + "/err.txt");
-  EXPECT_NE(err.find("script:9: no monster on cell (0, 0)"), std::string::npos) << err;
-  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-  std::vector<nlohmann::json> states;
-  for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+  const test::BinaryRun run = test::RunBinary("--headless --res " + Tower().root(),
+                                              "press LobbyScene.onBtnNewClicked\n"
+                                              "press StorySys.startWnd\n"
+                                              "battle 1 1\n"
+                                              "state\n"
+                                              "wait 0.1\n"
+                                              "state\n"
+                                              "wait 1\n"
+                                              "state\n"
+                                              "battle 0 0\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("script:9: no monster on cell (0, 0)"), std::string::npos) << run.err;
+  const std::vector<nlohmann::json>& states = run.states;
   ASSERT_EQ(states.size(), 3u);
 
   const auto& opened = states[0];
@@ -669,7 +661,6 @@ TEST(BattleBinary, AFightThroughTheAutomation) {
   EXPECT_EQ(won["SaveSys"]["i_gold"], 10);
   EXPECT_EQ(won["texts"]["MapSys.tishiWnd.text_TiShi"], "成功击杀【青泥怪】， 获得钱币 +10");
   EXPECT_EQ(won["changeDate"].back(), nlohmann::json::array({1, 1, 1, 0}));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

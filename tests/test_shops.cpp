@@ -15,7 +15,7 @@
 #include "ui/WindowRoot.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
-#include "shop/StorePrices.h"
+#include "rules/Stores.h"
 #include "shop/StoreWnds.h"
 #include "sound/InfoWnds.h"
 #include "sound/SoundSys.h"
@@ -108,11 +108,11 @@ TEST(MapStore, PriceByFloorPurchasesAndLeader) {
       {30, 2, 1, 32}, {40, 0, 2, 35}, {51, 0, 0, 40}, {60, 4, 3, 39},  // 49 x 0.8 = 39.2
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shop::MapStorePrice(shop::ZeroPrice(c.floor), c.buyNum, c.leader), c.price)
+    EXPECT_EQ(rules::MapStorePrice(rules::ZeroPrice(c.floor), c.buyNum, c.leader), c.price)
         << "floor " << c.floor << ", " << c.buyNum << " bought, leader " << c.leader;
   }
   // Numbers from a damaged save cannot overflow the sum.
-  EXPECT_EQ(shop::MapStorePrice(20, INT_MAX, 0), INT_MAX);
+  EXPECT_EQ(rules::MapStorePrice(20, INT_MAX, 0), INT_MAX);
 }
 
 TEST(MapStore, ShowingSelectsTheFirstGoodAndPricesEveryGood) {

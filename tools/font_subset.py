@@ -54,7 +54,13 @@ CODE_DIR = os.path.join(ROOT, "src")
 
 # Drawn by the HUD and the counters from numbers, and by any text a table
 # may yet use: ASCII, the Chinese full stops, commas, brackets and quotes.
-ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－"
+# And 新, the glyph by which the game tells a Chinese font from another
+# (SdlPlatform::FindFontFile): without it the game would pass the subset by.
+ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－新"
+
+
+# A table of random text would otherwise print a line for each of thousands.
+MAX_REPORTED = 50
 
 
 def rel(path):
@@ -227,6 +233,11 @@ def make_subset(chars):
     logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
     options = ft_subset.Options()
     options.font_number = SOURCE_INDEX
+    # Every name record stays: the copyright and the licence travel with the
+    # file, and the font keeps its names in every language.
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.name_legacy = True
     font = ft_subset.load_font(SOURCE_FONT, options)
     sub = ft_subset.Subsetter(options)
     sub.populate(unicodes=sorted(ord(c) for c in chars))
@@ -266,8 +277,10 @@ def main(argv=None):
         faults += missing(in_font, committed, f"{rel(args.out)}, which holds only the characters of the texts "
                           "it was made from (tools/font_subset.py makes it)")
     if faults:
-        for f in faults:
+        for f in faults[:MAX_REPORTED]:
             print(f"font_subset: {f}", file=sys.stderr)
+        if len(faults) > MAX_REPORTED:
+            print(f"font_subset: and {len(faults) - MAX_REPORTED} more characters", file=sys.stderr)
         return 65
     if args.check:
         return 0

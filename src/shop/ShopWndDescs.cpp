@@ -8,7 +8,7 @@
 #include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
-#include "shop/StorePrices.h"
+#include "rules/Stores.h"
 #include "shop/StoreWnds.h"
 
 namespace {
@@ -211,7 +211,7 @@ WindowDesc PropStoreWndDesc() {
     const std::string n = std::to_string(i + 1);
     // The labels are part of the layout; they show the table's prices.
     Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {264, 354}), goods[i],
-                            std::to_string(shop::kPropPrices[static_cast<size_t>(i)]), "onItem0" + n + "Clicked"));
+                            std::to_string(rules::kPropGoods[static_cast<size_t>(i)].price), "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());
   return d;

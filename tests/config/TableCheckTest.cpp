@@ -219,6 +219,25 @@ TEST_F(TableCheck, CleanTowerHasNoFault) {
   EXPECT_EQ(E().AllLog(), std::vector<std::string>());
 }
 
+// Every picture found is handed to the probe once, and what it says is a
+// fault of the object's row.
+TEST_F(TableCheck, PicturesTheProbeRefusesAreReportedOnTheirObjects) {
+  WriteTower(CleanTower());
+  svc.InitSvc();
+  std::map<std::string, int> looks;
+  const auto probe = [&](const std::string& file) {
+    ++looks[std::filesystem::path(file).filename().string()];
+    return file.ends_with("/slime.png") ? std::string("is 24000 x 24000 pixels, more than 4096 x 4096") : "";
+  };
+  std::vector<std::string> faults;
+  for (const TableNote& n : CheckTables(svc, probe)) faults.push_back(n.Text());
+  const std::string slime = (root_ / "res" / "Img" / "MapObj" / "slime.png").string();
+  EXPECT_EQ(faults, std::vector<std::string>{FileOf(PathDefine::CfgMapObjUrl) + ":6: row 40: picture " + slime +
+                                             " is 24000 x 24000 pixels, more than 4096 x 4096"});
+  EXPECT_EQ(looks.size(), 7u);
+  for (const auto& [file, n] : looks) EXPECT_EQ(n, 1) << file;
+}
+
 TEST_P(TableCheck, ReportsTheFaultWithItsLine) {
   const Case& tc = GetParam();
   auto tower = CleanTower();

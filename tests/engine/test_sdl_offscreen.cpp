@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Engine.h"
@@ -200,3 +203,106 @@ TEST_F(SdlOffscreen, TextIsMeasuredAsItIsDrawnWrappedToItsBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG of nothing but its header: the size it claims costs nothing to write.
+std::string PngHeader(uint32_t w, uint32_t h) {
+  std::string s("\x89PNG\r\n\x1a\n", 8);
+  s += std::string("\0\0\0\x0dIHDR", 8);
+  for (uint32_t v : {w, h}) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+  }
+  s += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA, no interlace
+  s += std::string(4, '\0');              // the CRC, never reached
+  return s;
+}
+
+// A JPEG that says its size in a frame header after an application segment.
+std::string JpegHeader(int w, int h) {
+  std::string s("\xFF\xD8\xFF\xE0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20);
+  s += std::string("\xFF\xC0\x00\x11\x08", 5);
+  s += {static_cast<char>(h >> 8), static_cast<char>(h & 0xFF), static_cast<char>(w >> 8), static_cast<char>(w & 0xFF)};
+  s += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  return s;
+}
+
+void Put(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// The header is read before anything is decoded: a few bytes claiming an
+// enormous picture take no memory, and what is no PNG or JPEG is not sniffed
+// into some other decoder.
+TEST_F(SdlOffscreen, PicturesAreJudgedByTheirHeaderBeforeTheyDecode) {
+  const fs::path d = dir_ / "pictures";
+  eng::sdl::Image small;
+  small.width = 3;
+  small.height = 2;
+  small.pixels.assign(6, Color{10, 20, 30, 255});
+  fs::create_directories(d);
+  ASSERT_TRUE(eng::sdl::WritePng((d / "small.png").string(), small));
+  Put(d / "huge.png", PngHeader(24000, 24000));
+  Put(d / "vast.jpg", JpegHeader(60000, 60000));
+  Put(d / "wide.png", PngHeader(4097, 16));
+  Put(d / "edge.png", PngHeader(4096, 4096));
+  Put(d / "bitmap.png", "BM" + std::string(60, '\0'));
+  Put(d / "cut.png", std::string("\x89PNG\r\n\x1a\n", 8));
+  ASSERT_EQ(::mkfifo((d / "pipe.png").c_str(), 0600), 0);
+  struct Case {
+    const char* file;
+    std::string fault;  // the start of it
+  };
+  const Case cases[] = {
+      {"small.png", ""},
+      {"huge.png", "is 24000 x 24000 pixels, more than 4096 x 4096"},
+      {"vast.jpg", "is 60000 x 60000 pixels, more than 4096 x 4096"},
+      {"wide.png", "is 4097 x 16 pixels"},
+      {"edge.png", "does not decode"},  // the size is allowed, the data is missing
+      {"bitmap.png", "is not a PNG or JPEG picture"},
+      {"cut.png", "is not a PNG picture: no image header"},
+      {"pipe.png", "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const std::string fault = eng::sdl::PictureFault((d / c.file).string());
+    EXPECT_EQ(fault.substr(0, c.fault.size()), c.fault) << c.file << ": " << fault;
+    EXPECT_EQ(fault.empty(), c.fault.empty()) << c.file;
+  }
+}
+
+// A picture refused is logged once and drawn as a lost one; a FIFO among
+// the fonts is passed over instead of holding the game at its first text.
+TEST_F(SdlOffscreen, ARefusedPictureIsOneLineAndAFifoFontIsPassedOver) {
+  Put(dir_ / "res" / "Img" / "UI" / "huge.png", PngHeader(24000, 24000));
+  fs::create_directories(dir_ / "res" / "Font");
+  ASSERT_EQ(::mkfifo((dir_ / "res" / "Font" / "a.ttf").c_str(), 0600), 0);
+  // The shipped font, sorted after the FIFO.
+  for (const auto& f : fs::directory_iterator(PILGRIM_SOURCE_DIR "/res/Font")) {
+    const std::string ext = f.path().extension().string();
+    if (ext != ".ttf" && ext != ".ttc" && ext != ".otf") continue;
+    fs::create_symlink(fs::absolute(f.path()), dir_ / "res" / "Font" / ("b" + ext));
+    break;
+  }
+  alarm(60);  // a hang is a failure, not a stuck suite
+  auto big = engine_->CreateObject("Big", canvas_, Space::UI);
+  big.SetLayout({{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+  big.SetPicture("Img/UI/huge");
+  auto label = engine_->CreateObject("Label", canvas_, Space::UI);
+  label.SetLayout({{0, 0}, {1, 0}, {0, 30}, {0, 250}});
+  label.SetText("新游戏");
+  label.SetTextStyle(90, {255, 255, 255, 255});
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine_->Frame());
+  auto img = Shot("frame.png");
+  alarm(0);
+  EXPECT_GT(Count(img, label.ScreenRect(), Light), 300) << "the text is drawn in the real font";
+  const auto& log = engine_->AllLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) {
+                            return l.find("refused picture ") == 0 &&
+                                   l.find("huge.png: is 24000 x 24000 pixels") != std::string::npos;
+                          }),
+            1);
+}

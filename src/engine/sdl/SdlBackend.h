@@ -19,6 +19,10 @@
 
 namespace eng::sdl {
 
+// The decoded picture, or nullptr with the reason in *fault: its header is
+// read first, and a picture over the size limit is never decoded.
+SDL_Surface* LoadPictureSurface(const std::string& file, std::string* fault);
+
 class SdlPlatform final : public Platform {
  public:
   SdlPlatform() = default;

@@ -436,9 +436,15 @@ SdlPlatform::Picture* SdlPlatform::GetPicture(const std::string& path, const Eng
   // In the screen's own pixel format, so the software renderer copies rows
   // instead of converting every pixel of every frame; a picture without a
   // see-through pixel is then copied without blending.
-  SDL_Surface* raw = IMG_Load(file->c_str());
-  SDL_Surface* argb = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (raw) SDL_FreeSurface(raw);
+  std::string refused;
+  SDL_Surface* raw = LoadPictureSurface(*file, &refused);
+  if (!raw) {
+    // Once: the empty entry stays in the cache.
+    const_cast<Engine*>(e)->Log("refused picture " + *file + ": " + refused);
+    return &pic;
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
   if (argb) {
     pic.opaque = Opaque(argb);
     pic.tex = SDL_CreateTextureFromSurface(renderer_, argb);
@@ -459,7 +465,7 @@ SDL_Texture* SdlPlatform::GreyTexture(Picture& pic) {
   if (!pic.tex) return nullptr;
   if (!pic.greyTried) {
     pic.greyTried = true;
-    SDL_Surface* raw = IMG_Load(pic.file.c_str());
+    SDL_Surface* raw = LoadPictureSurface(pic.file, nullptr);
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (s && SDL_LockSurface(s) == 0) {
@@ -516,6 +522,9 @@ bool SdlPlatform::FindFontFile() {
   // The texts are Chinese: a font without Han glyphs is only a last resort.
   std::string fallback;
   for (const std::string& f : candidates) {
+    // Only a regular file (a link to one is fine): opening a FIFO named
+    // like a font would wait for a writer that never comes.
+    if (std::error_code ec; !std::filesystem::is_regular_file(f, ec)) continue;
     TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
     if (!probe) continue;
     bool han = TTF_GlyphIsProvided32(probe, 0x65B0) && TTF_GlyphIsProvided32(probe, 'A') &&
