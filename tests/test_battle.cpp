@@ -1,8 +1,6 @@
 // Monsters as fought, battles and the monster information window.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -628,26 +626,19 @@ TEST(BattleLayouts, EveryShapeOfScreenAndATurnOfThePhone) {
 // --- Through the binary ------------------------------------------------------------
 
 TEST(BattleBinary, AFightThroughTheAutomation) {
-  const std::string dir = test::MakeTempDir("battle-bin");
-  std::ofstream(dir + "/script.txt") << "press LobbyScene.onBtnNewClicked\n"
-                                        "press StorySys.startWnd\n"
-                                        "battle 1 1\n"
-                                        "state\n"
-                                        "wait 0.1\n"
-                                        "state\n"
-                                        "wait 1\n"
-                                        "state\n"
-                                        "battle 0 0\n";
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " + Tower().root() + " --data " + dir +
-                          "/data --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  const std::string err = test::ReadFileText(dir + "/err.txt");
-  EXPECT_NE(err.find("script:9: no monster on cell (0, 0)"), std::string::npos) << err;
-  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-  std::vector<nlohmann::json> states;
-  for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+  const test::BinaryRun run = test::RunBinary("--headless --res " + Tower().root(),
+                                              "press LobbyScene.onBtnNewClicked\n"
+                                              "press StorySys.startWnd\n"
+                                              "battle 1 1\n"
+                                              "state\n"
+                                              "wait 0.1\n"
+                                              "state\n"
+                                              "wait 1\n"
+                                              "state\n"
+                                              "battle 0 0\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("script:9: no monster on cell (0, 0)"), std::string::npos) << run.err;
+  const std::vector<nlohmann::json>& states = run.states;
   ASSERT_EQ(states.size(), 3u);
 
   const auto& opened = states[0];
@@ -671,7 +662,6 @@ TEST(BattleBinary, AFightThroughTheAutomation) {
   EXPECT_EQ(won["SaveSys"]["i_gold"], 10);
   EXPECT_EQ(won["texts"]["MapSys.tishiWnd.text_TiShi"], "成功击杀【青泥怪】， 获得钱币 +10");
   EXPECT_EQ(won["changeDate"].back(), nlohmann::json::array({1, 1, 1, 0}));
-  std::filesystem::remove_all(dir);
 }
 
 

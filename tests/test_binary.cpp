@@ -2,8 +2,6 @@
 // replays and the walkthrough use it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,30 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exitCode = -1;
-  std::vector<nlohmann::json> states;
-  std::string out, err;
-};
+using GameRun = test::BinaryRun;
 
 // tower: the resource root and tables the game reads; the starter unless said.
 GameRun RunGame(const std::string& script, const std::string& extraArgs = {},
                 const std::string& tower = test::StarterArgs()) {
-  const std::string dir = test::MakeTempDir("bin");
-  std::ofstream(dir + "/script.txt") << script;
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + tower + " --data " + dir + "/data " + extraArgs + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
-                          "/err.txt";
-  GameRun run;
-  const int status = std::system(cmd.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = test::ReadFileText(dir + "/out.txt");
-  run.err = test::ReadFileText(dir + "/err.txt");
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) run.states.push_back(nlohmann::json::parse(line));
-  }
-  fs::remove_all(dir);
-  return run;
+  return test::RunBinary("--headless " + tower + " " + extraArgs, script);
 }
 
 TEST(Binary, NewGameState) {
@@ -240,14 +220,7 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
     fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
   }
   const auto check = [&](const std::string& args) {
-    const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " PILGRIM_SOURCE_DIR "/res " + args + " >" +
-                            cfg + "/out.txt 2>" + cfg + "/err.txt";
-    const int status = std::system(cmd.c_str());
-    GameRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = test::ReadFileText(cfg + "/out.txt");
-    run.err = test::ReadFileText(cfg + "/err.txt");
-    return run;
+    return test::RunBinary("--check --res " PILGRIM_SOURCE_DIR "/res " + args);
   };
   GameRun run = check("");
   EXPECT_EQ(run.exitCode, 0) << run.out;

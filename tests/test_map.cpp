@@ -52,16 +52,6 @@ struct MapGame {
   test::Game game;
 };
 
-test::Tower& Open55() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 5));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 struct SearchCase {
   const char* name;
   GridPos start, target;
@@ -92,7 +82,7 @@ TEST(PathSearch, RoutesFollowTheSearchsOwnOrder) {
       {"below the grid", {5, 5}, {5, -1}, {}, false, {}},
       {"target is an obstacle", {5, 5}, {5, 7}, {{5, 7}}, false, {}},
   };
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
     MapController& mc = g.mc();
@@ -139,7 +129,7 @@ TEST(PathSearch, OpenSetReusesTheLastFreedSlotFirst) {
 // Neighbours asked for outside a search see the obstacles as they are now,
 // not as the previous search (or none) left them.
 TEST(PathSearch, NeighboursOutsideASearchReadTheCurrentObstacles) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   MapController& mc = g.mc();
   mc.obstacle = {{5, 6}, {4, 5}};
   EXPECT_EQ(mc.GetNeighbors({5, 5}), (Route{{6, 5}, {5, 4}}));
@@ -155,7 +145,7 @@ TEST(PathSearch, NeighboursOutsideASearchReadTheCurrentObstacles) {
 // The hero walks the list it was handed, by reference: a list other than the
 // map controller's is walked to its end, and clearing it ends the walk.
 TEST(Walk, TheHeroWalksTheListItWasGiven) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.mc().roleWalkPath.clear();
   Route given{{6, 5}, {7, 5}, {8, 5}};
   RoleController::Instance->MovePath(given);
@@ -254,7 +244,7 @@ TEST(TapInput, DoorsWithoutKeysAndWalls) {
 }
 
 TEST(Walk, StepsAreTimedTurnedAndRegistered) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.TapCell(5, 7);
   EXPECT_EQ(g.mc().roleWalkPath, (Route{{5, 6}, {5, 7}}));
   EXPECT_TRUE(RoleController::Instance->isHeroMoving);
@@ -287,7 +277,7 @@ TEST(Walk, StepsAreTimedTurnedAndRegistered) {
 }
 
 TEST(Walk, ATapDuringAStepRedirectsAtItsEnd) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.TapCell(5, 8);
   g.game.Frames(8);
   g.game.TapCell(7, 6);  // accepted mid-step: nothing redrawn yet
@@ -303,10 +293,7 @@ TEST(Walk, ATapDuringAStepRedirectsAtItsEnd) {
 }
 
 TEST(Walk, ATapOnCellZeroZeroDuringAStepIsNotLost) {
-  test::Tower tower;
-  tower.AddFloor(test::OpenFloor(1, 1, 1));
-  tower.Write();
-  MapGame g(tower);
+  MapGame g(test::OpenTower(1, 1));
   g.game.TapCell(1, 4);
   g.game.Frames(8);
   g.game.TapCell(0, 0);
@@ -316,7 +303,7 @@ TEST(Walk, ATapOnCellZeroZeroDuringAStepIsNotLost) {
 }
 
 TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.TapCell(5, 8);
   g.game.Frames(8);
   g.game.TapCell(8, 8);  // found: waits for the step's end
@@ -400,7 +387,7 @@ TEST(Floor, BuildReplaysChangesAndPlacesLargeObjects) {
 }
 
 TEST(Floor, PositionConversions) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   struct Case {
     WorldPos world;
     GridPos cell;
@@ -429,7 +416,7 @@ TEST(Floor, FitsTheScreen) {
                         // screen's width, not wider.
                         Case{{1080, 2640}, 1080.0f / 2640.0f}}) {
     SCOPED_TRACE(c.screen.x);
-    MapGame g(Open55(), c.screen);
+    MapGame g(test::OpenTower(5, 5), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);
     EXPECT_NEAR(g.mc().objLayer.GetLocalScale().x, c.scale, 1e-4);
     // A tap still lands on the cell it is drawn on, past the HUD.
@@ -476,7 +463,7 @@ TEST(Triggers, AFenceFiresOnceWhenBothWatchedCellsAreEmpty) {
 }
 
 TEST(Prompts, TheShortPromptHidesOneSecondAfterTheFirstOfARun) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   TiShiWnd& tishi = *g.game.root().tishiWnd;
   MapSys::Instance->showTiShi("one");
   g.game.Wait(0.6f);
@@ -494,7 +481,7 @@ TEST(Prompts, TheShortPromptHidesOneSecondAfterTheFirstOfARun) {
 }
 
 TEST(Prompts, ImportantPromptAndConfirmationIgnoreASecondRequest) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   MapSys::Instance->showImportantTishi("first", true);
   MapSys::Instance->showImportantTishi("second", true);
   EXPECT_EQ(g.game.root().importantTiShiWnd->text_TiShi.GetText(), "first");
@@ -526,7 +513,7 @@ TEST(Prompts, ImportantPromptAndConfirmationIgnoreASecondRequest) {
 namespace {
 
 TEST(Prompts, TheBackKeyAsksBeforeReturningToTheLobby) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.root().mapSys->changeDate.clear();
   eng::InputFrame back;
   back.back = true;

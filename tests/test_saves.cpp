@@ -765,19 +765,9 @@ namespace {
 // Runs the game binary on the starter tower with the given data directory;
 // returns the `state` lines.
 std::vector<nlohmann::json> RunWithData(const std::string& dataDir, const std::string& script) {
-  const std::string dir = test::MakeTempDir("saves-bin");
-  std::ofstream(dir + "/script.txt") << script;
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + test::StarterArgs() + " --data " +
-                          dataDir + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << test::ReadFileText(dir + "/err.txt");
-  std::vector<nlohmann::json> states;
-  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) states.push_back(nlohmann::json::parse(line));
-  }
-  fs::remove_all(dir);
-  return states;
+  const test::BinaryRun run = test::RunBinary("--headless " + test::StarterArgs() + " --data " + dataDir, script);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run.states;
 }
 
 bool Played(const nlohmann::json& state, const std::string& path) {

@@ -127,18 +127,8 @@ TEST(PlayerState, TheSavedFieldsInTheOrderOfTheSaveFile) {
 
 // --- With the game running ---------------------------------------------------
 
-test::Tower& Open55() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 5));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 struct Running {
-  Running() : game(Open55().root()), runner(game.root(), out, err) {
+  Running() : game(test::OpenTower(5, 5).root()), runner(game.root(), out, err) {
     game.NewGame();
     game.root().startWnd->SetWndState(false);
     game.SettleTaps();

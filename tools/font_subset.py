@@ -54,7 +54,9 @@ CODE_DIR = os.path.join(ROOT, "src")
 
 # Drawn by the HUD and the counters from numbers, and by any text a table
 # may yet use: ASCII, the Chinese full stops, commas, brackets and quotes.
-ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－"
+# And 新, the glyph by which the game tells a Chinese font from another
+# (SdlPlatform::FindFontFile): without it the game would pass the subset by.
+ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－新"
 
 
 def rel(path):
@@ -227,6 +229,11 @@ def make_subset(chars):
     logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
     options = ft_subset.Options()
     options.font_number = SOURCE_INDEX
+    # Every name record stays: the copyright and the licence travel with the
+    # file, and the font keeps its names in every language.
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.name_legacy = True
     font = ft_subset.load_font(SOURCE_FONT, options)
     sub = ft_subset.Subsetter(options)
     sub.populate(unicodes=sorted(ord(c) for c in chars))

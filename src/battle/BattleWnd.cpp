@@ -9,7 +9,6 @@
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "map/MapWnd.h"
 #include "config/Constants.h"
 #include "rules/Leaders.h"
 #include "rules/Monsters.h"
@@ -206,7 +205,7 @@ void BattleWnd::Struck(eng::SceneObject side, int64_t lifeLost) {
 
 void FailedWnd::onBtnRestarClicked() {
   BattleSys::Instance->showFailed(false);
-  MapSys::Instance->mapWnd->SetWndState(false);
+  MapSys::Instance->showMapWnd(false);
   ResSvc::Instance->LoadScene(Constants::SceneLobby);
 }
 

@@ -15,7 +15,8 @@ class TiShiWnd;
 class ImportantTiShiWnd;
 class ConfirmWnd;
 class WindowRoot;
-enum ConfirmId : int;
+// The four yes/no questions of the confirmation window.
+enum ConfirmId : int { Confirm_01 = 0, Confirm_02 = 1, Confirm_03 = 2, Confirm_04 = 3 };
 
 class MapSys {
  public:

@@ -3,7 +3,6 @@
 #include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
-#include "map/MapWnd.h"
 #include "config/Constants.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
@@ -183,7 +182,7 @@ void ConfirmWnd::setConfirmId(ConfirmId confirmId) {
 void ConfirmWnd::onBtnSureClicked() {
   switch (m_confirmId) {
     case Confirm_01:
-      MapSys::Instance->mapWnd->SetWndState(false);
+      MapSys::Instance->showMapWnd(false);
       ResSvc::Instance->LoadScene(Constants::SceneLobby);
       Hide();
       break;
@@ -256,6 +255,6 @@ void EndWnd::setEndIndex(int endIndex) {
 
 void EndWnd::onTapped() {
   Hide();
-  MapSys::Instance->mapWnd->SetWndState(false);
+  MapSys::Instance->showMapWnd(false);
   ResSvc::Instance->LoadScene(Constants::SceneLobby);
 }
