@@ -21,6 +21,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/sdl/SdlPng.h"
 #include "app/Automation.h"
+#include "app/DumpRules.h"
 #include "config/Constants.h"
 #include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   bool offscreen = false;
   bool echoLog = false;
   bool check = false;
+  bool dumpRules = false;
   std::string script;
   std::string resRoot;
   std::string cfgDir;
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
   app.add_flag("--log", echoLog, "print the diagnostic log on standard error");
   app.add_flag("--check", check,
                "check the tables and the pictures they name; each fault as FILE:LINE: fault, exit 65 if any");
+  app.add_flag("--dump-rules", dumpRules,
+               "print, as JSON, the tables' fields, the climb, the fixed ids and the rules' tables, then exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -145,6 +149,10 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 64;
   }
 
+  if (dumpRules) {
+    std::cout << DumpRules();
+    return 0;
+  }
   if (headless && offscreen) {
     std::cerr << "error: choose one of --headless and --offscreen" << std::endl;
     return 64;
