@@ -231,6 +231,18 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
 
+  // A monster no hero of the tower can finish in time.
+  const std::string monsters = test::ReadFileText(cfg + "/monster.xml");
+  std::string endless = monsters;
+  endless.replace(endless.find("<hp>35</hp>"), 11, "<hp>2147483647</hp>");
+  std::ofstream(cfg + "/monster.xml") << endless;
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  EXPECT_EQ(run.out.rfind(cfg + "/monster.xml:3: row 1: monster '青泥怪' (life 2147483647, defence 1) takes ", 0), 0u)
+      << run.out;
+  EXPECT_NE(run.out.find("exchanges to finish, more than 10000"), std::string::npos) << run.out;
+  std::ofstream(cfg + "/monster.xml") << monsters;
+
   std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";
   run = check("--cfg " + cfg);
   EXPECT_EQ(run.exitCode, 65);

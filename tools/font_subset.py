@@ -59,6 +59,10 @@ CODE_DIR = os.path.join(ROOT, "src")
 ALWAYS = "".join(chr(c) for c in range(0x20, 0x7F)) + "，。、；：？！“”‘’（）《》〈〉【】「」『』…—～·￥％＋－新"
 
 
+# A table of random text would otherwise print a line for each of thousands.
+MAX_REPORTED = 50
+
+
 def rel(path):
     p = os.path.relpath(path, ROOT)
     return path if p.startswith("..") else p
@@ -273,8 +277,10 @@ def main(argv=None):
         faults += missing(in_font, committed, f"{rel(args.out)}, which holds only the characters of the texts "
                           "it was made from (tools/font_subset.py makes it)")
     if faults:
-        for f in faults:
+        for f in faults[:MAX_REPORTED]:
             print(f"font_subset: {f}", file=sys.stderr)
+        if len(faults) > MAX_REPORTED:
+            print(f"font_subset: and {len(faults) - MAX_REPORTED} more characters", file=sys.stderr)
         return 65
     if args.check:
         return 0

@@ -9,6 +9,7 @@ PACKAGES=(
   libpugixml-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei python3-fonttools vorbis-tools
+  xvfb
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "config/ResSvc.h"
 #include "config/TableCheck.h"
 #include "config/Tables.h"
+#include "rules/FightCheck.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -100,6 +101,9 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   // Pictures are decoded as the window would: one that claims too many
   // pixels, or does not decode, is never drawn.
   for (TableNote& n : CheckTables(svc, eng::sdl::PictureFault)) faults.push_back(std::move(n));
+  // Fights end after ten seconds anyway; a monster no hero can finish in
+  // reasonable time is a fault of the tower's numbers all the same.
+  for (TableNote& n : rules::LongFights(svc)) faults.push_back(std::move(n));
   for (const TableNote& n : faults) std::cout << n.Text() << '\n';
   std::cout.flush();
   std::cerr << "check: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << std::endl;

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr float kRoundSeconds = 0.1f;
+// Ten seconds of exchanges are played blow by blow; the rest at once.
+constexpr int kPlayedExchanges = 100;
 constexpr float kHitSeconds = 0.06f;
 constexpr float kHurtSeconds = 0.085f;
 constexpr eng::Color kPlain{255, 255, 255, 255};
@@ -51,6 +53,7 @@ void BattleWnd::setMonsterId(int monsterId) {
   // A fight replaces any exchange still waiting from an earlier one, and the
   // portraits start from their resting look.
   eng::E().Cancel(round_);
+  exchanges_ = 0;
   for (eng::SceneObject img : {img_self, img_enemyHead}) img.SetColor(kPlain);
   for (eng::SceneObject hurt : {selfHurt_, enemyHurt_}) hurt.SetActive(false);
   go_selfLayer.SetLayout(selfRest_);
@@ -96,6 +99,10 @@ void BattleWnd::oneRound() {
 }
 
 void BattleWnd::onceAttack() {
+  if (++exchanges_ == kPlayedExchanges + 1 && skipToLastExchange()) {
+    oneRound();
+    return;
+  }
   const int monsterBefore = monsterCurHp;
   monsterCurHp = rules::AfterBlow(monsterCurHp, selfAt, monsterDf);
   if (monsterCurHp <= 0) {
@@ -117,6 +124,32 @@ void BattleWnd::onceAttack() {
     return;
   }
   oneRound();
+}
+
+bool BattleWnd::skipToLastExchange() {
+  // The outcome is fixed when the fight starts, so a long fight is not
+  // watched to its end: the exchanges that change nothing but the two lives
+  // are taken at once, and the last is played as ever, with all it brings.
+  const rules::Fight rest = rules::ResolveFight(
+      selfCurHp, selfAt, selfDf, rules::FightStart{monsterCurHp}, monsterAt, monsterDf,
+      rules::FlightsOf(MonsterSys::Instance->getMonsterDate(m_monsterId), SaveFlags(*SaveSys::Instance)));
+  const int64_t skipped = int64_t{rest.exchanges} - 1;
+  if (skipped <= 0) return false;
+  // Both lives stay above where the fight would end, so within an int; the
+  // products are checked all the same.
+  const auto after = [skipped](int life, int attack, int defence) {
+    const int64_t blow = std::max<int64_t>(0, int64_t{attack} - defence);
+    int64_t lost = 0, left = 0;
+    if (__builtin_mul_overflow(skipped, blow, &lost) || __builtin_sub_overflow(int64_t{life}, lost, &left)) {
+      return INT32_MIN;
+    }
+    return safe_int::Clamp(left);
+  };
+  monsterCurHp = after(monsterCurHp, selfAt, monsterDf);
+  selfCurHp = after(selfCurHp, monsterAt, selfDf);
+  text_enemyLife.SetText(std::to_string(monsterCurHp));
+  text_selfLife.SetText(std::to_string(selfCurHp));
+  return true;
 }
 
 bool BattleWnd::checkEscape() {

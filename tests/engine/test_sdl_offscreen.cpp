@@ -48,6 +48,21 @@ class SdlOffscreen : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // A new engine on the same folders whose caches hold `budget` bytes.
+  void Restart(size_t budget) {
+    engine_.reset();
+    eng::SdlOptions options{{640, 360}, true, "test"};
+    options.pictureBudget = budget;
+    auto platform = eng::MakeSdlPlatform(options);
+    ASSERT_TRUE(platform);
+    engine_ = std::make_unique<eng::Engine>(std::move(platform),
+                                            eng::EngineOptions{(dir_ / "res").string(), (dir_ / "data").string()});
+    canvas_ = engine_->CreateObject("Canvas", {}, Space::UI);
+    canvas_.SetLayout({{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+  }
+
+  eng::SdlCacheStats Stats() { return *eng::CacheStats(engine_->GetPlatform()); }
+
   eng::sdl::Image Shot(const std::string& name) {
     std::string file = (dir_ / name).string();
     EXPECT_TRUE(engine_->GetPlatform().SaveScreenshot(file));
@@ -200,6 +215,81 @@ TEST_F(SdlOffscreen, TextIsMeasuredAsItIsDrawnWrappedToItsBox) {
   EXPECT_LE(many->x, label.ScreenRect().w);
   EXPECT_GT(many->y, one->y);
   EXPECT_GT(many->x, one->x);
+}
+
+// Pictures and texts come and go with the budget: what a frame drew is held
+// to its end (no picture decoded twice in it), what an earlier frame drew is
+// let go of, and made again, the same, when it is drawn again.
+TEST_F(SdlOffscreen, WithinABudgetWhatIsLetGoOfIsMadeAgainTheSame) {
+  fs::create_directories(dir_ / "res/Img/UI");
+  // Gradients, so a stretched copy is filtered and a stale one would show.
+  const auto gradient = [](int w, int h, int salt) {
+    eng::sdl::Image img{w, h, std::vector<Color>(static_cast<size_t>(w) * h)};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        img.pixels[static_cast<size_t>(y) * w + x] = {static_cast<uint8_t>(x * 255 / w), static_cast<uint8_t>(salt),
+                                                      static_cast<uint8_t>(y * 255 / h), 255};
+    return img;
+  };
+  ASSERT_TRUE(eng::sdl::WritePng((dir_ / "res/Img/UI/a.png").string(), gradient(120, 60, 40)));
+  ASSERT_TRUE(eng::sdl::WritePng((dir_ / "res/Img/UI/b.png").string(), gradient(120, 60, 200)));
+  // Over 1 MiB decoded: kept only at the size it is drawn.
+  ASSERT_TRUE(eng::sdl::WritePng((dir_ / "res/Img/UI/big.png").string(), gradient(700, 400, 90)));
+
+  // Frames 1 and 3 draw a (stretched, twice: once in grey), big and a text
+  // at two sizes; frame 2 only b and another text.
+  struct Run {
+    std::vector<std::vector<Color>> shots;
+    std::vector<eng::SdlCacheStats> stats;
+  };
+  const auto play = [&](size_t budget) {
+    Restart(budget);
+    auto a = engine_->CreateObject("A", canvas_, Space::UI);
+    a.SetLayout({{0, 0}, {0, 0}, {0, 0}, {500, 300}});
+    auto aGrey = engine_->CreateObject("AGrey", canvas_, Space::UI);
+    aGrey.SetLayout({{0, 0}, {0, 0}, {0, 320}, {300, 470}});
+    aGrey.SetGrey(true);
+    auto big = engine_->CreateObject("Big", canvas_, Space::UI);
+    big.SetLayout({{0, 0}, {0, 0}, {520, 0}, {1420, 600}});
+    auto b = engine_->CreateObject("B", canvas_, Space::UI);
+    b.SetLayout({{0, 0}, {0, 0}, {0, 600}, {360, 780}});
+    auto small = engine_->CreateObject("Small", canvas_, Space::UI);
+    small.SetLayout({{0, 0}, {0, 0}, {1000, 600}, {1900, 800}});
+    small.SetTextStyle(40, {255, 255, 255, 255});
+    auto large = engine_->CreateObject("Large", canvas_, Space::UI);
+    large.SetLayout({{0, 0}, {0, 0}, {1000, 800}, {1900, 1080}});
+    large.SetTextStyle(90, {255, 220, 120, 255});
+    for (auto o : {a, aGrey}) o.SetPicture("Img/UI/a");
+    big.SetPicture("Img/UI/big");
+    b.SetPicture("Img/UI/b");
+    Run run;
+    for (int frame = 1; frame <= 3; ++frame) {
+      const bool odd = frame != 2;
+      for (auto o : {a, aGrey, big}) o.SetActive(odd);
+      b.SetActive(!odd);
+      small.SetText(odd ? "塔 one" : "塔 two");
+      large.SetText(odd ? "第一层" : "第二层");
+      EXPECT_TRUE(engine_->Frame());
+      run.shots.push_back(Shot("frame" + std::to_string(frame) + ".png").pixels);
+      run.stats.push_back(Stats());
+    }
+    return run;
+  };
+  const Run roomy = play(0);
+  const Run tight = play(1);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(tight.shots[i], roomy.shots[i]) << "frame " << i + 1;
+  for (const Run* run : {&roomy, &tight}) {
+    EXPECT_EQ(run->stats.back().decodedTwiceInAFrame, 0u);
+    // The big picture is held at the size it is drawn, not at its own.
+    EXPECT_LT(run->stats[0].bytes, size_t{700} * 400 * 4);
+  }
+  // a, its grey look and big, once each; b; a and big again, with their
+  // grey look, only where the budget let go of them.
+  EXPECT_EQ(roomy.stats[2].decodes, 4u);
+  EXPECT_EQ(tight.stats[2].decodes, 7u);
+  // Within one byte only what the last frame drew is held.
+  EXPECT_LT(tight.stats[1].bytes, roomy.stats[1].bytes);
+  EXPECT_EQ(roomy.stats[1].budget, size_t{16} << 20);
 }
 
 }  // namespace
