@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
@@ -86,6 +87,17 @@ std::shared_ptr<const CfgTeleporter> MapSys::findTeleporterId(int fromFloor, int
     if (row->fromFloor == fromFloor && row->fromPosX == fromPosX && row->fromPosY == fromPosY) found = row;
   }
   return found;
+}
+
+void MapSys::battleAt(int floor, int posX, int posY) {
+  MapController* mc = MapController::Instance;
+  std::shared_ptr<MapObjDate> d = mc != nullptr ? mc->getObjDateFormPos(floor, posX, posY) : nullptr;
+  if (!d) {
+    eng::E().Log("story battle: no object at floor " + std::to_string(floor) + " cell (" + std::to_string(posX) +
+                 ", " + std::to_string(posY) + "), no battle");
+    return;
+  }
+  BattleSys::Instance->showBattle(d);
 }
 
 int MapSys::checkWallTrigger(int floor, int posX, int posY) const {
