@@ -346,6 +346,25 @@ bool IsMapBlockedByWindow() {
                      [](const BuiltWindow& b) { return b.desc->blocksMap && b.wnd->IsShown(); });
 }
 
+const BuiltWindow* WindowOf(eng::SceneObject o) {
+  for (; o; o = o.GetParent()) {
+    for (const BuiltWindow& b : Built()) {
+      if (b.wnd->go == o) return &b;
+    }
+  }
+  return nullptr;
+}
+
+const BuiltWindow* ModalWindowOver(eng::SceneObject o) {
+  const std::vector<BuiltWindow>& built = Built();
+  const BuiltWindow* own = WindowOf(o);
+  const size_t above = own != nullptr ? static_cast<size_t>(own - built.data()) + 1 : 0;
+  for (size_t i = built.size(); i-- > above;) {
+    if (built[i].desc->modal && built[i].wnd->go.IsActiveInHierarchy()) return &built[i];
+  }
+  return nullptr;
+}
+
 bool IsPointOnShownWindow(eng::Vec2 screenPx) {
   if (eng::E().HitTest(screenPx)) return true;
   const auto covers = [screenPx](eng::SceneObject o) {
