@@ -753,7 +753,8 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
 
   j["log"] = std::move(log);
   j["sounds"] = std::move(sounds);
-  j["live"] = {{"objects", e.LiveObjectCount()}, {"timers", e.TimerCount()}, {"tweens", e.TweenCount()}};
+  j["live"] = {{"objects", e.LiveObjectCount()}, {"timers", e.TimerCount()}, {"tweens", e.TweenCount()},
+               {"drawn", e.DrawnFrames()}};
   j["controls"] = Controls();
   return j;
 }

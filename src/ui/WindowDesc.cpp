@@ -113,18 +113,19 @@ class ButtonLooks : public eng::Component {
     const bool pressed = !disabled && e.CurrentInput().pointerHeld && e.PressedObject() == self &&
                          e.HitTest(e.PointerPosition()) == self;
     const bool hover = !disabled && !pressed && e.HoveredObject() == self;
-    std::string picture = look_.normal;
+    // Pointed at, not copied: this runs for every button every frame.
+    const std::string* picture = &look_.normal;
     eng::Color tint{255, 255, 255, 255};
     if (disabled) {
-      if (!look_.disabled.empty()) picture = look_.disabled;
+      if (!look_.disabled.empty()) picture = &look_.disabled;
       else tint = {150, 150, 150, 255};
     } else if (pressed) {
-      if (!look_.pressed.empty()) picture = look_.pressed;
+      if (!look_.pressed.empty()) picture = &look_.pressed;
     } else if (hover) {
-      if (!look_.hover.empty()) picture = look_.hover;
+      if (!look_.hover.empty()) picture = &look_.hover;
       else tint = {255, 244, 214, 255};
     }
-    if (self.GetPicture() != picture) self.SetPicture(picture);
+    if (self.GetPicture() != *picture) self.SetPicture(*picture);
     if (!(self.GetColor() == tint)) self.SetColor(tint);
   }
 
