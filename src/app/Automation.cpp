@@ -368,10 +368,16 @@ void ScriptRunner::Execute(const std::string& line) {
     for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
   } else if (cmd == "tap") {
     Expect(w, 3, 3, "tap X Y");
-    Tap(Coordinate(w[1], "x"), Coordinate(w[2], "y"));
+    // One argument a statement: a fault is reported for the first bad word,
+    // whatever order a compiler evaluates the arguments of a call in.
+    const float x = Coordinate(w[1], "x");
+    const float y = Coordinate(w[2], "y");
+    Tap(x, y);
   } else if (cmd == "tap-cell") {
     Expect(w, 3, 3, "tap-cell X Y");
-    TapCell(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"), true);
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
+    TapCell(x, y, true);
   } else if (cmd == "back") {
     Expect(w, 1, 1, "back");
     eng::InputFrame in;
@@ -379,7 +385,9 @@ void ScriptRunner::Execute(const std::string& line) {
     e.Frame(in);
   } else if (cmd == "drag") {
     Expect(w, 5, 5, "drag X1 Y1 X2 Y2");
-    Drag({Coordinate(w[1], "x1"), Coordinate(w[2], "y1")}, {Coordinate(w[3], "x2"), Coordinate(w[4], "y2")});
+    const eng::Vec2 from{Coordinate(w[1], "x1"), Coordinate(w[2], "y1")};
+    const eng::Vec2 to{Coordinate(w[3], "x2"), Coordinate(w[4], "y2")};
+    Drag(from, to);
   } else if (cmd == "key") {
     Expect(w, 2, 2, "key NAME");
     Key(w[1]);
@@ -394,7 +402,9 @@ void ScriptRunner::Execute(const std::string& line) {
     Monkey(n, static_cast<uint64_t>(seed));
   } else if (cmd == "battle") {
     Expect(w, 3, 3, "battle X Y");
-    StartBattle(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"));
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
+    StartBattle(x, y);
     e.Frame(eng::InputFrame{});
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");

@@ -267,7 +267,23 @@ void Engine::RegisterScene(std::string name, std::function<void()> build) {
   scenes_.emplace_back(std::move(name), std::move(build));
 }
 
-void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::LoadScene(std::string name) {
+  // The scene being left stops at the request, not at the load: nothing of
+  // it (a step of the hero falling due later in this frame, an update, a
+  // continuation scheduled meanwhile) may act after the game has moved on,
+  // whoever asked for the load and whatever it changed first. A request for
+  // a scene nobody registered keeps the old one, running.
+  const bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.first == name; });
+  if (known) {
+    for (ObjectId id : roots_) {
+      Node* n = Resolve(id);
+      if (n == nullptr || n->persistent || !n->activeSelf) continue;
+      n->activeSelf = false;
+      OnDeactivated(n);
+    }
+  }
+  pendingScene_ = std::move(name);
+}
 
 void Engine::ApplyPendingLoad() {
   if (!pendingScene_) return;

@@ -406,6 +406,8 @@ class Engine {
   void RegisterScene(std::string name, std::function<void()> build);
   // Records the request; the load happens after the current operation has
   // returned, at the end of the current frame step (or on the next Frame).
+  // The scene being left is hidden at once (its persistent roots aside), so
+  // none of its continuations or updates runs after the request.
   void LoadScene(std::string name);
   // Applies a pending scene load now. Called by Frame; exposed for tests.
   void ApplyPendingLoad();
