@@ -118,9 +118,9 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
        [](RaceGame& g) { g.TapOn("MapWnd.onBtnUpDownClicked"); },
        [](RaceGame& g, const nlohmann::ordered_json& st) {
          EXPECT_EQ(g.save().i_fanZhuanNum, 0);
-         EXPECT_EQ(st["map"]["hero"], nlohmann::json::array({1, 7}));
+         EXPECT_EQ(st["map"]["hero"], nlohmann::ordered_json::array({1, 7}));
          EXPECT_EQ(g.save().i_yellowKeyNum, 0);
-         EXPECT_EQ(st["changeDate"], nlohmann::json::array());
+         EXPECT_EQ(st["changeDate"], nlohmann::ordered_json::array());
        }},
       {"flight: the hero lands on the arrival cell and nothing of floor 1 is taken on floor 2",
        [](RaceGame& g) {
@@ -130,10 +130,10 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
        [](RaceGame& g) { g.TapFloorRow(2); },
        [](RaceGame& g, const nlohmann::ordered_json& st) {
          EXPECT_EQ(st["map"]["floor"], 2);
-         EXPECT_EQ(st["map"]["hero"], nlohmann::json::array({0, 0}));
+         EXPECT_EQ(st["map"]["hero"], nlohmann::ordered_json::array({0, 0}));
          EXPECT_EQ(g.save().i_yellowKeyNum, 0);
          // Both keys of floor 2 are still there, and so is floor 1's.
-         EXPECT_EQ(st["changeDate"], nlohmann::json::array());
+         EXPECT_EQ(st["changeDate"], nlohmann::ordered_json::array());
          EXPECT_EQ(st["map"]["mapObjList"].size(), 2u) << st["map"]["mapObjList"];
          EXPECT_EQ(g.save().i_JDYNum, 19);
        }},
@@ -157,7 +157,7 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
          EXPECT_EQ(st["loaded"], "Lobby");
          EXPECT_EQ(g.save().i_curFloor, 1);
          EXPECT_FALSE(st.contains("map"));
-         EXPECT_EQ(st["windows"], nlohmann::json::array());
+         EXPECT_EQ(st["windows"], nlohmann::ordered_json::array());
        }},
   };
   for (const Race& race : races) {
