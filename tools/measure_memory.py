@@ -156,7 +156,8 @@ def main():
                          "peak_mib": round(status_kib(game.pid, "VmHWM") / 1024, 1),
                          "cpu_s": round(now_cpu - last_cpu, 2)}
                 if not marks:
-                    # The game draws its first lobby frame before it reads a command.
+                    # The game draws its first lobby frame before it reads a
+                    # command: the first answer comes just after it.
                     entry["first_answer_s"] = round(time.monotonic() - started, 3)
                 marks.append(entry)
                 last_cpu = now_cpu
