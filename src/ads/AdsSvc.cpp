@@ -194,7 +194,11 @@ void AdsSvc::showAds(AddsType addsType) {
   requestAd_ = *slot;
 }
 
-void AdsSvc::Update(float dt) { network_->Pump(dt); }
+void AdsSvc::Update(float dt) {
+  network_->Pump(dt);
+  // The window sleeps while nothing is due; an advert on its way is.
+  if (network_->Ticking() || network_->QueuedCount() > 0) eng::E().RequestFrame();
+}
 
 void AdsSvc::HandleRewardedAdLoaded(ads::RewardedAd&, const ads::AdEventArgs&) {
   eng::E().Log("HandleRewardedAdLoaded event received");

@@ -56,32 +56,13 @@ class MonkeyDice {
 
 namespace {
 
-bool Inside(eng::SceneObject hit, eng::SceneObject control) {
-  for (eng::SceneObject o = hit; o; o = o.GetParent()) {
-    if (o == control) return true;
-  }
-  return false;
-}
-
 eng::Vec2 Centre(const eng::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
-bool OnScreen(eng::Vec2 p) {
-  const eng::Vec2 size = eng::E().ScreenSize();
-  return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y;
-}
-
-// A shown, enabled control that a tap at its centre would reach (nothing
-// drawn over it catches the pointer first), or an invalid handle.
+// A control a tap reaches, or an invalid handle when there is none.
 eng::SceneObject PickControl(MonkeyDice& dice) {
-  const std::vector<eng::SceneObject> controls = eng::E().ShownControls();
+  const std::vector<eng::SceneObject> controls = ReachableControls();
   if (controls.empty()) return {};
-  for (int tries = 0; tries < 6; ++tries) {
-    eng::SceneObject c = controls[dice.Below(controls.size())];
-    if (IsButtonDisabled(c)) continue;
-    const eng::Vec2 p = Centre(c.ScreenRect());
-    if (OnScreen(p) && Inside(eng::E().HitTest(p), c)) return c;
-  }
-  return {};
+  return controls[dice.Below(controls.size())];
 }
 
 // A number that is not finite would be written as null and lose its value.
@@ -188,9 +169,10 @@ std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
   acted = false;
   if (root_.FindWindow("SaveSys.readWnd") == nullptr) return {};
   const std::string& scene = eng::E().LoadedSceneName();
-  if (scene == "Lobby" && !eng::E().FindBound("LobbyScene.onBtnOldClicked").empty()) {
-    const eng::SceneObject lobbyButton = eng::E().FindBound("LobbyScene.onBtnOldClicked").front();
-    if (!lobbyButton.IsActiveInHierarchy() || !Inside(eng::E().HitTest(Centre(lobbyButton.ScreenRect())), lobbyButton)) {
+  if (scene == "Lobby") {
+    const std::vector<eng::SceneObject> reachable = ReachableControls();
+    if (std::none_of(reachable.begin(), reachable.end(),
+                     [](eng::SceneObject c) { return c.GetBindName() == "LobbyScene.onBtnOldClicked"; })) {
       return {};
     }
     Execute("press LobbyScene.onBtnOldClicked");

@@ -179,25 +179,12 @@ void MapSys::reflushLeaderIndex() { mapWnd->reflushLeader(); }
 // items. Other flags show nowhere.
 void MapSys::reflushStoryFlag(int storyId) {
   if (mapWnd == nullptr) return;
-  switch (storyId) {
-    case StoryFlag::TangSengJoined:
-      reflushLeaderState(0);
-      break;
-    case StoryFlag::WhiteHorse:
-      reflushLeaderState(0);
-      mapWnd->reflushLeader();
-      break;
-    case StoryFlag::WuKongJoined:
-      reflushLeaderState(1);
-      break;
-    case StoryFlag::ZhuBaJieJoined:
-      reflushLeaderState(2);
-      break;
-    case StoryFlag::ShaSengJoined:
-      reflushLeaderState(3);
-      break;
-    default:
-      break;
+  for (int i = 0; i < rules::LeaderCount(); ++i) {
+    if (rules::LeaderOf(i)->joinedFlag == storyId) reflushLeaderState(i);
+  }
+  if (storyId == StoryFlag::WhiteHorse) {
+    reflushLeaderState(rules::kRider);
+    mapWnd->reflushLeader();
   }
   if (MapWnd::ShowsEquipFlag(storyId)) reflushEquip();
   if (MapWnd::ShowsPropFlag(storyId)) reflushProp();

@@ -174,7 +174,7 @@ std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
 
 }  // namespace
 
-void SdlPlatform::Render(const Engine& engine) {
+void SdlPlatform::Render(const Engine& engine, bool changed) {
   lastEngine_ = &engine;
   // Offscreen nobody sees a frame until it is saved, and the game's state
   // never depends on drawing: SaveScreenshot draws the one it needs.
@@ -185,6 +185,8 @@ void SdlPlatform::Render(const Engine& engine) {
     }
     return;
   }
+  // The picture on the screen is still the one drawn last.
+  if (!changed && !drawEveryFrame_) return;
   DrawScene(engine);
   SDL_RenderPresent(renderer_);
 }
