@@ -248,6 +248,10 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (std::string kept; !platform_->KeepData(&kept)) {
+    if (error != nullptr) *error = kept;
+    return false;
+  }
   return true;
 }
 

@@ -2,14 +2,15 @@
 # Installs the browser build's toolchain (Debian's emscripten, the acorn its
 # optimiser needs, chromium for the tests) and builds the libraries the game
 # links from Debian's own source packages into one prefix, cached under the
-# source versions so a second run only checks. Prints the prefix's path last.
+# source versions so a second run only checks. Prints the prefix's path last
+# (the only line on standard output).
 #
 # The sources come through a private apt configuration (its own sources
 # list, state and cache), so the machine's apt and its lists stay as they
 # are.
 set -euo pipefail
 
-PACKAGES=(emscripten node-acorn chromium)
+PACKAGES=(emscripten node-acorn chromium dpkg-dev xz-utils)
 SOURCES=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer pugixml nlohmann-json3 cli11)
 
 missing=()
@@ -60,7 +61,8 @@ if [ "$(echo "$key" | wc -w)" -ne ${#SOURCES[@]} ]; then
   echo "web setup: the source packages were not all found: $key" >&2
   exit 1
 fi
-hash=$(echo "$key" | sha256sum | cut -c1-16)
+# The recipe below is part of the key: a changed flag builds afresh.
+hash=$( (echo "$key"; cat "$0") | sha256sum | cut -c1-16)
 prefix="$cache/prefix-$hash"
 if [ -f "$prefix/.done" ]; then
   echo "$prefix"
@@ -101,7 +103,9 @@ build sdl2-image "$(srcdir libsdl2-image)" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAG
 build sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF
-build pugixml "$(srcdir pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+# The game throws and catches through wasm's own exceptions; the one C++
+# library that is compiled must agree with it.
+build pugixml "$(srcdir pugixml)" -DPUGIXML_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 build nlohmann-json "$(srcdir nlohmann-json3)" -DJSON_BuildTests=OFF
 build cli11 "$(srcdir cli11)" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF
 
