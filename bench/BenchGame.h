@@ -21,7 +21,7 @@ struct BenchGame {
     root->Init();
     engine->Frame(eng::InputFrame{});
     SaveSys::Instance->InitSys();
-    SaveSys::Instance->i_curFloor = floor;
+    SaveSys::Instance->i_curFloor.Store(floor);
     MapSys::Instance->EnterMap();
     for (int i = 0; i < 11; ++i) engine->Frame(eng::InputFrame{});
   }

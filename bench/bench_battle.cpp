@@ -2,18 +2,16 @@
 #include <benchmark/benchmark.h>
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/Monsters.h"
 #include "BenchGame.h"
+#include "TestSupport.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapController.h"
@@ -21,47 +19,35 @@
 #include "app/GameRoot.h"
 #include "state/SaveSys.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+
+// The map objects of the ten kinds of monster.
+constexpr int kFirstKind = 140;
 
 // Floor 1: the hero and 30 monsters of 10 kinds, three of each, interleaved.
 std::string WriteTower() {
-  const fs::path root = fs::temp_directory_path() / ("pilgrim-bench-battle-" + std::to_string(::getpid()));
-  fs::create_directories(root / "ResCfgs");
-  std::ostringstream map, objs, monsters;
-  objs << "<o id=\"1\"><type>1</type><prefab>land01</prefab><width>1</width><height>1</height></o>"
-          "<o id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></o>";
+  static test::Tower tower;
+  test::FloorArt art = test::OpenFloor(1, 5, 5);
+  std::ostringstream objs, monsters;
   for (int k = 0; k < 10; ++k) {
-    objs << "<o id=\"" << 40 + k << "\"><type>3</type><prefab>m_slime</prefab><width>1</width><height>1</height></o>";
-    monsters << "<m id=\"" << 100 + k << "\"><name>妖" << k << "</name><mapObjId>" << 40 + k << "</mapObjId><hp>"
+    const int obj = kFirstKind + k;
+    art.more['0' + k] = obj;
+    objs << "<o id=\"" << obj << "\"><type>3</type><prefab>m_slime</prefab><width>1</width><height>1</height></o>";
+    monsters << "<m id=\"" << 100 + k << "\"><name>妖" << k << "</name><mapObjId>" << obj << "</mapObjId><hp>"
              << 100 + 10 * k << "</hp><at>" << 20 + k << "</at><df>" << k << "</df><skillId>" << k
              << "</skillId><dead_gold>5</dead_gold><dead_story>0</dead_story><dead_mapChange>0</dead_mapChange></m>";
   }
-  int id = 1, placed = 0;
+  int placed = 0;
   for (int y = 0; y < 11; ++y) {
     for (int x = 0; x < 11; ++x) {
-      int obj = 0;
-      if (x == 5 && y == 5) {
-        obj = 35;
-      } else if ((x + y) % 2 == 0 && placed < 30) {
-        obj = 40 + placed++ % 10;
-      }
-      map << "<r id=\"" << id++ << "\"><floor>1</floor><posX>" << x << "</posX><posY>" << y << "</posY><objId>"
-          << obj << "</objId><landId>1</landId></r>\n";
+      if (!(x == 5 && y == 5) && (x + y) % 2 == 0 && placed < 30) art.rows[10 - y][x] = static_cast<char>('0' + placed++ % 10);
     }
   }
-  const auto write = [&](const std::string& name, const std::string& rows) {
-    std::ofstream(root / "ResCfgs" / (name + ".xml")) << "<root>\n" << rows << "</root>\n";
-  };
-  write("mapObj", objs.str());
-  write("map", map.str());
-  write("monster", monsters.str());
-  for (const char* name : {"teleporter", "story", "mapchange", "numChange", "select", "storyTrigger", "wallTrigger",
-                           "fenceTrigger"}) {
-    write(name, "");
-  }
-  return root.string();
+  tower.AddFloor(art);
+  tower.AddRows("mapObj", objs.str());
+  tower.AddRows("monster", monsters.str());
+  tower.Write();
+  return tower.root();
 }
 
 struct BattleWorld : BenchGame {
@@ -78,7 +64,7 @@ void BM_KillPrice(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(hp);
     benchmark::DoNotOptimize(heroAt);
-    benchmark::DoNotOptimize(KillPrice(hp, at, df, heroAt, heroDf));
+    benchmark::DoNotOptimize(rules::KillPrice(hp, at, df, heroAt, heroDf));
   }
 }
 BENCHMARK(BM_KillPrice);
@@ -101,7 +87,7 @@ BENCHMARK(BM_MonsterInfoInit)->Unit(benchmark::kMicrosecond);
 void BM_BattleExchange(benchmark::State& state) {
   BattleWorld world;
   BattleWnd& wnd = *BattleSys::Instance->battleWnd;
-  BattleSys::Instance->showBattle(MapController::Instance->mapObjList.front());
+  BattleSys::Instance->showBattle(MapController::Instance->getObjDateFormPos(1, 0, 0));  // the first kind
   // Neither side can fall: every exchange takes 1 from each.
   wnd.selfCurHp = wnd.monsterCurHp = INT_MAX;
   wnd.selfAt = wnd.monsterAt = 11;

@@ -2,14 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "BenchGame.h"
+#include "TestSupport.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapController.h"
@@ -31,36 +28,14 @@ const char* const kMaze[11] = {
 };
 
 std::string WriteTower() {
-  const fs::path root = fs::temp_directory_path() / ("pilgrim-bench-map-" + std::to_string(::getpid()));
-  fs::create_directories(root / "ResCfgs");
-  std::ostringstream map;
-  int id = 1;
-  const auto cell = [&](int floor, int x, int y, int obj) {
-    map << "<r id=\"" << id++ << "\"><floor>" << floor << "</floor><posX>" << x << "</posX><posY>" << y
-        << "</posY><objId>" << obj << "</objId><landId>1</landId></r>\n";
-  };
-  for (int y = 0; y < 11; ++y) {
-    for (int x = 0; x < 11; ++x) cell(1, x, y, x == 0 && y == 0 ? 35 : 0);
-  }
-  for (int row = 0; row < 11; ++row) {
-    for (int x = 0; x < 11; ++x) {
-      const char c = kMaze[row][x];
-      cell(2, x, 10 - row, c == '#' ? 2 : c == 'H' ? 35 : 0);
-    }
-  }
-  const auto write = [&](const std::string& name, const std::string& rows) {
-    std::ofstream(root / "ResCfgs" / (name + ".xml")) << "<root>\n" << rows << "</root>\n";
-  };
-  write("mapObj",
-        "<o id=\"1\"><type>1</type><prefab>land</prefab><width>1</width><height>1</height></o>"
-        "<o id=\"2\"><type>2</type><prefab>wall</prefab><width>1</width><height>1</height></o>"
-        "<o id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></o>");
-  write("map", map.str());
-  for (const char* name : {"teleporter", "story", "mapchange", "numChange", "select", "monster", "storyTrigger",
-                           "wallTrigger", "fenceTrigger"}) {
-    write(name, "");
-  }
-  return root.string();
+  static test::Tower tower;
+  tower.AddFloor(test::OpenFloor(1, 0, 0));
+  test::FloorArt maze;
+  maze.floor = 2;
+  maze.rows.assign(std::begin(kMaze), std::end(kMaze));
+  tower.AddFloor(maze);
+  tower.Write();
+  return tower.root();
 }
 
 struct MapWorld : BenchGame {

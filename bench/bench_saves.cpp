@@ -9,15 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/MapSys.h"
 #include "app/GameRoot.h"
+#include "TestSupport.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
 
@@ -28,38 +26,26 @@ namespace {
 constexpr int kFloors = 80;
 constexpr int kChanges = 2000;
 
-std::string WriteTower(const fs::path& root) {
-  fs::create_directories(root / "ResCfgs");
-  std::ostringstream map;
-  int id = 1;
+// Every floor open with the hero at (5, 0) and keys on a third of the cells.
+std::string WriteTower() {
+  static test::Tower tower;
   for (int floor = 1; floor <= kFloors; ++floor) {
+    test::FloorArt art = test::OpenFloor(floor, 5, 0);
     for (int y = 0; y < 11; ++y) {
       for (int x = 0; x < 11; ++x) {
-        const int obj = x == 5 && y == 0 ? 35 : (x + y) % 3 == 0 ? 22 : 0;
-        map << "<r id=\"" << id++ << "\"><floor>" << floor << "</floor><posX>" << x << "</posX><posY>" << y
-            << "</posY><objId>" << obj << "</objId><landId>1</landId></r>\n";
+        if ((x + y) % 3 == 0 && !(x == 5 && y == 0)) art.rows[10 - y][x] = 'k';
       }
     }
+    tower.AddFloor(art);
   }
-  const auto write = [&](const std::string& name, const std::string& rows) {
-    std::ofstream(root / "ResCfgs" / (name + ".xml")) << "<root>\n" << rows << "</root>\n";
-  };
-  write("mapObj",
-        "<o id=\"1\"><type>1</type><prefab>land</prefab><width>1</width><height>1</height></o>"
-        "<o id=\"22\"><type>0</type><prefab>key_yellow</prefab><width>1</width><height>1</height></o>"
-        "<o id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></o>");
-  write("map", map.str());
-  for (const char* name : {"teleporter", "story", "mapchange", "numChange", "select", "monster", "storyTrigger",
-                           "wallTrigger", "fenceTrigger"}) {
-    write(name, "");
-  }
-  return root.string();
+  tower.Write();
+  return tower.root();
 }
 
 struct LateGame {
   LateGame() {
-    root = fs::temp_directory_path() / ("pilgrim-bench-saves-" + std::to_string(::getpid()));
-    const std::string tower = WriteTower(root);
+    static const std::string tower = WriteTower();
+    root = tower;
     eng::EngineOptions options;
     options.resRoot = tower;
     options.dataDir = tower + "/data";
@@ -88,8 +74,9 @@ struct LateGame {
   ~LateGame() {
     game.reset();
     engine.reset();
+    // The tower stays for the next benchmark; its saves go.
     std::error_code ec;
-    fs::remove_all(root, ec);
+    fs::remove_all(root / "data", ec);
   }
   fs::path root;
   std::unique_ptr<eng::Engine> engine;

@@ -2,16 +2,12 @@
 // there, with the harm of the map at its worst around the hero.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "config/ResSvc.h"
 #include "BenchGame.h"
+#include "TestSupport.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "map/HurtEffects.h"
@@ -21,8 +17,6 @@
 #include "app/GameRoot.h"
 #include "state/SaveSys.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kGuard = 50, kRanged = 51, kKey = 22;
@@ -30,39 +24,22 @@ constexpr int kGuard = 50, kRanged = 51, kKey = 22;
 // Floor 1: the hero at (5, 5) with a door guard on each side and a ranged
 // monster two cells out in each direction.
 std::string WriteTower() {
-  const fs::path root = fs::temp_directory_path() / ("pilgrim-bench-step-" + std::to_string(::getpid()));
-  fs::create_directories(root / "ResCfgs");
-  std::ostringstream map;
-  int id = 1;
-  for (int y = 0; y < 11; ++y) {
-    for (int x = 0; x < 11; ++x) {
-      int obj = 0;
-      const int dx = x - 5, dy = y - 5;
-      if (dx == 0 && dy == 0) obj = 35;
-      if ((dx == 0) != (dy == 0) && std::abs(dx + dy) == 1) obj = kGuard;
-      if ((dx == 0) != (dy == 0) && std::abs(dx + dy) == 2) obj = kRanged;
-      map << "<r id=\"" << id++ << "\"><floor>1</floor><posX>" << x << "</posX><posY>" << y << "</posY><objId>"
-          << obj << "</objId><landId>1</landId></r>\n";
-    }
+  static test::Tower tower;
+  test::FloorArt art = test::OpenFloor(1, 5, 5);
+  art.more = {{'G', kGuard}, {'R', kRanged}};
+  for (int d : {-1, 1}) {
+    art.rows[10 - 5][5 + d] = art.rows[10 - (5 + d)][5] = 'G';
+    art.rows[10 - 5][5 + 2 * d] = art.rows[10 - (5 + 2 * d)][5] = 'R';
   }
-  const auto write = [&](const std::string& name, const std::string& rows) {
-    std::ofstream(root / "ResCfgs" / (name + ".xml")) << "<root>\n" << rows << "</root>\n";
-  };
-  const auto obj = [](int id, int type, const char* prefab) {
-    return "<o id=\"" + std::to_string(id) + "\"><type>" + std::to_string(type) + "</type><prefab>" + prefab +
-           "</prefab><width>1</width><height>1</height></o>";
-  };
-  write("mapObj", obj(1, 1, "land") + obj(35, 0, "tangsheng_01") + obj(kGuard, 3, "m_doorgod") +
-                      obj(kRanged, 3, "m_archer") + obj(kKey, 0, "key_yellow"));
-  write("monster",
-        "<m id=\"1\"><mapObjId>50</mapObjId><hp>1</hp><at>1</at><df>1</df><skillId>9</skillId></m>"
-        "<m id=\"3\"><mapObjId>51</mapObjId><hp>1</hp><at>1</at><df>1</df><skillId>8</skillId></m>");
-  write("map", map.str());
-  for (const char* name : {"teleporter", "story", "mapchange", "numChange", "select", "storyTrigger", "wallTrigger",
-                           "fenceTrigger"}) {
-    write(name, "");
-  }
-  return root.string();
+  tower.AddFloor(art);
+  tower.AddRows("mapObj",
+                "<o id=\"50\"><type>3</type><prefab>m_doorgod</prefab><width>1</width><height>1</height></o>"
+                "<o id=\"51\"><type>3</type><prefab>m_archer</prefab><width>1</width><height>1</height></o>");
+  tower.AddRows("monster",
+                "<m id=\"1\"><mapObjId>50</mapObjId><hp>1</hp><at>1</at><df>1</df><skillId>9</skillId></m>"
+                "<m id=\"3\"><mapObjId>51</mapObjId><hp>1</hp><at>1</at><df>1</df><skillId>8</skillId></m>");
+  tower.Write();
+  return tower.root();
 }
 
 void BM_StepResolve(benchmark::State& state) {

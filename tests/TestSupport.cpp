@@ -60,7 +60,11 @@ void Tower::AddFloor(const FloorArt& art) {
         case 'S': obj = kStair; break;
         case 'B': obj = kBig; break;
         case 'T': obj = kTangJiao; break;
-        default: throw std::invalid_argument("unknown floor character");
+        default: {
+          auto it = art.more.find(art.rows[row][x]);
+          if (it == art.more.end()) throw std::invalid_argument("unknown floor character");
+          obj = it->second;
+        }
       }
       const int id = (art.floor + 100) * 1000 + y * 11 + x + 1;
       out << "<row id=\"" << id << "\"><floor>" << art.floor << "</floor><posX>" << x << "</posX><posY>" << y
@@ -78,6 +82,17 @@ FloorArt OpenFloor(int floor, int hx, int hy) {
   art.rows.assign(11, std::string(11, '.'));
   art.rows[10 - hy][hx] = 'H';
   return art;
+}
+
+Tower& OpenTower(int hx, int hy) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Tower>> towers;
+  std::unique_ptr<Tower>& t = towers[{hx, hy}];
+  if (!t) {
+    t = std::make_unique<Tower>();
+    t->AddFloor(OpenFloor(1, hx, hy));
+    t->Write();
+  }
+  return *t;
 }
 
 void Tower::Write() {

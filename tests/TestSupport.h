@@ -4,8 +4,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "config/Tables.h"
 #include "engine/Engine.h"
@@ -30,10 +33,11 @@ enum FixtureObj : int {
 // One floor drawn as 11 rows of 11 characters, top row (y = 10) first:
 // '.' floor, ' ' no floor tile, '#' wall, 'H' hero, 'k' yellow key, 'Y' yellow door,
 // 'M' monster, 'N' character, 'S' stairs, 'B' anchor of a 2 x 2 object,
-// 'T' scalding tile.
+// 'T' scalding tile; a tower's own objects by the characters of `more`.
 struct FloorArt {
   int floor = 1;
   std::vector<std::string> rows;
+  std::map<char, int> more;  // character -> map object id (its row added with Tower::AddRows)
 };
 
 class Tower {
@@ -59,6 +63,9 @@ class Tower {
 
 // A 11 x 11 floor with nothing but floor tiles and the hero at (hx, hy).
 FloorArt OpenFloor(int floor, int hx, int hy);
+// The tower of that one open floor 1, written once per test process: for
+// the tests that need nothing more (and write nothing into it but saves).
+Tower& OpenTower(int hx, int hy);
 
 // The two-floor starter tower many tests play on: its tables live apart from
 // the shipped tower (tools/gen_tables.py writes them), its pictures are the
@@ -100,6 +107,19 @@ class Game {
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<GameRoot> root_;
 };
+
+// One run of the game binary.
+struct BinaryRun {
+  int exitCode = -1;  // -1 when it did not exit by itself
+  std::string out, err;
+  // Each non-empty line of the output parsed as JSON (the `state` lines); a
+  // line that is not JSON is kept as a string.
+  std::vector<nlohmann::json> states;
+};
+// Runs the game binary with args and, when there is one, `--script` of the
+// script (written byte for byte to a file of its own). Without a `--data`
+// among the args, the run gets a fresh data directory.
+BinaryRun RunBinary(const std::string& args, const std::optional<std::string>& script = std::nullopt);
 
 std::string MakeTempDir(const std::string& tag);
 // The live control bound to a handler ("LobbyScene.onBtnNewClicked"), or an

@@ -2,8 +2,6 @@
 // and the failed loads that must not hand out rewards nobody asked for.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,19 +28,9 @@ namespace {
 
 using ads::AdEvent;
 
-test::Tower& AdTower() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 0));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 struct AdGame {
   // On the map (or in the lobby), with the given network.
-  explicit AdGame(const std::string& network = "scripted", bool onMap = true, test::Tower& tower = AdTower())
+  explicit AdGame(const std::string& network = "scripted", bool onMap = true, test::Tower& tower = test::OpenTower(5, 0))
       : game(tower.root()) {
     if (network != "scripted") {
       svc().UseNetwork(ads::MakeAdNetwork(network));
@@ -234,7 +222,7 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
   {
     SCOPED_TRACE("in the lobby a failed load grants nothing");
     AdGame g("scripted", false);
-    g.save().i_hp = 0;
+    g.save().i_hp.Store(0);
     BattleSys::Instance->m_beforeBattleHp = 300;
     g.svc().showAds(AddsType_01);
     g.Deliver(AddsType_01, AdEvent::FailedToLoad, noFill);
@@ -388,19 +376,11 @@ TEST(Adverts, TheBinaryChoosesItsNetwork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " / " + c.script);
-    const std::string dir = test::MakeTempDir("ads-bin");
-    std::ofstream(dir + "/script.txt") << c.script;
-    const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + test::StarterArgs() + " --data " + dir +
-                            "/data " + c.args + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
-                            "/err.txt";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << test::ReadFileText(dir + "/err.txt");
+    const test::BinaryRun run = test::RunBinary("--headless " + test::StarterArgs() + " " + c.args, c.script);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     if (c.provider != nullptr) {
-      std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-      std::string line, last;
-      while (std::getline(lines, line)) last = line;
-      const auto state = nlohmann::json::parse(last);
+      ASSERT_FALSE(run.states.empty()) << run.out;
+      const auto& state = run.states.back();
       EXPECT_EQ(state["ads"]["provider"], c.provider);
       if (std::string(c.provider) == "offline") {
         // Every load of the start and the map failed quietly: nothing granted.
@@ -408,7 +388,6 @@ TEST(Adverts, TheBinaryChoosesItsNetwork) {
         EXPECT_EQ(state["ads"]["loaded"]["1"], false);
       }
     }
-    std::filesystem::remove_all(dir);
   }
 }
 

@@ -1,8 +1,6 @@
 // Monsters as fought, battles and the monster information window.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +15,8 @@
 #include "battle/BattleSys.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "rules/FightCheck.h"
+#include "rules/Monsters.h"
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
@@ -229,17 +229,17 @@ TEST(MonsterData, TheLossEstimateInClosedFormEqualsTheLoop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hp << " " << c.at << " " << c.df << " vs " << c.heroAt << " " << c.heroDf);
     const int64_t loop = LoopPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf);
-    EXPECT_EQ(KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
+    EXPECT_EQ(rules::KillPrice(c.hp, c.at, c.df, c.heroAt, c.heroDf), std::clamp<int64_t>(loop, INT_MIN, INT_MAX));
   }
-  EXPECT_EQ(KillPrice(100, 20, 5, 30, 10), 30);
-  EXPECT_EQ(KillPrice(100, 20, 30, 30, 10), -1);
-  EXPECT_EQ(KillPrice(25, 20, 5, 30, 10), 0);
+  EXPECT_EQ(rules::KillPrice(100, 20, 5, 30, 10), 30);
+  EXPECT_EQ(rules::KillPrice(100, 20, 30, 30, 10), -1);
+  EXPECT_EQ(rules::KillPrice(25, 20, 5, 30, 10), 0);
   // Too long for the loop: two billion life against a blow of 1.
-  EXPECT_EQ(KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
-  EXPECT_EQ(KillPrice(2000000000, 1, 0, 1, 1), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
-  EXPECT_EQ(KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
-  EXPECT_EQ(KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 2, 0, 1, 1), INT_MAX - 1);
+  EXPECT_EQ(rules::KillPrice(2000000000, 1, 0, 1, 1), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, INT_MAX, 0, 1, INT_MIN), INT_MAX);  // clamped
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 0, INT_MIN, INT_MAX, 0), 0);
+  EXPECT_EQ(rules::KillPrice(INT_MAX, 5, INT_MIN, INT_MIN, 0), -1);
 }
 
 TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
@@ -251,11 +251,11 @@ TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
   for (const Rising& r : {Rising{7, 70, 30, 8}, Rising{6, 160, 70, 19}, Rising{10, 200, 90, 21},
                           Rising{16, 400, 100, 80}, Rising{40, 1200, 260, 210}, Rising{65, 1300, 450, 300}}) {
     SCOPED_TRACE(r.floor);
-    g.save().i_curFloor = r.floor;
+    g.save().i_curFloor.Store(r.floor);
     const CfgMonster m = ms.getMonsterDate(12);
     EXPECT_EQ(std::tie(m.hp, m.at, m.df, m.dead_gold), std::make_tuple(r.hp, r.at, r.df, 20));
   }
-  g.save().i_curFloor = 1;
+  g.save().i_curFloor.Store(1);
 
   struct Trust {
     int trust, hp, at, df;
@@ -265,13 +265,13 @@ TEST(MonsterData, NumbersAsFoughtOnTheFloor) {
                          // Far beyond the range: life clamped, the rest as single precision rounds them.
                          Trust{INT_MIN, INT_MAX, 1653562368, 708669632}}) {
     SCOPED_TRACE(t.trust);
-    g.save().i_xinRenNum = t.trust;
+    g.save().i_xinRenNum.Store(t.trust);
     const CfgMonster m = ms.getMonsterDate(75);
     EXPECT_EQ(std::tie(m.hp, m.at, m.df), std::tie(t.hp, t.at, t.df));
   }
   // The table row itself never changes.
   EXPECT_EQ(ResSvc::Instance->GetMonsterCfg(75)->hp, 1000);
-  g.save().i_xinRenNum = 0;
+  g.save().i_xinRenNum.Store(0);
 
   // Followers grow with the leaders on the floor; gold never does, and a
   // leader with a follower's id stays as it is.
@@ -460,7 +460,7 @@ TEST(Battle, PortraitsFollowTheLeader) {
                         Case{1, false, "孙悟空", "Img/MapObj/wukong01"}, Case{2, true, "猪八戒", "Img/MapObj/zhubajie01"},
                         Case{3, false, "沙僧", "Img/MapObj/shaseng01"}, Case{7, false, "沙僧", "Img/MapObj/shaseng01"}}) {
     SCOPED_TRACE(c.leader);
-    g.save().i_leaderIndex = c.leader;
+    g.save().i_leaderIndex.Store(c.leader);
     g.save().setStoryDate(110, c.horse ? 1 : 0);
     g.Fight(7, 1);
     EXPECT_EQ(g.battle().text_selfName.GetText(), c.name);
@@ -626,26 +626,19 @@ TEST(BattleLayouts, EveryShapeOfScreenAndATurnOfThePhone) {
 // --- Through the binary ------------------------------------------------------------
 
 TEST(BattleBinary, AFightThroughTheAutomation) {
-  const std::string dir = test::MakeTempDir("battle-bin");
-  std::ofstream(dir + "/script.txt") << "press LobbyScene.onBtnNewClicked\n"
-                                        "press StorySys.startWnd\n"
-                                        "battle 1 1\n"
-                                        "state\n"
-                                        "wait 0.1\n"
-                                        "state\n"
-                                        "wait 1\n"
-                                        "state\n"
-                                        "battle 0 0\n";
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " + Tower().root() + " --data " + dir +
-                          "/data --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  const std::string err = test::ReadFileText(dir + "/err.txt");
-  EXPECT_NE(err.find("script:9: no monster on cell (0, 0)"), std::string::npos) << err;
-  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-  std::vector<nlohmann::json> states;
-  for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+  const test::BinaryRun run = test::RunBinary("--headless --res " + Tower().root(),
+                                              "press LobbyScene.onBtnNewClicked\n"
+                                              "press StorySys.startWnd\n"
+                                              "battle 1 1\n"
+                                              "state\n"
+                                              "wait 0.1\n"
+                                              "state\n"
+                                              "wait 1\n"
+                                              "state\n"
+                                              "battle 0 0\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("script:9: no monster on cell (0, 0)"), std::string::npos) << run.err;
+  const std::vector<nlohmann::json>& states = run.states;
   ASSERT_EQ(states.size(), 3u);
 
   const auto& opened = states[0];
@@ -669,7 +662,132 @@ TEST(BattleBinary, AFightThroughTheAutomation) {
   EXPECT_EQ(won["SaveSys"]["i_gold"], 10);
   EXPECT_EQ(won["texts"]["MapSys.tishiWnd.text_TiShi"], "成功击杀【青泥怪】， 获得钱币 +10");
   EXPECT_EQ(won["changeDate"].back(), nlohmann::json::array({1, 1, 1, 0}));
-  std::filesystem::remove_all(dir);
+}
+
+
+// After ten seconds of exchanges the rest of a fight is taken at once: the
+// window shows both lives on the eve of the last exchange, which then comes
+// with all that follows it, exactly as if every blow had been played.
+TEST(Battle, ALongFightEndsAfterTenSecondsAsItsExchangesWould) {
+  test::Tower tower;
+  tower.AddRows("mapObj", MapObjRow(kSlime, OT_Monster, "m_slime") + MapObjRow(kGuard, OT_Monster, "m_stone") +
+                              MapObjRow(kPoor, OT_Monster, "m_slime") + MapObjRow(kStory19, OT_Monster, "m_bull"));
+  tower.AddRows("monster", MonsterRow(95, "长命", kSlime, INT_MAX, 0, 0, 0, 7) +
+                               MonsterRow(96, "石卫", kGuard, 1500, 3, 0, 0, 9) +
+                               MonsterRow(97, "铁山", kPoor, 1000000, 10, 0, 0, 5) +
+                               MonsterRow(19, "黑熊", kStory19, 5000, 2, 0, 0, 5));
+  tower.AddRows("story",
+                "<s id=\"46\"><speakerId>57</speakerId><words>黑熊逃走了</words><numChangeId>0</numChangeId>"
+                "<mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId><selectId>0</selectId></s>\n");
+  AddObjFloor(tower, 1, 5, 5, {{1, 1, kSlime}, {2, 1, kGuard}, {3, 1, kPoor}, {4, 1, kStory19}});
+  tower.Write();
+  struct Case {
+    const char* what;
+    int x, hp, at, df;
+    int eveMonster, eveSelf;  // the lives shown once the rest is taken
+    bool won, lost;           // neither: it fled
+    int hpAfter, gold;
+  };
+  const Case cases[] = {
+      // Two billion exchanges of one life each: 166 days, blow by blow.
+      {"endless", 1, 10, 1, 0, 1, 10, true, false, 10, 7},
+      {"won at exchange 150", 2, 1000, 10, 0, 10, 1000 - 149 * 3, true, false, 1000 - 149 * 3, 9},
+      {"lost at exchange 300", 3, 1500, 1, 5, 1000000 - 299, 5, false, true, 0, 0},
+      // The hero keeps the life he had before the fight.
+      {"fled at exchange 250", 4, 1000, 10, 0, 5000 - 249 * 10, 1000 - 249 * 2, false, false, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Game game(tower.root());
+    game.NewGame();
+    game.root().startWnd->SetWndState(false);
+    game.SettleTaps();
+    SaveSys& s = *SaveSys::Instance;
+    s.setHpNum(c.hp);
+    s.setAtNum(c.at);
+    s.setDfNum(c.df);
+    s.setGoldNum(0);
+    BattleSys::Instance->showBattle(MapController::Instance->getObjDateFormPos(1, c.x, 1));
+    BattleWnd& w = *BattleSys::Instance->battleWnd;
+    game.Wait(10.12f);  // 101 exchanges
+    ASSERT_TRUE(w.IsShown());
+    EXPECT_EQ(w.text_enemyLife.GetText(), std::to_string(c.eveMonster));
+    EXPECT_EQ(w.text_selfLife.GetText(), std::to_string(c.eveSelf));
+    game.Wait(0.1f);
+    EXPECT_FALSE(w.IsShown());
+    EXPECT_EQ(BattleSys::Instance->failedWnd->IsShown(), c.lost);
+    EXPECT_EQ(s.i_hp, c.hpAfter);
+    EXPECT_EQ(s.i_gold, c.gold);
+    EXPECT_EQ(MapController::Instance->getMapObjId(1, c.x, 1) == 0, c.won) << "the monster leaves only when it dies";
+    if (!c.won && !c.lost) EXPECT_TRUE(StorySys::Instance->storyWnd->IsShown());
+  }
+}
+
+
+// --check: a monster that even the strongest hero the tower's numbers can
+// make (its start, every gain it holds, the best leader, every coin spent on
+// attack) would need more than 10 000 exchanges to finish.
+TEST(FightCheck, MonstersNoHeroOfTheTowerFinishesInTimeAreReported) {
+  const auto tower = [](int hp, int df, int attackGain, bool placed) {
+    auto res = std::make_unique<ResSvc>();
+    auto obj = std::make_shared<CfgMapObj>();
+    obj->Id = 40;
+    obj->objType = OT_Monster;
+    res->mapObjDic.Add(obj);
+    res->mapObjDic.Seal();
+    auto cell = std::make_shared<CfgMap>();
+    cell->Id = 1;
+    cell->floor = 1;
+    if (placed) cell->upObj = obj;
+    res->mapCfgDic.Add(cell);
+    res->mapCfgDic.Seal();
+    auto m = std::make_shared<CfgMonster>();
+    m->Id = 1;
+    m->name = "长命";
+    m->mapObjId = 40;
+    m->hp = hp;
+    m->df = df;
+    res->monsterCfgDic.Add(m);
+    res->monsterCfgDic.Seal();
+    auto gain = std::make_shared<CfgNumChange>();
+    gain->Id = 1;
+    gain->changeType = 2;  // attack
+    gain->changeNum = attackGain;
+    res->numChangeCfgDic.Add(gain);
+    res->numChangeCfgDic.Seal();
+    return res;
+  };
+  // The strongest hero here: attack 15 at the start and Sun Wukong's 25.
+  struct Case {
+    int hp, df, attackGain;
+    bool placed;
+    std::string note;  // "" for none
+  };
+  const Case cases[] = {
+      {400000, 0, 0, true, ""},  // exactly 10 000 blows of 40
+      {400001, 0, 0, true, "takes 10001 exchanges to finish, more than 10000, by the strongest hero this tower's "
+                           "numbers can make (attack 40)"},
+      {INT_MAX, 0, 0, true, "takes 53687092 exchanges"},
+      {1000000, 0, 60, true, ""},  // a number change of +60 attack: 10 000 blows of 100
+      {100, 40, 0, true, "cannot be hurt by the strongest hero this tower's numbers can make (attack 40)"},
+      {INT_MAX, 0, 0, false, ""},  // it stands on no floor
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hp << " " << c.df << " +" << c.attackGain << (c.placed ? "" : " unplaced"));
+    const auto res = tower(c.hp, c.df, c.attackGain, c.placed);
+    const std::vector<TableNote> notes = rules::LongFights(*res);
+    if (c.note.empty()) {
+      EXPECT_TRUE(notes.empty()) << notes.front().fault;
+      continue;
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].fault.rfind("row 1: monster '长命' (life " + std::to_string(c.hp) + ", defence " +
+                                       std::to_string(c.df) + ") ",
+                                   0),
+              0u)
+        << notes[0].fault;
+    EXPECT_NE(notes[0].fault.find(c.note), std::string::npos) << notes[0].fault;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // replays and the walkthrough use it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,30 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exitCode = -1;
-  std::vector<nlohmann::json> states;
-  std::string out, err;
-};
+using GameRun = test::BinaryRun;
 
 // tower: the resource root and tables the game reads; the starter unless said.
 GameRun RunGame(const std::string& script, const std::string& extraArgs = {},
                 const std::string& tower = test::StarterArgs()) {
-  const std::string dir = test::MakeTempDir("bin");
-  std::ofstream(dir + "/script.txt") << script;
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + tower + " --data " + dir + "/data " + extraArgs + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir +
-                          "/err.txt";
-  GameRun run;
-  const int status = std::system(cmd.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = test::ReadFileText(dir + "/out.txt");
-  run.err = test::ReadFileText(dir + "/err.txt");
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) run.states.push_back(nlohmann::json::parse(line));
-  }
-  fs::remove_all(dir);
-  return run;
+  return test::RunBinary("--headless " + tower + " " + extraArgs, script);
 }
 
 TEST(Binary, NewGameState) {
@@ -240,14 +220,7 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
     fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
   }
   const auto check = [&](const std::string& args) {
-    const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " PILGRIM_SOURCE_DIR "/res " + args + " >" +
-                            cfg + "/out.txt 2>" + cfg + "/err.txt";
-    const int status = std::system(cmd.c_str());
-    GameRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = test::ReadFileText(cfg + "/out.txt");
-    run.err = test::ReadFileText(cfg + "/err.txt");
-    return run;
+    return test::RunBinary("--check --res " PILGRIM_SOURCE_DIR "/res " + args);
   };
   GameRun run = check("");
   EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -257,6 +230,18 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   run = check("--cfg " + test::StarterCfgDir());
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
+
+  // A monster no hero of the tower can finish in time.
+  const std::string monsters = test::ReadFileText(cfg + "/monster.xml");
+  std::string endless = monsters;
+  endless.replace(endless.find("<hp>35</hp>"), 11, "<hp>2147483647</hp>");
+  std::ofstream(cfg + "/monster.xml") << endless;
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  EXPECT_EQ(run.out.rfind(cfg + "/monster.xml:3: row 1: monster '青泥怪' (life 2147483647, defence 1) takes ", 0), 0u)
+      << run.out;
+  EXPECT_NE(run.out.find("exchanges to finish, more than 10000"), std::string::npos) << run.out;
+  std::ofstream(cfg + "/monster.xml") << monsters;
 
   std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";
   run = check("--cfg " + cfg);
@@ -272,6 +257,30 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   }
   EXPECT_GE(faults, 2);
   EXPECT_EQ(run.err, "check: " + std::to_string(faults) + " faults\n");
+
+  // Pictures are decoded as the window would: a few bytes claiming a vast
+  // picture, and bytes that are no picture, are reported on their objects.
+  const std::string res = cfg + "/res";
+  fs::create_directories(res + "/Img");
+  fs::copy(PILGRIM_SOURCE_DIR "/res/Img/MapObj", res + "/Img/MapObj");
+  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x5d\xc0\0\0\x5d\xc0\x08\x06\0\0\0\0\0\0\0", 33);
+  std::ofstream(res + "/Img/MapObj/land01.png", std::ios::binary) << huge;
+  std::ofstream(res + "/Img/MapObj/wall01.png", std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing else";
+  {
+    const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " + res + " --cfg " +
+                            test::StarterCfgDir() + " >" + cfg + "/out.txt 2>" + cfg + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 65);
+    const std::string out = test::ReadFileText(cfg + "/out.txt");
+    EXPECT_NE(out.find("/mapObj.xml:3: row 1: picture " + res +
+                       "/Img/MapObj/land01.png is 24000 x 24000 pixels, more than 4096 x 4096\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("/mapObj.xml:17: row 3: picture " + res +
+                       "/Img/MapObj/wall01.png is not a PNG picture: no image header\n"),
+              std::string::npos)
+        << out;
+  }
 
   std::ofstream(cfg + "/monster.xml") << "<root>\n<m id=\"1\"><hp>7.0</hp></m>\n</root>\n";
   run = check("--cfg " + cfg);

@@ -88,9 +88,7 @@ TEST(HostileTables, CellsOffTheGridAreLeftOutOfTheFloor) {
 
 // A search asked for from or towards a cell far off the grid answers at once.
 TEST(HostileTables, SearchesFromFarOffCellsEndAtOnce) {
-  test::Tower tower;
-  tower.AddFloor(test::OpenFloor(1, 5, 5));
-  tower.Write();
+  test::Tower& tower = test::OpenTower(5, 5);
   test::Game game(tower.root());
   game.NewGame();
   MapController& mc = *MapController::Instance;
@@ -115,9 +113,7 @@ TEST(HostileTables, SearchesFromFarOffCellsEndAtOnce) {
 // Text from tables and logs may hold any bytes; the state dump replaces what
 // is not UTF-8 and keeps the frame's log.
 TEST(HostileText, TheStateDumpSurvivesBytesThatAreNotUtf8) {
-  test::Tower tower;
-  tower.AddFloor(test::OpenFloor(1, 5, 5));
-  tower.Write();
+  test::Tower& tower = test::OpenTower(5, 5);
   test::Game game(tower.root());
   std::ostringstream out, err;
   ScriptRunner runner(game.root(), out, err);
@@ -133,9 +129,7 @@ TEST(HostileText, TheStateDumpSurvivesBytesThatAreNotUtf8) {
 // A hostile script line stops the run with one short line naming it, at once:
 // no wait of years, no line read whole into memory, no raw bytes echoed.
 TEST(HostileScripts, OneShortErrorLineAndNoEndlessRun) {
-  test::Tower tower;
-  tower.AddFloor(test::OpenFloor(1, 5, 5));
-  tower.Write();
+  test::Tower& tower = test::OpenTower(5, 5);
   struct Case {
     std::string script;
     std::string error;

@@ -356,8 +356,6 @@ TEST(HudItems, EquipmentStaysLitAfterANewGameAndItemsGreyAgain) {
   HudGame g;
   g.save().setStoryDate(321, 1);
   g.save().setStoryDate(325, 1);
-  MapSys::Instance->reflushEquip();
-  MapSys::Instance->reflushProp();
   EXPECT_FALSE(g.hud().equipIcon[5].IsGrey());
   EXPECT_TRUE(g.hud().equipIcon[0].IsGrey());
   EXPECT_FALSE(g.hud().propIcon[0].IsGrey());
@@ -372,6 +370,57 @@ TEST(HudItems, EquipmentStaysLitAfterANewGameAndItemsGreyAgain) {
   g.game.Frames(1);
   EXPECT_FALSE(g.hud().equipIcon[5].IsGrey());
   EXPECT_TRUE(g.hud().propIcon[0].IsGrey());
+}
+
+// Each story flag the HUD shows lights what shows it the moment it is set,
+// whoever sets it, and nothing else on the HUD changes.
+TEST(HudFlags, EachFlagTheHudShowsChangesItsOwnPictureAndNothingElse) {
+  struct Case {
+    int flag;
+    // Dump key, and its new picture or text ("lit" or "grey" for a picture that only changed its shade).
+    std::vector<std::pair<std::string, std::string>> changed;
+  };
+  const Case cases[] = {
+      {1, {{"images/MapSys.mapWnd.headIcon[0]", "Img/UI/jue_tang"}}},
+      {14, {{"images/MapSys.mapWnd.headIcon[1]", "Img/UI/jue_wu"}}},
+      {67, {{"images/MapSys.mapWnd.headIcon[2]", "Img/UI/jue_zhu"}}},
+      {133, {{"images/MapSys.mapWnd.headIcon[3]", "Img/UI/jue_sha"}}},
+      // Tang Seng leads: his portrait, his figure on the strip and his speed.
+      {110,
+       {{"images/MapSys.mapWnd.figure0", "Img/MapObj/bailong01"},
+        {"images/MapSys.mapWnd.headIcon[0]", "Img/UI/jue_bai"},
+        {"texts/MapSys.mapWnd.speedNum", "2"}}},
+      {318, {{"images/MapSys.mapWnd.equipIcon[0]", "lit"}}},
+      {316, {{"images/MapSys.mapWnd.equipIcon[1]", "lit"}}},
+      {317, {{"images/MapSys.mapWnd.equipIcon[2]", "lit"}}},
+      {319, {{"images/MapSys.mapWnd.equipIcon[3]", "lit"}}},
+      {320, {{"images/MapSys.mapWnd.equipIcon[4]", "lit"}}},
+      {321, {{"images/MapSys.mapWnd.equipIcon[5]", "lit"}}},
+      {325, {{"images/MapSys.mapWnd.propIcon[0]", "lit"}}},
+      {326, {{"images/MapSys.mapWnd.propIcon[1]", "lit"}}},
+      {327, {{"images/MapSys.mapWnd.propIcon[2]", "lit"}}},
+      {501, {}},  // a page of the story: shown nowhere
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    HudGame g;
+    const nlohmann::ordered_json before = g.State();
+    g.save().setStoryDate(c.flag, 1);
+    const nlohmann::ordered_json after = g.State();
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (const char* part : {"images", "texts"}) {
+      for (const auto& item : after[part].items()) {
+        if (before[part].contains(item.key()) && before[part][item.key()] == item.value()) continue;
+        const nlohmann::ordered_json& v = item.value();
+        std::string shown = v.is_string() ? v.get<std::string>() : v["picture"].get<std::string>();
+        if (!v.is_string() && before[part].contains(item.key()) && before[part][item.key()]["picture"] == v["picture"]) {
+          shown = v["grey"] ? "grey" : "lit";
+        }
+        changed.emplace_back(std::string(part) + "/" + item.key(), shown);
+      }
+    }
+    EXPECT_EQ(changed, c.changed);
+  }
 }
 
 // --- Taps and keys --------------------------------------------------------------

@@ -57,16 +57,6 @@ struct MapGame {
   test::Game game;
 };
 
-test::Tower& Open55() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 5));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 TEST(Leaders, PortraitsAndSpeedFollowTheirStoryFlags) {
   struct Case {
     std::vector<int> flags;
@@ -83,12 +73,12 @@ TEST(Leaders, PortraitsAndSpeedFollowTheirStoryFlags) {
       {{67}, 2, {"jue_tang_hui", "jue_wu_hui", "jue_zhu", "jue_sha_hui"}, "1"},
       {{133}, 3, {"jue_tang_hui", "jue_wu_hui", "jue_zhu_hui", "jue_sha"}, "1"},
   };
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   for (const Case& c : cases) {
     SaveSys& s = g.save();
     s.m_storyDic.Clear();
     for (int flag : c.flags) s.setStoryDate(flag, 1);
-    s.i_leaderIndex = c.leader;
+    s.i_leaderIndex.Store(c.leader);
     MapSys::Instance->showMapWnd(true);  // the HUD redraws everything when shown
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(g.hud().headIcon[i].GetPicture(), std::string("Img/UI/") + c.portraits[i])
@@ -100,7 +90,7 @@ TEST(Leaders, PortraitsAndSpeedFollowTheirStoryFlags) {
 }
 
 TEST(Leaders, TheHeroFacesItsStepsAndIsRedrawnForANewLeader) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   SaveSys& s = g.save();
   const auto picture = [] { return RoleController::Instance->Owner().GetPicture(); };
   struct Step {
@@ -133,7 +123,7 @@ TEST(Leaders, TheHeroFacesItsStepsAndIsRedrawnForANewLeader) {
 }
 
 TEST(Leaders, ItemAndEquipmentIconsLightByTheirOwnFlags) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   MapWnd& hud = g.hud();
   SaveSys& s = g.save();
   // Icons of the HUD's layout, or plain ones where it has none yet.

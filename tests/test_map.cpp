@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 #include "config/ResSvc.h"
 #include "map/MapController.h"
@@ -12,6 +13,7 @@
 #include "app/GameRoot.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
+#include "story/StorySys.h"
 #include "TestSupport.h"
 
 namespace {
@@ -50,16 +52,6 @@ struct MapGame {
   test::Game game;
 };
 
-test::Tower& Open55() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 5));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 struct SearchCase {
   const char* name;
   GridPos start, target;
@@ -90,7 +82,7 @@ TEST(PathSearch, RoutesFollowTheSearchsOwnOrder) {
       {"below the grid", {5, 5}, {5, -1}, {}, false, {}},
       {"target is an obstacle", {5, 5}, {5, 7}, {{5, 7}}, false, {}},
   };
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
     MapController& mc = g.mc();
@@ -137,7 +129,7 @@ TEST(PathSearch, OpenSetReusesTheLastFreedSlotFirst) {
 // Neighbours asked for outside a search see the obstacles as they are now,
 // not as the previous search (or none) left them.
 TEST(PathSearch, NeighboursOutsideASearchReadTheCurrentObstacles) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   MapController& mc = g.mc();
   mc.obstacle = {{5, 6}, {4, 5}};
   EXPECT_EQ(mc.GetNeighbors({5, 5}), (Route{{6, 5}, {5, 4}}));
@@ -153,7 +145,7 @@ TEST(PathSearch, NeighboursOutsideASearchReadTheCurrentObstacles) {
 // The hero walks the list it was handed, by reference: a list other than the
 // map controller's is walked to its end, and clearing it ends the walk.
 TEST(Walk, TheHeroWalksTheListItWasGiven) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.mc().roleWalkPath.clear();
   Route given{{6, 5}, {7, 5}, {8, 5}};
   RoleController::Instance->MovePath(given);
@@ -252,7 +244,7 @@ TEST(TapInput, DoorsWithoutKeysAndWalls) {
 }
 
 TEST(Walk, StepsAreTimedTurnedAndRegistered) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.TapCell(5, 7);
   EXPECT_EQ(g.mc().roleWalkPath, (Route{{5, 6}, {5, 7}}));
   EXPECT_TRUE(RoleController::Instance->isHeroMoving);
@@ -285,7 +277,7 @@ TEST(Walk, StepsAreTimedTurnedAndRegistered) {
 }
 
 TEST(Walk, ATapDuringAStepRedirectsAtItsEnd) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.TapCell(5, 8);
   g.game.Frames(8);
   g.game.TapCell(7, 6);  // accepted mid-step: nothing redrawn yet
@@ -301,10 +293,7 @@ TEST(Walk, ATapDuringAStepRedirectsAtItsEnd) {
 }
 
 TEST(Walk, ATapOnCellZeroZeroDuringAStepIsNotLost) {
-  test::Tower tower;
-  tower.AddFloor(test::OpenFloor(1, 1, 1));
-  tower.Write();
-  MapGame g(tower);
+  MapGame g(test::OpenTower(1, 1));
   g.game.TapCell(1, 4);
   g.game.Frames(8);
   g.game.TapCell(0, 0);
@@ -314,7 +303,7 @@ TEST(Walk, ATapOnCellZeroZeroDuringAStepIsNotLost) {
 }
 
 TEST(Walk, ASecondTapWithoutARoadStopsTheHeroCleanlyAfterTheStep) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.TapCell(5, 8);
   g.game.Frames(8);
   g.game.TapCell(8, 8);  // found: waits for the step's end
@@ -398,7 +387,7 @@ TEST(Floor, BuildReplaysChangesAndPlacesLargeObjects) {
 }
 
 TEST(Floor, PositionConversions) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   struct Case {
     WorldPos world;
     GridPos cell;
@@ -427,7 +416,7 @@ TEST(Floor, FitsTheScreen) {
                         // screen's width, not wider.
                         Case{{1080, 2640}, 1080.0f / 2640.0f}}) {
     SCOPED_TRACE(c.screen.x);
-    MapGame g(Open55(), c.screen);
+    MapGame g(test::OpenTower(5, 5), c.screen);
     EXPECT_NEAR(MapSys::Instance->mapScale, c.scale, 1e-4);
     EXPECT_NEAR(g.mc().objLayer.GetLocalScale().x, c.scale, 1e-4);
     // A tap still lands on the cell it is drawn on, past the HUD.
@@ -474,7 +463,7 @@ TEST(Triggers, AFenceFiresOnceWhenBothWatchedCellsAreEmpty) {
 }
 
 TEST(Prompts, TheShortPromptHidesOneSecondAfterTheFirstOfARun) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   TiShiWnd& tishi = *g.game.root().tishiWnd;
   MapSys::Instance->showTiShi("one");
   g.game.Wait(0.6f);
@@ -492,7 +481,7 @@ TEST(Prompts, TheShortPromptHidesOneSecondAfterTheFirstOfARun) {
 }
 
 TEST(Prompts, ImportantPromptAndConfirmationIgnoreASecondRequest) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   MapSys::Instance->showImportantTishi("first", true);
   MapSys::Instance->showImportantTishi("second", true);
   EXPECT_EQ(g.game.root().importantTiShiWnd->text_TiShi.GetText(), "first");
@@ -524,7 +513,7 @@ TEST(Prompts, ImportantPromptAndConfirmationIgnoreASecondRequest) {
 namespace {
 
 TEST(Prompts, TheBackKeyAsksBeforeReturningToTheLobby) {
-  MapGame g(Open55());
+  MapGame g(test::OpenTower(5, 5));
   g.game.root().mapSys->changeDate.clear();
   eng::InputFrame back;
   back.back = true;
@@ -535,6 +524,52 @@ TEST(Prompts, TheBackKeyAsksBeforeReturningToTheLobby) {
   g.game.engine().Frame(back);
   EXPECT_FALSE(confirm.IsShown());
   EXPECT_EQ(g.game.engine().LoadedSceneName(), "Map");
+}
+
+}  // namespace
+
+namespace {
+
+// A map change aimed at the cell of the hero's marker, from the tower or
+// brought by a save, leaves the hero on the floor: drawn, registered, and
+// taking taps.
+TEST(FloorBuild, AChangeOnTheHeroMarkersCellLeavesTheHero) {
+  test::Tower tower;
+  tower.AddFloor(test::OpenFloor(1, 5, 5));
+  tower.AddRows("mapchange",
+                "<r id=\"5\"><floor>1</floor><posX>5</posX><posY>5</posY><old_ObjId>35</old_ObjId>"
+                "<new_ObjId>2</new_ObjId><nextMapChangId>0</nextMapChangId></r>");
+  tower.Write();
+  const std::string data = test::MakeTempDir("heromarker");
+  {
+    test::Game game(tower.root(), {1920, 1080}, nullptr, data);
+    game.NewGame();
+    game.root().startWnd->SetWndState(false);
+    game.SettleTaps();
+    game.TapCell(7, 5);
+    game.Wait(1.5f);
+    StorySys::Instance->checkMapChange(5);
+    game.Frames(2);
+    ASSERT_NE(RoleController::Instance, nullptr) << "the hero is gone from the floor";
+    EXPECT_EQ(SaveSys::Instance->getHeroPos(), std::make_pair(7, 5));
+    const eng::Vec3 p = RoleController::Instance->Owner().GetLocalPosition();
+    EXPECT_EQ(MapController::Instance->getTilePosFormWorldPos({p.x, p.y, 0}), (GridPos{7, 5, 0}));
+    game.SettleTaps();
+    game.TapCell(7, 3);
+    game.Wait(1.5f);
+    EXPECT_EQ(SaveSys::Instance->getHeroPos(), std::make_pair(7, 3));
+    ASSERT_TRUE(SaveSys::Instance->SaveByXml(1));
+  }
+  // The change stays in the save, and the game it loads keeps the hero.
+  test::Game game(tower.root(), {1920, 1080}, nullptr, data);
+  game.Frames(1);
+  ASSERT_TRUE(SaveSys::Instance->LoadByXml(1));
+  game.Frames(2);
+  ASSERT_EQ(MapSys::Instance->changeDate.size(), 1u);
+  ASSERT_NE(RoleController::Instance, nullptr) << "the loaded game has no hero on the floor";
+  const eng::Vec3 p = RoleController::Instance->Owner().GetLocalPosition();
+  EXPECT_EQ(MapController::Instance->getTilePosFormWorldPos({p.x, p.y, 0}), (GridPos{7, 3, 0}));
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -310,8 +311,8 @@ TEST(SaveSlots, SaveThenLoadGivesBackTheGameAndTheSameBytes) {
   g.game.Wait(0.5f);
   ASSERT_EQ(s.getHeroPos(), std::make_pair(4, 5));
   ASSERT_EQ(MapSys::Instance->changeDate.size(), 2u);
-  s.i_ZYJNum = 5;
-  s.i_JDYNum = 12;
+  s.i_ZYJNum.Store(5);
+  s.i_JDYNum.Store(12);
   s.f_guangGaoTime = 287.25f;
   s.setStoryDate(3, 1);
   s.setStoryDate(18, 1);
@@ -394,7 +395,8 @@ TEST(SaveSlots, ADamagedFileChangesNothing) {
   for (int i = 0; i < 100000; ++i) nested += "<x>";
   nested += small;
   for (int i = 0; i < 100000; ++i) nested += "</x>";
-  const std::string enormous = small + "<!--" + std::string(kMaxSaveBytes, ' ') + "-->";
+  SlotGame g;
+  const std::string enormous = small + "<!--" + std::string(SaveByteLimit(*ResSvc::Instance), ' ') + "-->";
   struct Case {
     const char* what;
     std::string text;
@@ -424,7 +426,12 @@ TEST(SaveSlots, ADamagedFileChangesNothing) {
        Edited("  </buyNumDate>\n",
               "  </buyNumDate>\n  <buyNumDate><buy_floor>2</buy_floor><buy_num>1</buy_num></buyNumDate>\n"),
        "buy_floor 2 appears twice"},
-      {"over 1 MiB", enormous, "larger than 1 MiB"},
+      {"larger than a save of this tower", enormous, "more than any save of this tower"},
+      {"a value split by a comment", Edited("<hp>812</hp>", "<hp>8<!-- -->12</hp>"),
+       "line 10: <hp>: its value is split by a comment"},
+      {"a value split by an instruction", Edited("<storyId>18</storyId>", "<storyId>1<?x y?>8</storyId>"),
+       "<storyId>: its value is split by a processing instruction"},
+      {"a value holding an element", Edited("<hp>812</hp>", "<hp>8<b/>12</hp>"), "<hp>: a value holds no <b>"},
       {"deeply nested", nested, "nested deeper than 16"},
       {"the hero east of the grid", Edited("<heroPosX>5</heroPosX>", "<heroPosX>11</heroPosX>"),
        "hero cell (11, 3) is off the 11 x 11 grid"},
@@ -435,7 +442,6 @@ TEST(SaveSlots, ADamagedFileChangesNothing) {
       {"a fifth leader", Edited("<leaderIndex>1</leaderIndex>", "<leaderIndex>4</leaderIndex>"), "leader 4"},
       {"a negative leader", Edited("<leaderIndex>1</leaderIndex>", "<leaderIndex>-1</leaderIndex>"), "leader -1"},
   };
-  SlotGame g;
   g.s().setHpNum(321);
   g.s().setStoryDate(5, 1);
   for (const Case& c : cases) {
@@ -533,6 +539,67 @@ TEST(SaveSlots, AFailedWriteSaysSoAndKeepsTheOldSave) {
   EXPECT_TRUE(g.Logged("cannot save " + g.Slot(1) + ": "));
   EXPECT_TRUE(fs::is_directory(g.Slot(1) + "/inside"));
   EXPECT_FALSE(s.loadBaseInfo(1)) << "a directory is no save";
+}
+
+// The writer reads what it wrote as a load would: a save the game would
+// call damaged is never put in the place of a good one.
+TEST(SaveSlots, ASaveThatWouldNotLoadBackNeverReplacesTheSlot) {
+  SlotGame g;
+  SaveSys& s = g.s();
+  ASSERT_TRUE(s.SaveByXml(1));
+  const std::string good = test::ReadFileText(g.Slot(1));
+  s.setHeroPos({50, 3});  // a designer's command can put him there; no load takes it
+  g.HidePrompt();
+  EXPECT_FALSE(s.SaveByXml(1));
+  EXPECT_EQ(g.Prompt(), "保存失败");
+  EXPECT_TRUE(g.Logged("cannot save " + g.Slot(1) + ": it would not load back: hero cell (50, 3) is off the"));
+  EXPECT_EQ(test::ReadFileText(g.Slot(1)), good);
+  EXPECT_EQ(s.loadBaseInfo(1).kind, SaveBaseInfo::Kind::Saved);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(g.data)) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+// However large the tower, the largest save its game can write loads: here
+// 5000 floors, every one reached, bought on and changed, with every number
+// at its widest.
+TEST(SaveFormat, TheLargestSaveOfALargeTowerFitsTheReader) {
+  ResSvc res;
+  constexpr int kFloors = 5000;
+  for (int f = 0; f < kFloors; ++f) {
+    auto cell = std::make_shared<CfgMap>();
+    cell->Id = f;
+    cell->floor = f - kFloors / 2;
+    res.mapCfgDic.Add(cell);
+    auto story = std::make_shared<CfgStory>();
+    story->Id = f;
+    res.storyCfgDic.Add(story);
+  }
+  res.mapCfgDic.Seal();
+  res.storyCfgDic.Seal();
+  constexpr int w = std::numeric_limits<int>::min();
+  SaveDate d = SmallSave();
+  d.ChangeList.clear();
+  d.arriveFloorList.clear();
+  for (int f = 0; f < kFloors; ++f) {
+    d.ChangeList.push_back({w, w + f, w, w, w, w});
+    d.arriveFloorList.push_back(w + f);
+    d.buyNumDic.Set(w + f, w);
+    d.storyDic.Set(w + f, w);
+  }
+  const std::string text = WriteSaveText(d);
+  ASSERT_GT(text.size(), 2 * kMaxSaveBytes);
+  EXPECT_LE(text.size(), SaveByteLimit(res));
+  SaveDate back;
+  EXPECT_EQ(ParseSaveText(text, back, SaveByteLimit(res)), "");
+}
+
+// Only the last change of a cell builds it: the others are not saved.
+TEST(SaveFormat, OnlyTheLastChangeOfACellIsKept) {
+  std::vector<MapObjChangeDate> changes = {
+      {0, 1, 2, 3, 40, 0}, {0, 1, 4, 4, 41, 0}, {0, 2, 2, 3, 42, 0}, {0, 1, 2, 3, 0, 0}, {0, 1, 2, 3, 43, 0}};
+  CompactChanges(changes);
+  EXPECT_EQ(changes, (std::vector<MapObjChangeDate>{{0, 1, 4, 4, 41, 0}, {0, 2, 2, 3, 42, 0}, {0, 1, 2, 3, 43, 0}}));
 }
 
 TEST(SaveSlots, Labels) {
@@ -698,19 +765,9 @@ namespace {
 // Runs the game binary on the starter tower with the given data directory;
 // returns the `state` lines.
 std::vector<nlohmann::json> RunWithData(const std::string& dataDir, const std::string& script) {
-  const std::string dir = test::MakeTempDir("saves-bin");
-  std::ofstream(dir + "/script.txt") << script;
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + test::StarterArgs() + " --data " +
-                          dataDir + " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int status = std::system(cmd.c_str());
-  EXPECT_EQ(status, 0) << test::ReadFileText(dir + "/err.txt");
-  std::vector<nlohmann::json> states;
-  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) states.push_back(nlohmann::json::parse(line));
-  }
-  fs::remove_all(dir);
-  return states;
+  const test::BinaryRun run = test::RunBinary("--headless " + test::StarterArgs() + " --data " + dataDir, script);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run.states;
 }
 
 bool Played(const nlohmann::json& state, const std::string& path) {

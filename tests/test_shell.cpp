@@ -22,18 +22,8 @@
 
 namespace {
 
-test::Tower& StarterTower() {
-  static test::Tower* tower = [] {
-    auto* t = new test::Tower();
-    t->AddFloor(test::OpenFloor(1, 5, 0));
-    t->Write();
-    return t;
-  }();
-  return *tower;
-}
-
 TEST(Boot, ReachesTheLobbyWithAFreshStateAndEveryService) {
-  test::Game game(StarterTower().root());
+  test::Game game(test::OpenTower(5, 0).root());
   EXPECT_EQ(ResSvc::Instance->curSceneName, "Lobby");
   EXPECT_EQ(game.engine().LoadedSceneName(), "Lobby");
   EXPECT_FALSE(ResSvc::Instance->mapObjDic.empty());
@@ -82,7 +72,7 @@ TEST(Boot, AMalformedTableStopsStartUpAfterTheTablesBeforeIt) {
 }
 
 TEST(SceneFlow, NewGameLoadsTheMapOnlyAfterTheButtonHasReturned) {
-  test::Game game(StarterTower().root());
+  test::Game game(test::OpenTower(5, 0).root());
   SaveSys::Instance->setHpNum(7);
   MapSys::Instance->changeDate.push_back(std::make_shared<CfgMap>());
   eng::SceneObject button = test::FindBound(game.engine(), "LobbyScene.onBtnNewClicked");
@@ -102,7 +92,7 @@ TEST(SceneFlow, NewGameLoadsTheMapOnlyAfterTheButtonHasReturned) {
 }
 
 TEST(SceneFlow, AdvertCoolDownCountsDownInEveryScene) {
-  test::Game game(StarterTower().root());
+  test::Game game(test::OpenTower(5, 0).root());
   SaveSys::Instance->f_guangGaoTime = 0.05f;
   game.Frames(2);
   EXPECT_NEAR(SaveSys::Instance->f_guangGaoTime, 0.05f - 2 * eng::kFixedFrame, 1e-5);
@@ -161,7 +151,7 @@ TEST(WindowBase, SafeAreaPanelCoversItsParentOnAnyScreen) {
 }
 
 TEST(PlayerState, EdgeCases) {
-  test::Game game(StarterTower().root());
+  test::Game game(test::OpenTower(5, 0).root());
   SaveSys& s = *SaveSys::Instance;
   EXPECT_FALSE(s.isArriveFloor(1));
   s.setCurFloor(0);

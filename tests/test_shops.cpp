@@ -15,7 +15,7 @@
 #include "ui/WindowRoot.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
-#include "shop/StorePrices.h"
+#include "rules/Stores.h"
 #include "shop/StoreWnds.h"
 #include "sound/InfoWnds.h"
 #include "sound/SoundSys.h"
@@ -108,16 +108,16 @@ TEST(MapStore, PriceByFloorPurchasesAndLeader) {
       {30, 2, 1, 32}, {40, 0, 2, 35}, {51, 0, 0, 40}, {60, 4, 3, 39},  // 49 x 0.8 = 39.2
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shop::MapStorePrice(shop::ZeroPrice(c.floor), c.buyNum, c.leader), c.price)
+    EXPECT_EQ(rules::MapStorePrice(rules::ZeroPrice(c.floor), c.buyNum, c.leader), c.price)
         << "floor " << c.floor << ", " << c.buyNum << " bought, leader " << c.leader;
   }
   // Numbers from a damaged save cannot overflow the sum.
-  EXPECT_EQ(shop::MapStorePrice(20, INT_MAX, 0), INT_MAX);
+  EXPECT_EQ(rules::MapStorePrice(20, INT_MAX, 0), INT_MAX);
 }
 
 TEST(MapStore, ShowingSelectsTheFirstGoodAndPricesEveryGood) {
   ShopGame g;
-  g.save().i_curFloor = 20;
+  g.save().i_curFloor.Store(20);
   g.mapStore().setSelectIndex(2);
   MapSys::Instance->showMapStore(true);
   EXPECT_EQ(g.mapStore().m_selectIndex, 0);
@@ -172,7 +172,7 @@ TEST(Stores, AnUprightPhoneGetsATallerLayoutAtAReadableSize) {
 
 TEST(MapStore, ExactGoldBuysAndThePriceRises) {
   ShopGame g;
-  g.save().i_curFloor = 20;
+  g.save().i_curFloor.Store(20);
   g.save().setGoldNum(25);
   MapSys::Instance->showMapStore(true);
   g.mapStore().onItem02Clicked();
@@ -197,24 +197,24 @@ TEST(MapStore, ExactGoldBuysAndThePriceRises) {
 TEST(MapStore, PurchasesOnOneFloorLeaveAnotherFloorsPrice) {
   ShopGame g;
   g.save().setGoldNum(1000);
-  g.save().i_curFloor = 30;
+  g.save().i_curFloor.Store(30);
   MapSys::Instance->showMapStore(true);
   g.mapStore().onBtnSureClicked();
   g.mapStore().onBtnSureClicked();
   EXPECT_EQ(g.save().i_gold, 1000 - 30 - 31);
   EXPECT_EQ(g.save().i_at, 21);
-  g.save().i_curFloor = 40;
+  g.save().i_curFloor.Store(40);
   MapSys::Instance->showMapStore(true);
   EXPECT_EQ(g.mapStore().text_priceVec[0].GetText(), "35");
 }
 
 TEST(MapStore, APurchasePricesWithTheLeaderOfThatMoment) {
   ShopGame g;
-  g.save().i_curFloor = 20;
+  g.save().i_curFloor.Store(20);
   g.save().setGoldNum(20);
   MapSys::Instance->showMapStore(true);
   EXPECT_EQ(g.mapStore().text_priceVec[0].GetText(), "25");
-  g.save().i_leaderIndex = 3;
+  g.save().i_leaderIndex.Store(3);
   g.mapStore().onBtnSureClicked();
   EXPECT_EQ(g.save().i_gold, 0);
   EXPECT_EQ(g.mapStore().text_priceVec[0].GetText(), "20");  // 26 x 0.8
@@ -230,7 +230,7 @@ TEST(PropStore, FixedPricesAndWhatEachGoodAdds) {
     int gold, index;
     bool bought;
     int goldAfter;
-    int SaveSys::*counter;
+    Counter SaveSys::*counter;
   };
   const Case cases[] = {
       {50, 1, true, 1, &SaveSys::i_jieDuNum},     {50, 2, false, 50, &SaveSys::i_blueKeyNum},

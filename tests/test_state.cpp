@@ -32,7 +32,10 @@ std::map<std::string, double> Numbers(const SaveSys& s) {
   std::map<std::string, double> out;
   for (const SaveField& f : SaveFields()) {
     VisitField(s, f, [&](const auto& v) {
-      if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>> || std::is_enum_v<std::decay_t<decltype(v)>>) {
+      using T = std::decay_t<decltype(v)>;
+      if constexpr (std::is_same_v<T, Counter>) {
+        out[std::string(f.name)] = v.Get();
+      } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
         out[std::string(f.name)] = static_cast<double>(v);
       }
     });
@@ -124,18 +127,8 @@ TEST(PlayerState, TheSavedFieldsInTheOrderOfTheSaveFile) {
 
 // --- With the game running ---------------------------------------------------
 
-test::Tower& Open55() {
-  static test::Tower* t = [] {
-    auto* tower = new test::Tower();
-    tower->AddFloor(test::OpenFloor(1, 5, 5));
-    tower->Write();
-    return tower;
-  }();
-  return *t;
-}
-
 struct Running {
-  Running() : game(Open55().root()), runner(game.root(), out, err) {
+  Running() : game(test::OpenTower(5, 5).root()), runner(game.root(), out, err) {
     game.NewGame();
     game.root().startWnd->SetWndState(false);
     game.SettleTaps();

@@ -237,7 +237,7 @@ TEST(Arrival, TheNumbersChangeBeforeTheObjectGoesAndTheFlagIsSetAfter) {
   StepGame g(tower);
   bool presentAtChange = false;
   int flagAtChange = -1;
-  eng::Connection c = g.save().changed.dfNum.Connect([&](int) {
+  eng::Connection c = g.save().i_df.changed.Connect([&](int) {
     presentAtChange = MapController::Instance->getMapObjId(1, 3, 3) == kMidShield;
     flagAtChange = SaveSys::Instance->getStoryDate(320);
   });
@@ -250,7 +250,7 @@ TEST(Arrival, TheNumbersChangeBeforeTheObjectGoesAndTheFlagIsSetAfter) {
 TEST(Arrival, DoorsOpenWithAKeyOfTheirColourOnly) {
   struct Case {
     int door;
-    int SaveSys::*keys;
+    Counter SaveSys::*keys;
   };
   for (const Case& c : {Case{25, &SaveSys::i_yellowKeyNum}, Case{kBlueDoor, &SaveSys::i_blueKeyNum},
                         Case{kRedDoor, &SaveSys::i_redKeyNum}}) {
@@ -264,7 +264,7 @@ TEST(Arrival, DoorsOpenWithAKeyOfTheirColourOnly) {
     g.hero().enterMapObject({2, 2, 0});  // no key: nothing at all
     EXPECT_EQ(g.mc().getMapObjId(1, 2, 2), c.door);
     EXPECT_TRUE(g.Sounds().empty());
-    g.save().*c.keys = 2;
+    (g.save().*c.keys).Store(2);
     g.hero().enterMapObject({2, 2, 0});
     EXPECT_EQ(g.save().*c.keys, 1);
     EXPECT_EQ(g.mc().getMapObjId(1, 2, 2), 0);

@@ -2,8 +2,6 @@
 // two dialogue windows, choices and the events at the end of a conversation.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -599,25 +597,18 @@ TEST(Automation, BadDesignerCommandsAreScriptErrors) {
 
 // One conversation with a choice, through the binary on a custom tower.
 TEST(Binary, AConversationWithAChoice) {
-  const std::string dir = test::MakeTempDir("story-bin");
-  std::ofstream(dir + "/script.txt") << "press LobbyScene.onBtnNewClicked\n"
-                                        "press StorySys.startWnd\n"
-                                        "story 1001\nstate\n"
-                                        "press StorySys.storyWnd\npress StorySys.storyWnd\nstate\n"
-                                        "press StorySys.storyWndRight\npress StorySys.storyWnd\n"
-                                        "set i_gold 100\nstory 1040\n"
-                                        "press StorySys.storyWnd.onBtn01Clicked\nstate\n"
-                                        "set i_gold 300\npress StorySys.storyWnd.onBtn01Clicked\nstate\n";
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless --res " PILGRIM_SOURCE_DIR "/res --cfg " +
-                          StoryTower().root() + "/ResCfgs --data " + dir + "/data --script " + dir +
-                          "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << test::ReadFileText(dir + "/err.txt");
-  std::vector<nlohmann::json> states;
-  std::istringstream lines(test::ReadFileText(dir + "/out.txt"));
-  for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
-  std::filesystem::remove_all(dir);
+  const test::BinaryRun run = test::RunBinary(
+      "--headless --res " PILGRIM_SOURCE_DIR "/res --cfg " + StoryTower().root() + "/ResCfgs",
+      "press LobbyScene.onBtnNewClicked\n"
+      "press StorySys.startWnd\n"
+      "story 1001\nstate\n"
+      "press StorySys.storyWnd\npress StorySys.storyWnd\nstate\n"
+      "press StorySys.storyWndRight\npress StorySys.storyWnd\n"
+      "set i_gold 100\nstory 1040\n"
+      "press StorySys.storyWnd.onBtn01Clicked\nstate\n"
+      "set i_gold 300\npress StorySys.storyWnd.onBtn01Clicked\nstate\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<nlohmann::json>& states = run.states;
   ASSERT_EQ(states.size(), 4u);
   EXPECT_EQ(states[0]["story"]["StorySys.storyWnd"]["page"], 1001);
   EXPECT_EQ(states[0]["texts"]["StorySys.storyWnd.text_Story"], "第1001页");

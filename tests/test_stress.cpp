@@ -3,8 +3,6 @@
 // what is needed to replay it, and hostile input to the binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -24,26 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using GameRun = test::BinaryRun;
 
 // The binary on the starter tower, with a fresh data directory unless the
 // options name one.
 GameRun RunScript(const std::string& script, const std::string& mode = "--headless") {
-  const std::string dir = test::MakeTempDir("stress");
-  std::ofstream(dir + "/script.txt", std::ios::binary) << script;
-  const std::string data = mode.find("--data") == std::string::npos ? " --data " + dir + "/data" : "";
-  const std::string cmd = std::string(PILGRIM_BINARY) + " " + mode + " " + test::StarterArgs() + data +
-                          " --script " + dir + "/script.txt >" + dir + "/out.txt 2>" + dir + "/err.txt";
-  GameRun run;
-  const int status = std::system(cmd.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = test::ReadFileText(dir + "/out.txt");
-  run.err = test::ReadFileText(dir + "/err.txt");
-  fs::remove_all(dir);
-  return run;
+  return test::RunBinary(mode + " " + test::StarterArgs(), script);
 }
 
 class MonkeyLongRun : public testing::TestWithParam<int> {};

@@ -25,16 +25,6 @@
 
 namespace {
 
-test::Tower& OneFloorTower() {
-  static test::Tower* tower = [] {
-    auto* t = new test::Tower();
-    t->AddFloor(test::OpenFloor(1, 5, 0));
-    t->Write();
-    return t;
-  }();
-  return *tower;
-}
-
 // The windows that ignore map taps while shown, by owner field; every other
 // registered window lets the map have them.
 const std::set<std::string> kBlocking = {
@@ -48,7 +38,7 @@ const std::set<std::string> kBlocking = {
 };
 
 TEST(WindowRegistry, EveryWindowIsBuiltOnceAndHandedToItsOwner) {
-  test::Game game(OneFloorTower().root());
+  test::Game game(test::OpenTower(5, 0).root());
   const auto& registry = WindowRegistry();
   ASSERT_EQ(game.root().Windows().size(), registry.size());
   std::set<std::string> owners;
@@ -526,7 +516,7 @@ TEST(MonsterInfoRows, TenDigitFiguresStayOnOneLineOfTheirCell) {
 }
 
 TEST(MapWnd, ShowingTheHudAgainKeepsTheSidePanelsTheFloorLayoutGaveThem) {
-  test::Game game(OneFloorTower().root(), {1080, 2340});
+  test::Game game(test::OpenTower(5, 0).root(), {1080, 2340});
   game.NewGame();
   MapWnd& hud = *MapSys::Instance->mapWnd;
   const eng::Vec2 fitted = hud.go_LeftLayer.GetSize();

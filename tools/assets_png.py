@@ -223,13 +223,45 @@ def _chunk(tag, data):
     return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
 
+def _filtered(row, prev, bpp, ft):
+    """One row under PNG filter ft (0 none, 1 Sub, 2 Up, 3 Average, 4 Paeth)."""
+    if ft == 0:
+        return row
+    out = bytearray(len(row))
+    for i, x in enumerate(row):
+        a = row[i - bpp] if i >= bpp else 0
+        b = prev[i]
+        if ft == 1:
+            p = a
+        elif ft == 2:
+            p = b
+        elif ft == 3:
+            p = (a + b) >> 1
+        else:
+            c = prev[i - bpp] if i >= bpp else 0
+            q = a + b - c
+            pa, pb, pc = abs(q - a), abs(q - b), abs(q - c)
+            p = a if pa <= pb and pa <= pc else b if pb <= pc else c
+        out[i] = (x - p) & 255
+    return bytes(out)
+
+
+def _magnitude(data):
+    """The sum of the bytes read as signed: the smaller, the better a filtered
+    row compresses (the heuristic libpng uses)."""
+    return sum(v if v < 128 else 256 - v for v in data)
+
+
 def png_bytes(canvas):
-    """Encodes the canvas, as RGB when it has no transparency. Rows equal to the
-    one above use the Up filter (all zeros), which keeps enlarged pixel art small."""
+    """Encodes the canvas, as RGB when it has no transparency, in the smaller
+    of two ways. Enlarged pixel art: rows equal to the one above under the Up
+    filter (all zeros), the others unfiltered. Painted scenes, whose gradients
+    those leave large: each row under the filter that makes it smallest. The
+    pixels are the same either way."""
     opaque = canvas.is_opaque()
+    bpp = 3 if opaque else 4
     stride = canvas.w * 4
-    raw = bytearray()
-    prev = None
+    rows = []
     for y in range(canvas.h):
         row = canvas.px[y * stride:(y + 1) * stride]
         if opaque:
@@ -237,18 +269,25 @@ def png_bytes(canvas):
             rgb[0::3] = row[0::4]
             rgb[1::3] = row[1::4]
             rgb[2::3] = row[2::4]
-            row = bytes(rgb)
+            row = rgb
+        rows.append(bytes(row))
+    plain = bytearray()
+    adaptive = bytearray()
+    prev = bytes(canvas.w * bpp)
+    for y, row in enumerate(rows):
+        if y > 0 and row == prev:
+            plain += b"\x02" + bytes(len(row))
         else:
-            row = bytes(row)
-        if prev is not None and row == prev:
-            raw += b"\x02" + bytes(len(row))
-        else:
-            raw += b"\x00" + row
+            plain += b"\x00" + row
+        options = [(_filtered(row, prev, bpp, ft), ft) for ft in range(5)]
+        best, ft = min(options, key=lambda o: (_magnitude(o[0]), o[1]))
+        adaptive += bytes([ft]) + best
         prev = row
+    idat = min(zlib.compress(bytes(plain), 9), zlib.compress(bytes(adaptive), 9), key=len)
     colour_type = 2 if opaque else 6
     ihdr = struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, colour_type, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", ihdr) +
-            _chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + _chunk(b"IEND", b""))
+            _chunk(b"IDAT", idat) + _chunk(b"IEND", b""))
 
 
 def save_png(canvas, path):

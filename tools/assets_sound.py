@@ -1,19 +1,28 @@
-"""Synthesized music loops and effects: 22050 Hz, mono, 16-bit WAV.
+"""Synthesized music loops and effects: 22050 Hz mono, written as Ogg Vorbis.
 
 The voices are sums of sines, triangles and squares under ADSR envelopes,
 with a little seeded noise for percussion. The music is rendered into a
 circular buffer, so tails of the last notes fold back onto the first bar and
 the loop joins without a click. Everything is normalised to a peak of
--3 dBFS.
+-3 dBFS, which leaves the lossy encoding room to overshoot.
+
+The samples go to Debian's oggenc (vorbis-tools, installed by
+tools/setup.sh) at quality 4, about 34 kb/s for this rate: a tenth of the
+WAV's size, which matters for the web download, with no change a listener
+hears in these tones. The stream's serial number comes from the sound's
+name, so the files are the same on every run.
 """
 
 import math
 import os
 import random
+import shutil
 import struct
-import wave
+import subprocess
+import zlib
 
 RATE = 22050
+QUALITY = 4
 PEAK = 10 ** (-3 / 20)
 TAU = 2 * math.pi
 
@@ -88,15 +97,18 @@ class Track:
             self.buf[i] *= g
             self.buf[self.n - 1 - i] *= g
 
-    def write(self, path):
+    def pcm(self):
+        """16-bit little-endian samples, normalised to the peak."""
         top = max(1e-9, max(abs(v) for v in self.buf))
         scale = PEAK * 32767 / top
-        frames = struct.pack("<%dh" % self.n, *(int(round(v * scale)) for v in self.buf))
-        with wave.open(path, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(frames)
+        return struct.pack("<%dh" % self.n, *(int(round(v * scale)) for v in self.buf))
+
+    def write_ogg(self, path):
+        name = os.path.splitext(os.path.basename(path))[0]
+        serial = zlib.crc32(name.encode("utf-8")) & 0x7FFFFFFF
+        cmd = ["oggenc", "--quiet", "--raw", "--raw-bits=16", "--raw-chan=1", f"--raw-rate={RATE}",
+               "--raw-endianness=0", f"--quality={QUALITY}", f"--serial={serial}", "--output", path, "-"]
+        subprocess.run(cmd, input=self.pcm(), check=True)
 
 
 # --- voices -------------------------------------------------------------
@@ -450,5 +462,7 @@ SOUNDS = {
 
 
 def write_all(directory):
+    if shutil.which("oggenc") is None:
+        raise SystemExit("assets_sound: oggenc is missing: run tools/setup.sh (Debian's vorbis-tools)")
     for name, make in SOUNDS.items():
-        make().write(os.path.join(directory, name + ".wav"))
+        make().write_ogg(os.path.join(directory, name + ".ogg"))

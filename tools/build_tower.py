@@ -22,25 +22,34 @@ import sys
 import tomllib
 from xml.sax.saxutils import escape
 
+import rules_dump
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, ".."))
 CONTENT = os.path.join(ROOT, "content")
 DEFAULT_OUT = os.path.join(ROOT, "res", "ResCfgs")
 
-# The order a pilgrim climbs: the flight list of the game.
-CLIMB = list(range(1, 71)) + list(range(-10, 0)) + [0, 71]
-HERO = 35
 STAIRS_UP, STAIRS_DOWN = 10, 11
-SIZE = 11
-# Teleporter row 193 is the story's own jump (page 283); stairs never take it.
-RESERVED_TELEPORTERS = {193}
+# What the game fixes, asked of the game (pilgrim --dump-rules) by main():
+# the order a pilgrim climbs (the flight list), the hero's object, the grid,
+# the teleporter row that is the story's own jump (stairs never take it), the
+# tables' fields and which of them hold text.
+CLIMB, HERO, SIZE, RESERVED_TELEPORTERS, SCHEMA, STRING_FIELDS = [], 0, 0, set(), {}, set()
+
+
+def use_rules(rules):
+    global CLIMB, HERO, SIZE, RESERVED_TELEPORTERS, SCHEMA, STRING_FIELDS
+    CLIMB = list(rules["climb"])
+    HERO = rules["ids"]["obj"]["hero"]
+    SIZE = rules["grid"]["width"]
+    RESERVED_TELEPORTERS = {rules["ids"]["row"]["returnTeleporter"]}
+    SCHEMA = {name: rules_dump.fields(rules, name) for name in rules_dump.table_names(rules)}
+    STRING_FIELDS = rules_dump.text_fields(rules)
 
 
 class SourceError(Exception):
     pass
 
-
-STRING_FIELDS = {"name", "prefab", "words", "select01_Text", "select02_Text"}
 
 
 class Row(dict):
@@ -393,12 +402,28 @@ def main(argv=None):
     ap.add_argument("--content", default=CONTENT)
     ap.add_argument("--out", default=DEFAULT_OUT)
     ap.add_argument("--verify", metavar="DIR", help="compare with the tables in DIR instead of writing")
+    ap.add_argument("--pilgrim", help="the game binary to ask for its rules (default: build/pilgrim)")
     args = ap.parse_args(argv)
+    try:
+        use_rules(rules_dump.load(args.pilgrim))
+    except rules_dump.RulesError as e:
+        print(f"build_tower: {e}", file=sys.stderr)
+        return 66
     try:
         tables = Tower(args.content).build()
     except (SourceError, KeyError, TypeError, ValueError) as e:
         print(f"build_tower: {e}", file=sys.stderr)
         return 65
+    if sorted(tables) != sorted(SCHEMA):
+        print(f"build_tower: the source makes the tables {sorted(tables)}, the game reads {sorted(SCHEMA)}",
+              file=sys.stderr)
+        return 65
+    for name, rows in tables.items():
+        for rid, fields in rows:
+            if [f for f, _ in fields] != SCHEMA[name]:
+                print(f"build_tower: {name} {rid}: fields {[f for f, _ in fields]}, the game reads {SCHEMA[name]}",
+                      file=sys.stderr)
+                return 65
     for name, rows in tables.items():
         for rid, fields in rows:
             for field, value in fields:

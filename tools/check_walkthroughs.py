@@ -8,6 +8,10 @@ of the rules has drifted from the game. Prints the final numbers and the
 real-time factor (game seconds played per wall second), whose target is at
 least 500; the factor is reported, not asserted, as it depends on the machine.
 
+When the numbers differ, the script is played once more with a `state`
+after every checkpoint the solver wrote (`# floor F (X, Y): life ...`), and
+the first line whose numbers the game does not reach is named.
+
 A script written for other tables (`# tables HASH`, the tables' hash when
 the solver wrote it) is reported as such: run the solver again.
 
@@ -15,18 +19,19 @@ usage: check_walkthroughs.py PILGRIM_BINARY WALKTHROUGH_DIR [--cfg DIR]
 """
 import json
 import pathlib
+import re
 import subprocess
 import sys
 import time
 
+import rules_dump
+
 MIN_FACTOR = 500.0
-TABLES = ["mapObj", "map", "teleporter", "story", "mapchange", "numChange", "select", "monster", "storyTrigger",
-          "wallTrigger", "fenceTrigger"]
 
 
-def tables_hash(folder):
+def tables_hash(folder, tables):
     h = 1469598103934665603
-    for name in TABLES:
+    for name in tables:
         path = folder / (name + ".xml")
         data = path.read_bytes() if path.is_file() else b""
         for byte in data:
@@ -47,6 +52,44 @@ def game_seconds(lines):
         else:
             total += 1.0 / 60.0  # every other command runs one frame
     return total
+
+
+CHECKPOINT = re.compile(r"^# floor (-?\d+) \((-?\d+), (-?\d+)\): life (-?\d+), attack (-?\d+), defence (-?\d+), "
+                        r"gold (-?\d+), keys (-?\d+)/(-?\d+)/(-?\d+)$")
+CHECKED = ("i_curFloor", "i_heroPosX", "i_heroPosY", "i_hp", "i_at", "i_df", "i_gold", "i_yellowKeyNum",
+           "i_blueKeyNum", "i_redKeyNum")
+
+
+def first_difference(binary, lines, extra):
+    """Plays the script with a state after each checkpoint, taken once the
+    waits that follow it (the time the move takes in the game) have run.
+    Returns a line naming the first checkpoint the game does not reach, or
+    None."""
+    out, points, waiting = [], [], None
+    for number, line in enumerate(lines, 1):
+        words = line.split()
+        if waiting is not None and words and not words[0].startswith("#") and words[0] not in ("wait", "frames"):
+            out.append("state")
+            points.append(waiting)
+            waiting = None
+        out.append(line)
+        m = CHECKPOINT.match(line)
+        if m:
+            waiting = (number, line, dict(zip(CHECKED, map(int, m.groups()))))
+    if waiting is not None:
+        out.append("state")
+        points.append(waiting)
+    run = subprocess.run([binary, "--headless", "--script", "-", *extra], input="\n".join(out).encode("utf-8"),
+                         capture_output=True, timeout=600)
+    states = [json.loads(l) for l in run.stdout.decode("utf-8", errors="replace").splitlines() if l.startswith("{")]
+    for k, (number, line, want) in enumerate(points):
+        if k >= len(states):
+            return f"line {number} ({line[2:]}): the game stopped before it"
+        have = states[k].get("SaveSys", {})
+        wrong = [f"{f} {have.get(f)} (expected {v})" for f, v in want.items() if have.get(f) != v]
+        if wrong:
+            return f"line {number} ({line[2:]}) is the first the game does not reach: " + ", ".join(wrong)
+    return None
 
 
 def check(binary, script, extra, tables):
@@ -72,7 +115,9 @@ def check(binary, script, extra, tables):
                          capture_output=True, timeout=600)
     wall = time.monotonic() - start
     if run.returncode != 0:
-        return f"{script}: the game stopped with code {run.returncode}: {run.stderr.decode(errors='replace').strip()}"
+        where = first_difference(binary, lines, extra)
+        return (f"{script}: the game stopped with code {run.returncode}: {run.stderr.decode(errors='replace').strip()}" +
+                (f"; {where}" if where else ""))
     states = [l for l in run.stdout.decode("utf-8", errors="replace").splitlines() if l.startswith("{")]
     if not states:
         return f"{script}: no state was printed"
@@ -93,6 +138,10 @@ def check(binary, script, extra, tables):
     below = f" (below the target of {MIN_FACTOR:.0f}x)" if factor < MIN_FACTOR else ""
     print(f"{script.name}: ending {ending}: {numbers}; {played:.0f} s of play in {wall:.2f} s, "
           f"{factor:.0f}x real time{below}")
+    if faults:
+        where = first_difference(binary, lines, extra)
+        if where:
+            faults.append(where)
     return "; ".join(f"{script}: {f}" for f in faults) if faults else None
 
 
@@ -110,7 +159,12 @@ def main():
         cfg = pathlib.Path(extra[extra.index("--cfg") + 1])
     else:
         cfg = folder.resolve().parent / "ResCfgs"
-    tables = tables_hash(cfg)
+    try:
+        names = rules_dump.table_names(rules_dump.load(binary))
+    except rules_dump.RulesError as e:
+        print(f"error: {e}", file=sys.stderr)
+        return 66
+    tables = tables_hash(cfg, names)
     faults = [f for f in (check(binary, s, extra, tables) for s in scripts) if f]
     for f in faults:
         print("error: " + f, file=sys.stderr)

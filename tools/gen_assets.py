@@ -185,7 +185,9 @@ def write_sounds():
     import assets_sound as snd
     os.makedirs(SOUND_DIR, exist_ok=True)
     snd.write_all(SOUND_DIR)
-    remove_stale(SOUND_DIR, ".wav", snd.SOUNDS)
+    remove_stale(SOUND_DIR, ".ogg", snd.SOUNDS)
+    # The sounds were WAV files before they were Ogg Vorbis.
+    remove_stale(SOUND_DIR, ".wav", ())
     print(f"{len(snd.SOUNDS)} sounds in {SOUND_DIR}")
 
 

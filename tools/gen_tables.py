@@ -15,6 +15,8 @@ import os
 import sys
 from xml.sax.saxutils import escape
 
+import rules_dump
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "tests", "fixtures", "starter", "ResCfgs"))
 
@@ -214,7 +216,7 @@ def plan_rows(plan):
     return rows
 
 
-def map_rows():
+def map_rows(fields):
     out = []
     for floor, layout in FLOORS.items():
         rows = plan_rows(layout["plan"])
@@ -228,7 +230,7 @@ def map_rows():
                 if obj is None:
                     obj = layout["wall"]
                 out.append((floor * 1000 + y * 11 + x + 1,
-                            [("floor", floor), ("posX", x), ("posY", y), ("objId", obj), ("landId", layout["land"])]))
+                            list(zip(fields, (floor, x, y, obj, layout["land"])))))
     return out
 
 
@@ -257,25 +259,33 @@ def write(name, rows):
 
 
 def main():
+    try:
+        rules = rules_dump.load(sys.argv[1] if len(sys.argv) > 1 else None)
+    except rules_dump.RulesError as e:
+        print(f"gen_tables: {e}", file=sys.stderr)
+        return 66
+    # The fields of each table, in the order the game reads them.
+    schema = lambda name: rules_dump.fields(rules, name)
+    tables = {
+        "mapObj": named(schema("mapObj"), MAP_OBJECTS),
+        "map": map_rows(schema("map")),
+        "teleporter": [(i + 1, list(zip(schema("teleporter"), a + b))) for i, (a, b) in enumerate(TELEPORTERS)],
+        "story": named(schema("story"), STORIES),
+        "mapchange": named(schema("mapchange"), MAP_CHANGES),
+        "numChange": named(schema("numChange"), NUM_CHANGES),
+        "select": named(schema("select"), SELECTS),
+        "monster": named(schema("monster"), MONSTERS),
+        "storyTrigger": named(schema("storyTrigger"), STORY_TRIGGERS),
+        "wallTrigger": named(schema("wallTrigger"), WALL_TRIGGERS),
+        "fenceTrigger": named(schema("fenceTrigger"), FENCE_TRIGGERS),
+    }
+    if sorted(tables) != sorted(rules_dump.table_names(rules)):
+        print(f"gen_tables: writes {sorted(tables)}, the game reads {rules_dump.table_names(rules)}", file=sys.stderr)
+        return 65
     os.makedirs(OUT, exist_ok=True)
-    write("mapObj", named(["name", "type", "prefab", "width", "height"], MAP_OBJECTS))
-    write("map", map_rows())
-    write("teleporter", [(i + 1, [("fromFloor", a[0]), ("fromPosX", a[1]), ("fromPosY", a[2]),
-                                  ("targetFloor", b[0]), ("targetPosX", b[1]), ("targetPosY", b[2])])
-                         for i, (a, b) in enumerate(TELEPORTERS)])
-    write("story", named(["speakerId", "words", "numChangeId", "mapChangeId", "nextStoryId", "selectId"], STORIES))
-    write("mapchange", named(["floor", "posX", "posY", "old_ObjId", "new_ObjId", "nextMapChangId"], MAP_CHANGES))
-    write("numChange", named(["changeType", "changeNum", "nextChangeId"], NUM_CHANGES))
-    write("select", named(["speakerId", "words", "select01_Text", "select01_numChangeId", "select01_nextStoryId",
-                           "select02_Text", "select02_numChangeId", "select02_nextStoryId"], SELECTS))
-    write("monster", named(["name", "mapObjId", "hp", "at", "df", "skillId", "dead_gold", "dead_story",
-                            "dead_mapChange"], MONSTERS))
-    write("storyTrigger", named(["floor", "posX", "posY", "storyId", "switchOn", "switchOff"], STORY_TRIGGERS))
-    write("wallTrigger", named(["floor", "posX", "posY", "mapChangeId"], WALL_TRIGGERS))
-    write("fenceTrigger", named(["tirgger01_Floor", "tirgger01_PosX", "tirgger01_PosY", "tirgger01_MapObjId",
-                                 "tirgger02_Floor", "tirgger02_PosX", "tirgger02_PosY", "tirgger02_MapObjId",
-                                 "mapChangeId"], FENCE_TRIGGERS))
-    print("11 tables in", OUT)
+    for name in rules_dump.table_names(rules):
+        write(name, tables[name])
+    print(len(tables), "tables in", OUT)
     return 0
 
 

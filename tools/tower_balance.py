@@ -23,19 +23,45 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
+import rules_dump
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CFG = os.path.normpath(os.path.join(HERE, "..", "res", "ResCfgs"))
-CLIMB = list(range(1, 71)) + list(range(-10, 0)) + [0, 71]
-# Numbers a map object adds when taken (life, attack, defence).
-PICKUPS = {31: (150, 0, 0), 32: (400, 0, 0), 171: (600, 0, 0), 33: (0, 2, 0), 34: (0, 0, 2),
-           161: (0, 40, 0), 164: (0, 20, 0), 165: (0, 30, 0), 166: (0, 0, 20), 167: (0, 0, 30), 168: (0, 0, 40)}
-# Monster 12's numbers on the floors where they are its own.
-PATROL = {6: (160, 70, 19), 9: (200, 90, 21), 10: (200, 90, 21), 11: (200, 90, 21), 15: (400, 100, 80),
-          16: (400, 100, 80), 18: (600, 110, 90), 21: (600, 170, 140), 31: (1000, 250, 180),
-          37: (1100, 260, 210), 39: (1200, 260, 210), 40: (1200, 260, 210), 46: (1300, 300, 220),
-          51: (1400, 350, 230), 59: (1400, 360, 280), 65: (1300, 450, 300)}
 
-STORES = {-10: 50, 8: 20, 20: 25, 30: 30, 40: 35, 51: 40, 60: 45}
+
+class Rules:
+    """The game's own numbers (pilgrim --dump-rules), in the shapes used here."""
+
+    def __init__(self, d):
+        self.climb = list(d["climb"])
+        g = lambda gain, f: gain.get(f, 0)
+        # Numbers a map object adds when taken (life, attack, defence), and gold.
+        self.pickups = {i["id"]: (g(i["gain"], "i_hp"), g(i["gain"], "i_at"), g(i["gain"], "i_df"))
+                        for i in d["items"] if any(g(i["gain"], f) for f in ("i_hp", "i_at", "i_df"))}
+        self.gold = {i["id"]: i["gain"]["i_gold"] for i in d["items"] if g(i["gain"], "i_gold")}
+        # Monster 12's numbers on the floors where they are its own, and the
+        # gold it pays wherever it stands.
+        patrol = d["monsters"]["patrol"]
+        self.patrol_id, self.patrol_gold = patrol["id"], patrol["gold"]
+        self.patrol = {f: (p["hp"], p["at"], p["df"]) for p in patrol["floors"] for f in p["floors"]}
+        st = d["stores"]
+        self.prices = {p["floor"]: p["price"] for p in st["floorPrices"]}
+        self.default_price = st["defaultPrice"]
+        self.goods = {gd["field"]: gd["amount"] for gd in st["mapGoods"]}
+        start = d["start"]
+        # Tang Seng joins on the first floor, with his life.
+        joined = d["leaders"][0]["joinGain"]
+        self.start = (start["i_hp"] + joined.get("i_hp", 0), start["i_at"], start["i_df"], start.get("i_gold", 0))
+        o = d["ids"]["obj"]
+        self.hero, self.stone_door = o["hero"], o["stoneDoor"]
+        self.doors = (o["yellowDoor"], o["blueDoor"], o["redDoor"])
+        self.keys = (o["yellowKey"], o["blueKey"], o["redKey"])
+        self.bundle = o["keyBundle"]
+        t = d["objTypes"]
+        self.blocking_types = {t["OT_Wall"], t["OT_Shop"]}
+
+
+R = None
 
 
 def rows(cfg, name):
@@ -50,15 +76,16 @@ def shop(f, objs, bought, hp, A, D, gold):
     price: life when low, else attack and defence in turn."""
     if 100 not in objs:
         return hp, A, D, gold
-    while gold >= STORES.get(f, 20) + bought.get(f, 0):
-        gold -= STORES.get(f, 20) + bought.get(f, 0)
+    price = lambda: R.prices.get(f, R.default_price) + bought.get(f, 0)
+    while gold >= price():
+        gold -= price()
         bought[f] = bought.get(f, 0) + 1
         if hp < 1000:
-            hp += 500
+            hp += R.goods["i_hp"]
         elif A <= D:
-            A += 3
+            A += R.goods["i_at"]
         else:
-            D += 3
+            D += R.goods["i_df"]
     return hp, A, D, gold
 
 
@@ -73,7 +100,14 @@ def cost(hp, at, df, A, D):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--cfg", default=DEFAULT_CFG)
+    ap.add_argument("--pilgrim", help="the game binary to ask for its rules (default: build/pilgrim)")
     args = ap.parse_args()
+    global R
+    try:
+        R = Rules(rules_dump.load(args.pilgrim))
+    except rules_dump.RulesError as e:
+        print(f"tower_balance: {e}", file=sys.stderr)
+        return 66
     cells = rows(args.cfg, "map")
     monsters = {}
     for mid, m in rows(args.cfg, "monster").items():
@@ -83,30 +117,30 @@ def main():
         by_floor.setdefault(int(c["floor"]), []).append(int(c["objId"]))
         objs_at.setdefault(int(c["floor"]), []).append(((int(c["posX"]), int(c["posY"])), int(c["objId"])))
     unbeaten = {}
-    hp, A, D, gold = 500 + 1000, 15, 10, 0
+    hp, A, D, gold = R.start
     left_total = 0
     bought = {}
     print(f"{'floor':>5} {'life':>7} {'at':>4} {'df':>4} {'gold':>5} {'fought':>6} {'left':>4} {'cost':>7} {'gain':>6}")
-    for f in CLIMB:
+    for f in R.climb:
         objs = by_floor.get(f, [])
         gain = 0
         for o in objs:
-            if o in PICKUPS:
-                h, a, d = PICKUPS[o]
+            if o in R.pickups:
+                h, a, d = R.pickups[o]
                 hp += h
                 A += a
                 D += d
                 gain += h
-            if o == 214:
-                gold += 200
+            gold += R.gold.get(o, 0)
         # the store of a floor is visited before its fights and after them
         hp, A, D, gold = shop(f, objs, bought, hp, A, D, gold)
         fights = []
         for cell, o in objs_at.get(f, []):
             if o in monsters:
                 mid, mhp, mat, mdf, mg = monsters[o]
-                if mid == 12:
-                    mhp, mat, mdf = PATROL.get(f, (mhp, mat, mdf))
+                if mid == R.patrol_id:
+                    mhp, mat, mdf = R.patrol.get(f, (mhp, mat, mdf))
+                    mg = R.patrol_gold
                 fights.append((mhp, mat, mdf, mg, cell))
         fought = spent = 0
         left = []
@@ -134,7 +168,7 @@ def key_walk(cfg, cells, unbeaten):
     keys left over go up with the pilgrim, the best choice is kept).
     Monsters are passable, walls, shops and stone doors are not."""
     objs = rows(cfg, "mapObj")
-    blocked = {int(i) for i, o in objs.items() if int(o["type"]) in (2, 6)} | {83}
+    blocked = {int(i) for i, o in objs.items() if int(o["type"]) in R.blocking_types} | {R.stone_door}
     grid = {}
     for c in cells.values():
         grid.setdefault(int(c["floor"]), {})[(int(c["posX"]), int(c["posY"]))] = int(c["objId"])
@@ -147,17 +181,17 @@ def key_walk(cfg, cells, unbeaten):
             {(int(r["tirgger01_PosX"]), int(r["tirgger01_PosY"])), (int(r["tirgger02_PosX"]), int(r["tirgger02_PosY"]))})
     keys = (0, 0, 0)
     stuck = []
-    for f in CLIMB:
+    for f in R.climb:
         g = grid.get(f, {})
-        start = arrive.get(f) or next((c for c, o in g.items() if o == 35), None)
+        start = arrive.get(f) or next((c for c, o in g.items() if o == R.hero), None)
         ups = [c for c, o in g.items() if o == 10]
         if start is None or not ups:
             continue
         shut = set(unbeaten.get(f, ()))
         # a stone door stays shut while a monster of its fence stands
         if f not in fenced or fenced[f] & shut:
-            shut |= {c for c, o in g.items() if o == 83}
-        best = walk_floor(g, start, ups, keys, blocked - {83}, frozenset(shut))
+            shut |= {c for c, o in g.items() if o == R.stone_door}
+        best = walk_floor(g, start, ups, keys, blocked - {R.stone_door}, frozenset(shut))
         if best is None:
             stuck.append(f)
         else:
@@ -167,7 +201,7 @@ def key_walk(cfg, cells, unbeaten):
 
 
 def walk_floor(g, start, ups, keys, blocked, walls):
-    doors, found = (25, 26, 27), (22, 23, 24)
+    doors, found = R.doors, R.keys
 
     @functools.lru_cache(maxsize=None)
     def go(opened):
@@ -182,7 +216,7 @@ def walk_floor(g, start, ups, keys, blocked, walls):
                     continue
                 seen.add(n)
                 todo.append(n)
-        have = [keys[i] + sum(g[c] == found[i] for c in seen) + sum(g[c] == 116 for c in seen) -
+        have = [keys[i] + sum(g[c] == found[i] for c in seen) + sum(g[c] == R.bundle for c in seen) -
                 sum(g[c] == doors[i] for c in opened) for i in range(3)]
         best = tuple(have) if all(u in seen for u in ups) else None
         for n in sorted(front):

@@ -12,7 +12,9 @@ target_link_options(pilgrim PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json"
   -lidbfs.js -lnodefs.js
   "SHELL:--pre-js ${WEB_DIR}/pre.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
+  # Not the game's: the tests' scripts and the folder's notes.
+  "SHELL:--exclude-file *walkthrough*" "SHELL:--exclude-file *README.md")
 set_property(TARGET pilgrim APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/pre.js)
 
 # emcc writes the .data and .js beside the .wasm; the page and the rest are

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ads/AdsSvc.h"
-#include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
 
 void DemoAdWnd::Bind(WindowBinder& b) {
@@ -18,7 +17,7 @@ void DemoAdWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc DemoAdWndDesc() {
-  WindowDesc d = WindowDesc::Of<DemoAdWnd>("AdsSvc.demoAdWnd", "DemoAdWnd", &GameRoot::adsSvc, &AdsSvc::demoAdWnd);
+  WindowDesc d = WindowDesc::Of<DemoAdWnd>("AdsSvc.demoAdWnd", "DemoAdWnd", &AdsSvc::demoAdWnd);
   // Over everything while it plays, and nothing under it can be touched.
   d.blocksMap = true;
   d.modal = true;

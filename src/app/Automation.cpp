@@ -591,6 +591,8 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
         for (const auto& [k, value] : v) out[std::to_string(k)] = value;
       } else if constexpr (std::is_same_v<T, HeroDir>) {
         out = static_cast<int>(v);
+      } else if constexpr (std::is_same_v<T, Counter>) {
+        out = v.Get();
       } else {
         out = v;
       }
@@ -622,7 +624,7 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
   MapController* mc = MapController::Instance;
   if (mc != nullptr && e.LoadedSceneName() == "Map") {
     ordered_json m;
-    m["floor"] = s.i_curFloor;
+    m["floor"] = s.i_curFloor.Get();
     ordered_json objs = ordered_json::array();
     for (const auto& d : mc->mapObjList) {
       objs.push_back({d->cfgMapObj ? d->cfgMapObj->Id : 0, d->tilePos.x, d->tilePos.y});

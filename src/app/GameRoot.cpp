@@ -70,10 +70,19 @@ GameRoot::~GameRoot() {
 }
 
 void GameRoot::BuildWindows() {
+  WindowOwners owners;
+  owners.Add(*adsSvc);
+  owners.Add(*saveSys);
+  owners.Add(*mapSys);
+  owners.Add(*battleSys);
+  owners.Add(*storySys);
+  owners.Add(*flySys);
+  owners.Add(*monsterSys);
+  owners.Add(*soundSys);
   std::vector<BuiltWindow> built;
   for (const WindowDesc& desc : WindowRegistry()) {
     std::unique_ptr<WindowRoot> wnd = BuildWindow(desc, canvas);
-    desc.attach(*this, *wnd);
+    desc.attach(owners, *wnd);
     built.push_back({&desc, wnd.get()});
     windows_.push_back(wnd.get());
     owned_.push_back(std::move(wnd));

@@ -20,10 +20,13 @@
 #include "config/ResSvc.h"
 #include "config/TableCheck.h"
 #include "config/Tables.h"
+#include "rules/FightCheck.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlPng.h"
 #include "app/Automation.h"
+#include "app/DumpRules.h"
 #include "config/Constants.h"
 #include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
@@ -100,7 +103,12 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
     const std::string file = engine.TextResourceFile(t.path);
     if (!fs::is_regular_file(file, ec)) faults.push_back({file, 1, "the table does not exist"});
   }
-  for (TableNote& n : CheckTables(svc)) faults.push_back(std::move(n));
+  // Pictures are decoded as the window would: one that claims too many
+  // pixels, or does not decode, is never drawn.
+  for (TableNote& n : CheckTables(svc, eng::sdl::PictureFault)) faults.push_back(std::move(n));
+  // Fights end after ten seconds anyway; a monster no hero can finish in
+  // reasonable time is a fault of the tower's numbers all the same.
+  for (TableNote& n : rules::LongFights(svc)) faults.push_back(std::move(n));
   for (const TableNote& n : faults) std::cout << n.Text() << '\n';
   std::cout.flush();
   std::cerr << "check: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << std::endl;
@@ -129,6 +137,7 @@ int main(int argc, char** argv) {
   bool offscreen = false;
   bool echoLog = false;
   bool check = false;
+  bool dumpRules = false;
   std::string script;
   std::string resRoot;
   std::string cfgDir;
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
   app.add_flag("--log", echoLog, "print the diagnostic log on standard error");
   app.add_flag("--check", check,
                "check the tables and the pictures they name; each fault as FILE:LINE: fault, exit 65 if any");
+  app.add_flag("--dump-rules", dumpRules,
+               "print, as JSON, the tables' fields, the climb, the fixed ids and the rules' tables, then exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -157,6 +168,10 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 64;
   }
 
+  if (dumpRules) {
+    std::cout << DumpRules();
+    return 0;
+  }
   if (headless && offscreen) {
     std::cerr << "error: choose one of --headless and --offscreen" << std::endl;
     return 64;
@@ -213,6 +228,11 @@ int main(int argc, char** argv) {
   // returned (RunWindowLoop).
   auto engineOwner = std::make_unique<eng::Engine>(std::move(platform), engineOptions);
   eng::Engine& engine = *engineOwner;
+  if (!engine.DataDirRefused().empty()) {
+    // Saves there could be read or replaced by someone else.
+    std::cerr << "error: " << engine.DataDirRefused() << std::endl;
+    return 66;
+  }
   engine.SetEchoLog(echoLog || script.empty());
   OverrideTables(engine, cfgDir);
 

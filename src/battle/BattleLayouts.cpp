@@ -9,7 +9,6 @@
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
-#include "app/GameRoot.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 
@@ -69,8 +68,7 @@ WidgetDesc Scroll(std::string path, eng::RectLayout rect) {
 // --- BattleWnd --------------------------------------------------------------------
 
 WindowDesc BattleWndDesc() {
-  WindowDesc d = WindowDesc::Of<BattleWnd>("BattleSys.battleWnd", "BattleWnd", &GameRoot::battleSys,
-                                           &BattleSys::battleWnd);
+  WindowDesc d = WindowDesc::Of<BattleWnd>("BattleSys.battleWnd", "BattleWnd", &BattleSys::battleWnd);
   d.blocksMap = true;
   d.modal = true;
   d.widgets = {
@@ -121,8 +119,7 @@ void BattleWnd::Arrange() {
 // --- FailedWnd --------------------------------------------------------------------
 
 WindowDesc FailedWndDesc() {
-  WindowDesc d = WindowDesc::Of<FailedWnd>("BattleSys.failedWnd", "FailedWnd", &GameRoot::battleSys,
-                                           &BattleSys::failedWnd);
+  WindowDesc d = WindowDesc::Of<FailedWnd>("BattleSys.failedWnd", "FailedWnd", &BattleSys::failedWnd);
   d.blocksMap = true;
   d.modal = true;
   d.widgets = {
@@ -159,8 +156,7 @@ void FailedWnd::Arrange() {
 // --- MonsterInfoWnd -----------------------------------------------------------------
 
 WindowDesc MonsterInfoWndDesc() {
-  WindowDesc d = WindowDesc::Of<MonsterInfoWnd>("MonsterSys.monsterInfoWnd", "MonsterInfoWnd", &GameRoot::monsterSys,
-                                                &MonsterSys::monsterInfoWnd);
+  WindowDesc d = WindowDesc::Of<MonsterInfoWnd>("MonsterSys.monsterInfoWnd", "MonsterInfoWnd", &MonsterSys::monsterInfoWnd);
   // Neither dims nor blocks: the floor stays in view and in play beside it.
   d.widgets = {
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1400, 940}), "Img/UI/panel"),

@@ -3,7 +3,15 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "battle/MonsterSys.h"
+#include "config/ResSvc.h"
+#include "map/MapController.h"
 #include "map/MapObjDate.h"
+#include "map/MapSys.h"
+#include "rules/Monsters.h"
+#include "rules/SafeInt.h"
+#include "state/SaveSys.h"
+#include "story/StorySys.h"
 
 BattleSys* BattleSys::Instance = nullptr;
 
@@ -19,3 +27,23 @@ void BattleSys::showBattle(std::shared_ptr<MapObjDate> monsterDate) {
 void BattleSys::closeBattle() { battleWnd->SetWndState(false); }
 
 void BattleSys::showFailed(bool isShow) { failedWnd->SetWndState(isShow); }
+
+void BattleSys::monsterDefeated(const MapObjDate& monster, bool announce) {
+  MonsterSys* monsters = MonsterSys::Instance;
+  const int id = monster.cfgMapObj ? monsters->getMonsterIdFormMapObjId(monster.cfgMapObj->Id) : 0;
+  const auto row = id != 0 ? ResSvc::Instance->GetMonsterCfg(id) : nullptr;
+  // The monster as fought pays: monster 12 its 20 whatever its row says.
+  const CfgMonster fought = row ? monsters->getMonsterDate(id) : CfgMonster{};
+  const rules::Defeat d = rules::DefeatOf(row.get(), row ? &fought : nullptr, monster.floor, monster.tilePos.x,
+                                          monster.tilePos.y);
+  StorySys* story = StorySys::Instance;
+  if (d.mapChange != 0) story->checkMapChange(d.mapChange);
+  if (d.story != 0) story->showStory(d.story);
+  if (d.gold != 0) {
+    SaveSys* s = SaveSys::Instance;
+    s->setGoldNum(safe_int::Add(s->i_gold, d.gold));
+    if (announce) MapSys::Instance->showTiShi("成功击杀【" + row->name + "】， 获得钱币 +" + std::to_string(d.gold));
+  }
+  if (d.leaderFell && MapController::Instance != nullptr) MapController::Instance->reflushLeaderMonsterNum();
+  if (d.thenMapChange != 0) story->checkMapChange(d.thenMapChange);
+}

@@ -16,6 +16,11 @@ class BattleSys {
   void InitSys() { Instance = this; }
   void showBattle(std::shared_ptr<MapObjDate> monsterDate);
   void closeBattle();
+  // What the fall of the monster of this object brings, once the object has
+  // left the floor: its map change, its page, its gold (with the prompt that
+  // names it when `announce`), the floor's leader labels and the cell's own
+  // follow-up. The one way a monster dies, fought or not.
+  void monsterDefeated(const MapObjDate& monster, bool announce);
   void showFailed(bool isShow);
   int getBeforeBattleHp() const { return m_beforeBattleHp; }
   void setBeforeBattleHp(int beforeBattleHp) { m_beforeBattleHp = beforeBattleHp; }

@@ -9,42 +9,23 @@
 #include "config/ResSvc.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "map/MapWnd.h"
 #include "config/Constants.h"
+#include "rules/Leaders.h"
+#include "rules/Monsters.h"
 #include "rules/SafeInt.h"
-#include "rules/StoryFlags.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 
 namespace {
 
 constexpr float kRoundSeconds = 0.1f;
+// Ten seconds of exchanges are played blow by blow; the rest at once.
+constexpr int kPlayedExchanges = 100;
 constexpr float kHitSeconds = 0.06f;
 constexpr float kHurtSeconds = 0.085f;
 constexpr eng::Color kPlain{255, 255, 255, 255};
 constexpr eng::Color kHit{255, 110, 100, 255};
-
-struct Portrait {
-  const char* name;
-  const char* picture;
-};
-
-// nullptr for a leader outside the four: the window keeps what it shows.
-const Portrait* LeaderPortrait(int leaderIndex, bool whiteHorse) {
-  static const Portrait kTang{"唐僧", "Img/MapObj/tangsheng_01"};
-  static const Portrait kTangHorse{"唐僧", "Img/MapObj/bailong01"};
-  static const Portrait kOthers[] = {
-      {"孙悟空", "Img/MapObj/wukong01"}, {"猪八戒", "Img/MapObj/zhubajie01"}, {"沙僧", "Img/MapObj/shaseng01"}};
-  if (leaderIndex == 0) return whiteHorse ? &kTangHorse : &kTang;
-  if (leaderIndex >= 1 && leaderIndex <= 3) return &kOthers[leaderIndex - 1];
-  return nullptr;
-}
-
-// A blow takes attack minus defence, never less than 0; life never wraps.
-int AfterBlow(int life, int attack, int defence) {
-  const int64_t blow = std::max<int64_t>(0, static_cast<int64_t>(attack) - defence);
-  return safe_int::Clamp(static_cast<int64_t>(life) - blow);
-}
 
 std::string MapPicture(int mapObjId) {
   auto obj = ResSvc::Instance->GetMapObjCfg(mapObjId);
@@ -72,19 +53,17 @@ void BattleWnd::setMonsterId(int monsterId) {
   // A fight replaces any exchange still waiting from an earlier one, and the
   // portraits start from their resting look.
   eng::E().Cancel(round_);
+  exchanges_ = 0;
   for (eng::SceneObject img : {img_self, img_enemyHead}) img.SetColor(kPlain);
   for (eng::SceneObject hurt : {selfHurt_, enemyHurt_}) hurt.SetActive(false);
   go_selfLayer.SetLayout(selfRest_);
   go_enemyLayer.SetLayout(enemyRest_);
 
   SaveSys* s = SaveSys::Instance;
+  const SaveFlags flags(*s);
   const CfgMonster m = MonsterSys::Instance->getMonsterDate(monsterId);
-  monsterCurHp = m.hp;
-  if ((m.Id == 19 && s->getStoryDate(StoryFlag::Monster19Fled) == 1) ||
-      (m.Id == 50 && s->getStoryDate(StoryFlag::Monster50Fled) == 1)) {
-    // Having fled once, these two come back with half their life.
-    monsterCurHp = m.hp / 2;
-  }
+  const rules::FightStart start = rules::StartFight(m, NumbersOf(*s), flags);
+  monsterCurHp = start.monsterHp;
   monsterAt = m.at;
   monsterDf = m.df;
   text_enemyLife.SetText(std::to_string(monsterCurHp));
@@ -94,9 +73,10 @@ void BattleWnd::setMonsterId(int monsterId) {
   if (!picture.empty()) img_enemyHead.SetPicture(picture);
   img_enemyHead.SetActive(!picture.empty());
 
-  if (const Portrait* p = LeaderPortrait(s->i_leaderIndex, s->getStoryDate(StoryFlag::WhiteHorse) == 1)) {
-    text_selfName.SetText(p->name);
-    img_self.SetPicture(p->picture);
+  // A leader outside the four leaves the window as it was.
+  if (const rules::LeaderDef* l = rules::LeaderOf(s->i_leaderIndex)) {
+    text_selfName.SetText(l->name);
+    img_self.SetPicture(rules::Rides(s->i_leaderIndex, flags) && l->rideBattle != nullptr ? l->rideBattle : l->battle);
   }
 
   selfCurHp = s->i_hp;
@@ -105,12 +85,12 @@ void BattleWnd::setMonsterId(int monsterId) {
   selfDf = s->i_df;
   text_selfLife.SetText(std::to_string(selfCurHp));
 
-  if (selfAt <= monsterDf && monsterAt <= selfDf) {
+  if (start.stalemate) {
     battleFail();
     return;
   }
   oneRound();
-  if (m.skillId == 1) s->setDuNum(safe_int::Add(s->i_duNum, 2));
+  if (start.poisons) s->setDuNum(safe_int::Add(s->i_duNum, rules::kPoisonPerFight));
 }
 
 void BattleWnd::oneRound() {
@@ -119,14 +99,18 @@ void BattleWnd::oneRound() {
 }
 
 void BattleWnd::onceAttack() {
+  if (++exchanges_ == kPlayedExchanges + 1 && skipToLastExchange()) {
+    oneRound();
+    return;
+  }
   const int monsterBefore = monsterCurHp;
-  monsterCurHp = AfterBlow(monsterCurHp, selfAt, monsterDf);
+  monsterCurHp = rules::AfterBlow(monsterCurHp, selfAt, monsterDf);
   if (monsterCurHp <= 0) {
     battleSuccess();
     return;
   }
   const int selfBefore = selfCurHp;
-  selfCurHp = AfterBlow(selfCurHp, monsterAt, selfDf);
+  selfCurHp = rules::AfterBlow(selfCurHp, monsterAt, selfDf);
   if (selfCurHp <= 0) {
     battleFail();
     return;
@@ -142,46 +126,51 @@ void BattleWnd::onceAttack() {
   oneRound();
 }
 
+bool BattleWnd::skipToLastExchange() {
+  // The outcome is fixed when the fight starts, so a long fight is not
+  // watched to its end: the exchanges that change nothing but the two lives
+  // are taken at once, and the last is played as ever, with all it brings.
+  const rules::Fight rest = rules::ResolveFight(
+      selfCurHp, selfAt, selfDf, rules::FightStart{monsterCurHp}, monsterAt, monsterDf,
+      rules::FlightsOf(MonsterSys::Instance->getMonsterDate(m_monsterId), SaveFlags(*SaveSys::Instance)));
+  const int64_t skipped = int64_t{rest.exchanges} - 1;
+  if (skipped <= 0) return false;
+  // Both lives stay above where the fight would end, so within an int; the
+  // products are checked all the same.
+  const auto after = [skipped](int life, int attack, int defence) {
+    const int64_t blow = std::max<int64_t>(0, int64_t{attack} - defence);
+    int64_t lost = 0, left = 0;
+    if (__builtin_mul_overflow(skipped, blow, &lost) || __builtin_sub_overflow(int64_t{life}, lost, &left)) {
+      return INT32_MIN;
+    }
+    return safe_int::Clamp(left);
+  };
+  monsterCurHp = after(monsterCurHp, selfAt, monsterDf);
+  selfCurHp = after(selfCurHp, monsterAt, selfDf);
+  text_enemyLife.SetText(std::to_string(monsterCurHp));
+  text_selfLife.SetText(std::to_string(selfCurHp));
+  return true;
+}
+
 bool BattleWnd::checkEscape() {
   SaveSys* s = SaveSys::Instance;
-  const CfgMonster m = MonsterSys::Instance->getMonsterDate(m_monsterId);
+  const rules::Flights flights = rules::FlightsOf(MonsterSys::Instance->getMonsterDate(m_monsterId), SaveFlags(*s));
   bool escaped = false;
-  if (m.skillId == 11 && s->getStoryDate(StoryFlag::NineToothRake) != 1 && monsterCurHp <= m.hp / 5) {
-    StorySys::Instance->showStory(315);
-    if (MapController::Instance != nullptr) MapController::Instance->deleteMapObj(m_monsetDate);
+  for (int i = 0; i < flights.count; ++i) {
+    const rules::Flight& f = flights.way[i];
+    if (monsterCurHp > f.below) continue;
+    StorySys::Instance->showStory(f.story);
+    if (f.leavesFloor && MapController::Instance != nullptr) MapController::Instance->deleteMapObj(m_monsetDate);
     escaped = true;
-  }
-  if (m.Id == 19 && monsterCurHp <= m.hp / 2 && s->getStoryDate(StoryFlag::Monster19Fled) == 0) {
-    StorySys::Instance->showStory(StoryFlag::Monster19Fled);
-    escaped = true;
-  }
-  if (m.Id == 50 && monsterCurHp <= m.hp / 2 && s->getStoryDate(StoryFlag::Monster50Fled) == 0) {
-    StorySys::Instance->showStory(StoryFlag::Monster50Fled);
-    return true;
   }
   return escaped;
 }
 
 void BattleWnd::battleSuccess() {
-  SaveSys* s = SaveSys::Instance;
-  s->setHpNum(selfCurHp);
+  SaveSys::Instance->setHpNum(selfCurHp);
   BattleSys::Instance->closeBattle();
-  MapController* mc = MapController::Instance;
-  if (mc != nullptr) mc->deleteMapObj(m_monsetDate);
-  const int id = MonsterSys::Instance->getMonsterIdFormMapObjId(m_monsetDate->cfgMapObj->Id);
-  if (auto r = id != 0 ? ResSvc::Instance->GetMonsterCfg(id) : nullptr) {
-    if (r->dead_mapChange != 0) StorySys::Instance->checkMapChange(r->dead_mapChange);
-    if (r->dead_story != 0) StorySys::Instance->showStory(r->dead_story);
-    const int gold = MonsterSys::Instance->getMonsterDate(id).dead_gold;
-    if (gold != 0) {
-      s->setGoldNum(safe_int::Add(s->i_gold, gold));
-      MapSys::Instance->showTiShi("成功击杀【" + r->name + "】， 获得钱币 +" + std::to_string(gold));
-    }
-    if (r->skillId == 10 && mc != nullptr) mc->reflushLeaderMonsterNum();
-  }
-  if (m_monsetDate->floor == 9 && m_monsetDate->tilePos.x == 6 && m_monsetDate->tilePos.y == 9) {
-    StorySys::Instance->checkMapChange(167);
-  }
+  if (MapController::Instance != nullptr) MapController::Instance->deleteMapObj(m_monsetDate);
+  BattleSys::Instance->monsterDefeated(*m_monsetDate, true);
 }
 
 void BattleWnd::battleFail() {
@@ -216,7 +205,7 @@ void BattleWnd::Struck(eng::SceneObject side, int64_t lifeLost) {
 
 void FailedWnd::onBtnRestarClicked() {
   BattleSys::Instance->showFailed(false);
-  MapSys::Instance->mapWnd->SetWndState(false);
+  MapSys::Instance->showMapWnd(false);
   ResSvc::Instance->LoadScene(Constants::SceneLobby);
 }
 

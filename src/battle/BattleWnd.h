@@ -19,6 +19,9 @@ class BattleWnd : public WindowRoot {
   void setMonsterId(int monsterId);
   void oneRound();
   void onceAttack();
+  // After kPlayedExchanges: brings both lives to the eve of the exchange that
+  // ends the fight, shows them, and says whether there was anything to skip.
+  bool skipToLastExchange();
   bool checkEscape();
   void battleSuccess();
   void battleFail();
@@ -53,6 +56,7 @@ class BattleWnd : public WindowRoot {
   // can be followed by eye.
   void Struck(eng::SceneObject side, int64_t lifeLost);
   eng::TimerId round_;
+  int exchanges_ = 0;  // of this fight so far
   eng::RectLayout selfRest_, enemyRest_;  // where the two sides stand between hits
   eng::SceneObject box_, vs_, selfHurt_, enemyHurt_;
 };

@@ -8,25 +8,13 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
-#include "rules/SafeInt.h"
+#include "rules/Ids.h"
+#include "rules/Monsters.h"
 #include "state/SaveSys.h"
 
 MonsterSys* MonsterSys::Instance = nullptr;
 
 namespace {
-
-struct FloorNumbers {
-  int floors[3];
-  int hp, at, df;
-};
-
-// Monster 12 grows with the tower; on floors not listed it keeps its row.
-constexpr FloorNumbers kMonster12[] = {
-    {{6, 6, 6}, 160, 70, 19},       {{9, 10, 11}, 200, 90, 21},     {{15, 16, 16}, 400, 100, 80},
-    {{18, 18, 18}, 600, 110, 90},   {{21, 21, 21}, 600, 170, 140},  {{31, 31, 31}, 1000, 250, 180},
-    {{37, 37, 37}, 1100, 260, 210}, {{39, 40, 40}, 1200, 260, 210}, {{46, 46, 46}, 1300, 300, 220},
-    {{51, 51, 51}, 1400, 350, 230}, {{59, 59, 59}, 1400, 360, 280}, {{65, 65, 65}, 1300, 450, 300},
-};
 
 struct Skill {
   const char* name;
@@ -40,17 +28,6 @@ constexpr Skill kSkills[] = {
     {"门神", "Img/UI/icon_men"},       {"引领者", "Img/UI/icon_yin"},  {"狡猾", "Img/UI/icon_jiao"},
 };
 
-bool IsFollower(int id) { return id == 2 || id == 4 || id == 63; }
-
-// Trust weakens monster 75 in single precision, as the numbers have always
-// been shown; a value beyond the int range is clamped instead of converted.
-int Weakened(int value, int trust) {
-  const float f = static_cast<float>(100 - static_cast<int64_t>(trust)) * static_cast<float>(value) / 100.0f;
-  if (f >= 2147483648.0f) return std::numeric_limits<int>::max();
-  if (f < -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(f);  // truncates toward zero
-}
-
 }  // namespace
 
 MonsterSys::~MonsterSys() {
@@ -60,7 +37,7 @@ MonsterSys::~MonsterSys() {
 void MonsterSys::InitSys() {
   Instance = this;
   zyjConnection_ = SaveSys::Instance != nullptr
-                       ? SaveSys::Instance->changed.ZYJNum.Connect([this](int num) { setZYJNum(num); })
+                       ? SaveSys::Instance->i_ZYJNum.changed.Connect([this](int num) { setZYJNum(num); })
                        : eng::Connection();
 }
 
@@ -96,7 +73,7 @@ int MonsterSys::getCurMapLeaderMonsterCount() const {
     const int id = getMonsterIdFormMapObjId(d->cfgMapObj->Id);
     if (id == 0) continue;
     auto m = ResSvc::Instance->GetMonsterCfg(id);
-    if (m && m->skillId == 10) ++n;
+    if (m && m->skillId == ids::skill::Leader) ++n;
   }
   return n;
 }
@@ -108,47 +85,7 @@ CfgMonster MonsterSys::getMonsterDate(int monsterId) const {
     return CfgMonster{};
   }
   const SaveSys* s = SaveSys::Instance;
-  return MonsterAsFought(*row, s->i_curFloor, s->i_xinRenNum, getCurMapLeaderMonsterCount());
-}
-
-CfgMonster MonsterAsFought(const CfgMonster& row, int floor, int trust, int leaderCount) {
-  CfgMonster m = row;
-  if (m.Id == 75) {
-    m.hp = Weakened(row.hp, trust);
-    m.at = Weakened(row.at, trust);
-    m.df = Weakened(row.df, trust);
-  }
-  if (m.Id == 12) {
-    m.dead_gold = 20;
-    for (const FloorNumbers& f : kMonster12) {
-      if (std::find(std::begin(f.floors), std::end(f.floors), floor) == std::end(f.floors)) continue;
-      m.hp = f.hp;
-      m.at = f.at;
-      m.df = f.df;
-      break;
-    }
-  }
-  const int n = leaderCount;
-  if (n != 0 && row.skillId != 10 && IsFollower(row.Id)) {
-    m.hp = safe_int::Mul(m.hp, n);
-    m.at = safe_int::Mul(m.at, n);
-    m.df = safe_int::Mul(m.df, n);
-  }
-  return m;
-}
-
-// Every hero blow but the last is answered by one monster blow, so the loss
-// is (blows - 1) x the monster's blow; counted, not looped, so that a monster
-// of two billion life against a blow of 1 costs no time.
-int KillPrice(int mHp, int mAt, int mDf, int at, int df) {
-  if (mDf >= at) return -1;
-  const int64_t heroBlow = static_cast<int64_t>(at) - mDf;  // at least 1
-  const int64_t rest = static_cast<int64_t>(mHp) - heroBlow;
-  if (rest < 1) return 0;
-  const int64_t answers = (rest + heroBlow - 1) / heroBlow;  // hero blows after the first
-  const int64_t monsterBlow = std::max<int64_t>(0, static_cast<int64_t>(mAt) - df);
-  // answers < 2^31 and monsterBlow < 2^32: the product fits in 64 bits.
-  return safe_int::Clamp(answers * monsterBlow);
+  return rules::MonsterAsFought(*row, s->i_curFloor, s->i_xinRenNum, getCurMapLeaderMonsterCount());
 }
 
 int MonsterSys::getKillMosterPrice(int monsterId) const {
@@ -158,7 +95,7 @@ int MonsterSys::getKillMosterPrice(int monsterId) const {
   }
   const CfgMonster m = getMonsterDate(monsterId);
   const SaveSys* s = SaveSys::Instance;
-  return KillPrice(m.hp, m.at, m.df, s->i_at, s->i_df);
+  return rules::KillPrice(m.hp, m.at, m.df, s->i_at, s->i_df);
 }
 
 std::string MonsterSys::getMonsterSkillName(int skillId) const {

@@ -55,12 +55,3 @@ class MonsterSys {
  private:
   eng::Connection zyjConnection_;
 };
-
-// The monster of a row as fought on a floor, with the hero's trust and the
-// floor's leader count (1 plus its leader monsters) applied: what
-// getMonsterDate answers, for callers that hold no running game (the solver).
-CfgMonster MonsterAsFought(const CfgMonster& row, int floor, int trust, int leaderCount);
-
-// The loss estimate on plain numbers: the hero (attack at, defence df) against
-// a monster (mHp, mAt, mDf), the hero striking first.
-int KillPrice(int mHp, int mAt, int mDf, int at, int df);

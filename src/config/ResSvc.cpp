@@ -104,7 +104,36 @@ void LoadTable(const std::string& path, CfgTable<T>& table, const Field<T> (&fie
   ReadTable(path, table, std::span<const Field<T>>(fields), &svc.mapObjDic, &svc.tableNotes);
 }
 
+template <class T, size_t N>
+std::vector<TableField> Names(const Field<T> (&fields)[N]) {
+  std::vector<TableField> out;
+  for (const Field<T>& f : fields) {
+    const char* kind = f.kind == cfg_read::Kind::Int    ? "int"
+                       : f.kind == cfg_read::Kind::Text ? "text"
+                       : f.kind == cfg_read::Kind::Type ? "type"
+                                                        : "ref";
+    out.push_back({f.name, kind});
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<TableField> TableFields(const std::string& path) {
+  using namespace PathDefine;
+  if (path == CfgMapObjUrl) return Names(kMapObjFields);
+  if (path == CfgMapUrl) return Names(kMapFields);
+  if (path == CfgTeleporterUrl) return Names(kTeleporterFields);
+  if (path == CfgStoryUrl) return Names(kStoryFields);
+  if (path == CfgMapChangeUrl) return Names(kMapChangeFields);
+  if (path == CfgNumChangeUrl) return Names(kNumChangeFields);
+  if (path == CfgSelectUrl) return Names(kSelectFields);
+  if (path == CfgMonsterUrl) return Names(kMonsterFields);
+  if (path == CfgStoryTriggerUrl) return Names(kStoryTriggerFields);
+  if (path == CfgWallTriggerUrl) return Names(kWallTriggerFields);
+  if (path == CfgFenceTriggerUrl) return Names(kFenceTriggerFields);
+  return {};
+}
 
 ResSvc::~ResSvc() {
   if (Instance == this) Instance = nullptr;

@@ -8,6 +8,16 @@
 #include "config/Cfg.h"
 #include "config/TableReader.h"
 
+// One field of a table as its rows write it: the element's name and what it
+// holds ("int", "text", "type": an ObjType number, "ref": a map object id).
+struct TableField {
+  const char* name;
+  const char* kind;
+};
+// The fields of the table at this resource path ("ResCfgs/map"), in the
+// order the reader lists them; empty for a path that is no table.
+std::vector<TableField> TableFields(const std::string& path);
+
 class ResSvc {
  public:
   ResSvc() = default;

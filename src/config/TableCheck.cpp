@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,7 +54,7 @@ std::string CellText(int64_t x, int64_t y) { return "(" + std::to_string(x) + ",
 
 class Checker {
  public:
-  explicit Checker(const ResSvc& svc) : s_(svc) {}
+  Checker(const ResSvc& svc, const PictureProbe& probe) : s_(svc), probe_(probe) {}
 
   std::vector<TableNote> Run() {
     for (const TableNote& n : s_.tableNotes) out_.push_back(n);
@@ -130,8 +131,14 @@ class Checker {
         continue;
       }
       const std::string picture = "Img/MapObj/" + o->prefab;
-      if (!eng::E().ResolveResource(picture, {".png", ".jpg", ""})) {
+      const std::optional<std::string> file = eng::E().ResolveResource(picture, {".png", ".jpg", ""});
+      if (!file) {
         Fault(t, o->Id, "picture " + picture + " does not exist");
+      } else if (probe_) {
+        // One look per file: many objects share a picture.
+        auto [at, fresh] = probed_.try_emplace(*file);
+        if (fresh) at->second = probe_(*file);
+        if (!at->second.empty()) Fault(t, o->Id, "picture " + *file + " " + at->second);
       }
     }
   }
@@ -237,6 +244,15 @@ class Checker {
     const auto& t = s_.mapChangeCfgDic;
     for (const auto& r : t) {
       Grid(t, r->Id, "cell ", r->posX, r->posY);
+      // The game keeps the hero's marker whatever a change says: the change
+      // would silently do nothing.
+      if (const auto at = cells_.find({r->floor, r->posX, r->posY}); at != cells_.end()) {
+        const auto c = s_.mapCfgDic.Get(at->second);
+        if (c && c->upObj && c->upObj->Id == kHeroObjId) {
+          Fault(t, r->Id, "changes floor " + std::to_string(r->floor) + " " + CellText(r->posX, r->posY) +
+                              ", the cell of the hero's marker, which no change may replace");
+        }
+      }
       Ref(t, r->Id, "nextMapChangId", r->nextMapChangId, t, "mapchange");
     }
     Loops(t, "nextMapChangId", [](const CfgMapChange& r) { return r.nextMapChangId; });
@@ -432,6 +448,8 @@ class Checker {
   }
 
   const ResSvc& s_;
+  const PictureProbe& probe_;
+  std::map<std::string, std::string> probed_;  // file -> its fault
   std::vector<TableNote> out_;
   std::map<Cell, int> cells_;  // cells on the grid -> their row
   std::vector<const CfgMap*> stairs_;
@@ -439,4 +457,4 @@ class Checker {
 
 }  // namespace
 
-std::vector<TableNote> CheckTables(const ResSvc& svc) { return Checker(svc).Run(); }
+std::vector<TableNote> CheckTables(const ResSvc& svc, const PictureProbe& probe) { return Checker(svc, probe).Run(); }

@@ -40,12 +40,8 @@ Engine::Engine(std::unique_ptr<Platform> platform, EngineOptions options)
   serials_.push_back(0);
   screenSize_ = platform_->ScreenSize();
   dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dataDir_, ec)) {
-    std::filesystem::create_directories(dataDir_, ec);
-    if (ec) Log("cannot create data directory " + dataDir_ + ": " + ec.message());
-  }
   g_current = this;
+  PrepareDataDir();
 }
 
 Engine::~Engine() {

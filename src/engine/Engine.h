@@ -348,8 +348,10 @@ class Platform {
 class FileOps {
  public:
   virtual ~FileOps() = default;
+  // Made where missing, each new folder private to the user (0700).
   virtual int MakeDirs(const std::string& dir);
-  // Opens for writing, created or truncated.
+  // Creates a new file for reading and writing, private to the user; an
+  // existing name, a link above all, is never opened (EEXIST).
   virtual int Open(const std::string& path);
   virtual long Write(int fd, const char* data, size_t size);
   virtual int Sync(int fd);
@@ -368,6 +370,12 @@ struct EngineOptions {
   std::string resRoot = "res";  // resource root
   std::string dataDir;          // private data directory; empty: DefaultDataDir()
 };
+
+// Why a folder cannot serve as the private data directory ("" when it can):
+// it is no directory, or another user owns it and could read or replace the
+// saves in it. Checked for the default folder's own parent too, which may lie
+// in the shared temporary directory.
+std::string DataDirFault(const std::string& dir);
 
 class Engine {
  public:
@@ -524,9 +532,18 @@ class Engine {
   // --- Files (private data directory) ------------------------------------
   const std::string& DataDir() const { return dataDir_; }
   bool FileExists(const std::string& path) const;
-  // Replaces the file whole or not at all. On failure, `error` (when given)
-  // says which step failed and why.
-  bool WriteFile(const std::string& path, const std::string& contents, std::string* error = nullptr) const;
+  // Why the data directory was refused at start ("" when it serves); every
+  // write into it then fails with this reason.
+  const std::string& DataDirRefused() const { return dataDirRefused_; }
+  // Reads back a finished file before it replaces the old one: a fault ("" for
+  // none) refuses the write and the old file stays.
+  using WrittenCheck = std::function<std::string(std::string_view written)>;
+  // Replaces the file whole or not at all: written to a temporary file of its
+  // own beside it, synced, read back and checked, and renamed over it, while
+  // an advisory lock on the folder keeps other games' writes out. On failure,
+  // `error` (when given) says which step failed and why.
+  bool WriteFile(const std::string& path, const std::string& contents, std::string* error = nullptr,
+                 const WrittenCheck& check = {}) const;
   // nullptr: the real system calls.
   void SetFileOps(std::shared_ptr<FileOps> ops);
   // Files WriteFile has replaced since start: a reader that checks what was
@@ -558,6 +575,9 @@ class Engine {
   // The backends reach the nodes through it (engine/EngineInternal.h).
   friend struct EngineAccess;
   Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
+  // Makes the data directory where missing, judges it and clears the
+  // temporary files of saves that a killed game left in it.
+  void PrepareDataDir();
   struct Timer;
   struct Tween;
   void DispatchPointer();    // pointer-down half: press, slider, drag start, wheel
@@ -578,6 +598,7 @@ class Engine {
   std::unique_ptr<Platform> platform_;
   EngineOptions options_;
   std::string dataDir_;
+  std::string dataDirRefused_;
   std::shared_ptr<FileOps> fileOps_;
   mutable uint64_t filesWritten_ = 0;
   std::vector<std::unique_ptr<Node>> nodes_;  // slot per index; nullptr when free

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/EngineInternal.h"
@@ -167,16 +169,27 @@ bool Engine::FileExists(const std::string& path) const {
 }
 
 int FileOps::MakeDirs(const std::string& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    errno = ec.value();
+  // Folder by folder, so that each one made is private from the start (not
+  // open to others until a chmod comes).
+  fs::path made;
+  for (const fs::path& part : fs::path(dir)) {
+    made /= part;
+    // The root is there; some systems (the browser's) refuse even to try.
+    if (made == made.root_path()) continue;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return -1;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
     return -1;
   }
   return 0;
 }
 
-int FileOps::Open(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+int FileOps::Open(const std::string& path) {
+  return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
 
 long FileOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
 
@@ -190,43 +203,178 @@ int FileOps::Remove(const std::string& path) { return ::unlink(path.c_str()); }
 
 void Engine::SetFileOps(std::shared_ptr<FileOps> ops) { fileOps_ = std::move(ops); }
 
-// Written beside the target and renamed over it, so a crash mid-save leaves
-// the previous save intact.
-bool Engine::WriteFile(const std::string& path, const std::string& contents, std::string* error) const {
+std::string DataDirFault(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return "cannot use data directory " + dir + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "data directory " + dir + " is not a directory";
+  if (st.st_uid != ::geteuid()) {
+    return "data directory " + dir + " belongs to another user (uid " + std::to_string(st.st_uid) +
+           "), who could read or replace the saves in it";
+  }
+  return {};
+}
+
+namespace {
+
+// Temporary files of a write end in this; nothing else in the data
+// directory does.
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// Holds the advisory lock of a folder while a write replaces a file in it:
+// two games saving into the same slot take turns, each rename then puts one
+// whole save in place. A game that holds it for long (stopped in a debugger)
+// makes the other's save fail rather than hang.
+class DirLock {
+ public:
+  DirLock(const fs::path& dir, bool wait) {
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+      err_ = errno;
+      return;
+    }
+    for (int tries = 0;; ++tries) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK || !wait || tries >= kTries) {
+        err_ = errno;
+        return;
+      }
+      ::usleep(kPauseMicros);
+    }
+  }
+  ~DirLock() {
+    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
+  }
+  DirLock(const DirLock&) = delete;
+  DirLock& operator=(const DirLock&) = delete;
+  bool Locked() const { return locked_; }
+  int Error() const { return err_; }
+  int Fd() const { return fd_; }
+
+ private:
+  static constexpr int kTries = 300;
+  static constexpr useconds_t kPauseMicros = 10000;  // 3 s in all
+  int fd_ = -1;
+  int err_ = 0;
+  bool locked_ = false;
+};
+
+// The folder a data file lives in.
+fs::path DirOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+}  // namespace
+
+void Engine::PrepareDataDir() {
+  static FileOps real;
+  const bool ownDefault = options_.dataDir.empty();
+  if (real.MakeDirs(dataDir_) != 0) {
+    dataDirRefused_ = "cannot create data directory " + dataDir_ + ": " + std::strerror(errno);
+  } else {
+    dataDirRefused_ = DataDirFault(dataDir_);
+    // The default folder may stand in the shared temporary directory: there
+    // its parent must be ours too, or another user could swap ours away.
+    if (dataDirRefused_.empty() && ownDefault) dataDirRefused_ = DataDirFault(fs::path(dataDir_).parent_path());
+  }
+  if (!dataDirRefused_.empty()) {
+    Log(dataDirRefused_);
+    return;
+  }
+  // A game killed while saving leaves its temporary file; under the lock no
+  // other game is writing one now, so every one found is stale.
+  DirLock lock(dataDir_, false);
+  if (!lock.Locked()) return;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dataDir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= kTempSuffix.size() || !name.ends_with(kTempSuffix)) continue;
+    // A link is removed as the link; what it points at stays untouched.
+    if (::unlinkat(lock.Fd(), name.c_str(), 0) == 0) Log("removed the unfinished save " + it->path().string());
+  }
+}
+
+bool Engine::WriteFile(const std::string& path, const std::string& contents, std::string* error,
+                       const WrittenCheck& check) const {
   static FileOps real;
   FileOps& ops = fileOps_ ? *fileOps_ : real;
   const fs::path target = InDataDir(dataDir_, path);
-  if (target.has_parent_path()) ops.MakeDirs(target.parent_path().string());
-  fs::path tmp = target;
-  tmp += ".tmp";
   std::string why;
+  const auto done = [&](bool ok) {
+    if (!ok && error != nullptr) *error = why;
+    return ok;
+  };
+  if (!dataDirRefused_.empty()) {
+    why = dataDirRefused_;
+    return done(false);
+  }
+  const fs::path dir = DirOf(target);
+  if (target.has_parent_path() && ops.MakeDirs(dir.string()) != 0) {
+    why = "cannot create " + dir.string() + ": " + std::strerror(errno);
+    return done(false);
+  }
+  const DirLock lock(dir, true);
+  if (!lock.Locked()) {
+    why = "cannot lock " + dir.string() + ": " +
+          (lock.Error() == EWOULDBLOCK ? "another game has been writing there for seconds" : std::strerror(lock.Error()));
+    return done(false);
+  }
+  // A name of its own for every write, made new: another game's temporary
+  // file, or a link planted where one would go, is never written through.
+  fs::path tmp;
+  int fd = -1;
+  int openErr = 0;
+  static uint64_t serial = 0;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    tmp = target;
+    tmp += "." + std::to_string(::getpid()) + "-" + std::to_string(++serial) + std::string(kTempSuffix);
+    fd = ops.Open(tmp.string());
+    openErr = errno;
+    if (fd < 0 && openErr != EEXIST) break;
+  }
   const auto fail = [&](const char* step, int err) {
     if (why.empty()) why = std::string(step) + " " + tmp.string() + ": " + std::strerror(err);
   };
+  if (fd < 0) {
+    fail("cannot create", openErr);
+    return done(false);
+  }
   // The data reaches the disk before the rename makes it the file, and every
   // step's result is checked: a failure leaves the old file as it was.
-  const int fd = ops.Open(tmp.string());
-  if (fd < 0) {
-    fail("cannot create", errno);
-    if (error != nullptr) *error = why;
-    return false;
-  }
   bool ok = true;
-  size_t done = 0;
-  while (ok && done < contents.size()) {
-    const long n = ops.Write(fd, contents.data() + done, contents.size() - done);
+  size_t written = 0;
+  while (ok && written < contents.size()) {
+    const long n = ops.Write(fd, contents.data() + written, contents.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // A full disk ends here, with ENOSPC or a write of nothing.
       fail("cannot write", n < 0 ? errno : ENOSPC);
       ok = false;
     } else {
-      done += static_cast<size_t>(n);
+      written += static_cast<size_t>(n);
     }
   }
   if (ok && ops.Sync(fd) != 0) {
     fail("cannot sync", errno);
     ok = false;
+  }
+  if (ok && check) {
+    // What the disk holds now, not what was meant to go there, is what the
+    // slot will give back.
+    std::string back(contents.size() + 1, '\0');
+    size_t got = 0;
+    while (got < back.size()) {
+      const ssize_t n = ::pread(fd, back.data() + got, back.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    back.resize(got);
+    if (const std::string fault = check(back); !fault.empty()) {
+      why = fault;
+      ok = false;
+    }
   }
   if (ops.Close(fd) != 0 && ok) {
     fail("cannot close", errno);
@@ -238,21 +386,12 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
   }
   if (!ok) {
     ops.Remove(tmp.string());
-    if (error != nullptr) *error = why;
-    return false;
+    return done(false);
   }
   ++filesWritten_;
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  if (std::string kept; !platform_->KeepData(&kept)) {
-    if (error != nullptr) *error = kept;
-    return false;
-  }
-  return true;
+  ::fsync(lock.Fd());
+  if (!platform_->KeepData(&why)) return done(false);
+  return done(true);
 }
 
 std::optional<std::string> Engine::ReadFile(const std::string& path) const {

@@ -15,7 +15,7 @@ MapController::~MapController() {
 
 void MapController::Start() {
   Instance = this;
-  heroPosConnection_ = SaveSys::Instance->changed.heroPos.Connect([this](GridPos pos) { startPos = pos; });
+  heroPosConnection_ = SaveSys::Instance->heroPosChanged.Connect([this](GridPos pos) { startPos = pos; });
   newTouchPoint = GridPos{0, 0, 0};
   hasNewTouchPoint = false;
   initMap();

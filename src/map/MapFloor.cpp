@@ -6,18 +6,22 @@
 
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
+#include "map/FloorRules.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "config/Constants.h"
+#include "rules/Ids.h"
+#include "rules/Story.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 #include "story/StorySys.h"
 
 namespace {
 
-constexpr int kHeroId = 35;
-constexpr int kTangJiaoId = 135;
+constexpr int kHeroId = ids::obj::Hero;
+constexpr int kTangJiaoId = ids::obj::TangJiao;
 
 std::string CellName(const char* kind, int x, int y) {
   return std::string(kind) + " : (" + std::to_string(x) + " , " + std::to_string(y) + ")";
@@ -67,8 +71,11 @@ void MapController::initMap() {
   }
   for (const auto& rec : ms->curFloorCfgDic) {
     std::shared_ptr<const CfgMap> chosen = rec;
+    // The hero is made from his marker: a change of its cell (a tower's, or
+    // one a save brings) would leave him registered but nowhere on the floor.
+    const bool heroMarker = rec->upObj && rec->upObj->Id == kHeroId;
     for (const auto& ch : changes) {
-      if (ch->floor == rec->floor && ch->posX == rec->posX && ch->posY == rec->posY) chosen = ch;
+      if (!heroMarker && ch->floor == rec->floor && ch->posX == rec->posX && ch->posY == rec->posY) chosen = ch;
     }
     if (chosen->upObj) addMapObj(chosen);
   }
@@ -213,21 +220,9 @@ void MapController::deleteMapObj(std::shared_ptr<MapObjDate> objDate) {
 
   ms->checkFenceTrigger(floor, posX, posY);
 
-  struct Cleared {
-    int floor;
-    int story;
-    bool byCell;
-    int monstersLeft;
-  };
-  static const Cleared kCleared[] = {
-      {59, 313, false, 0}, {-7, 314, false, 1}, {65, 322, false, 0},
-      {-1, 323, false, 0}, {-4, 315, true, 0},  {0, 328, false, 0},
-  };
-  for (const Cleared& c : kCleared) {
-    if (s->i_curFloor != c.floor) continue;
-    const bool holds = c.byCell ? getMapObjId(-4, 6, 1) == 0 : curFloorMonsterCount() == c.monstersLeft;
-    if (holds && s->getStoryDate(c.story) == 0) StorySys::Instance->showStory(c.story);
-  }
+  // A cleared floor tells its story.
+  const rules::Pages stories = rules::ClearedStoriesNow(s->i_curFloor, CurrentFloor(this), SaveFlags(*s));
+  for (int i = 0; i < stories.count; ++i) StorySys::Instance->showStory(stories.page[i]);
 }
 
 void MapController::deleteAllTangJiao() {

@@ -7,7 +7,10 @@
 #include "map/MapController.h"
 #include "map/MapWnd.h"
 #include "config/Constants.h"
+#include "rules/Leaders.h"
+#include "rules/Story.h"
 #include "rules/StoryFlags.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
@@ -24,23 +27,23 @@ void MapSys::InitSys() {
   stateConnections_.clear();
   SaveSys* s = SaveSys::Instance;
   if (s == nullptr) return;
-  SaveSys::Changes& c = s->changed;
-  const auto relay = [this](eng::Signal<int>& signal, void (MapSys::*to)(int)) {
-    stateConnections_.push_back(signal.Connect([this, to](int num) { (this->*to)(num); }));
+  const auto relay = [this](Counter& counter, void (MapSys::*to)(int)) {
+    stateConnections_.push_back(counter.changed.Connect([this, to](int num) { (this->*to)(num); }));
   };
-  relay(c.hpNum, &MapSys::setHpNum);
-  relay(c.atNum, &MapSys::setAtNum);
-  relay(c.dfNum, &MapSys::setDfNum);
-  relay(c.goldNum, &MapSys::setGoldNum);
-  relay(c.yellowKeyNum, &MapSys::setYellowKeyNum);
-  relay(c.blueKeyNum, &MapSys::setBlueKeyNum);
-  relay(c.redKeyNum, &MapSys::setRedKeyNum);
-  relay(c.fanZhuanNum, &MapSys::setFanZhuanNum);
-  relay(c.jieDuNum, &MapSys::setJieDuNum);
-  relay(c.xinRenNum, &MapSys::setXinRenNum);
-  relay(c.duNum, &MapSys::reflushZhongDuState);
-  stateConnections_.push_back(c.leaderIndex.Connect([this](int) { reflushLeaderIndex(); }));
-  stateConnections_.push_back(c.curFloor.Connect([this](int) { initCurFloorCfgDic(); }));
+  relay(s->i_hp, &MapSys::setHpNum);
+  relay(s->i_at, &MapSys::setAtNum);
+  relay(s->i_df, &MapSys::setDfNum);
+  relay(s->i_gold, &MapSys::setGoldNum);
+  relay(s->i_yellowKeyNum, &MapSys::setYellowKeyNum);
+  relay(s->i_blueKeyNum, &MapSys::setBlueKeyNum);
+  relay(s->i_redKeyNum, &MapSys::setRedKeyNum);
+  relay(s->i_fanZhuanNum, &MapSys::setFanZhuanNum);
+  relay(s->i_jieDuNum, &MapSys::setJieDuNum);
+  relay(s->i_xinRenNum, &MapSys::setXinRenNum);
+  relay(s->i_duNum, &MapSys::reflushZhongDuState);
+  stateConnections_.push_back(s->i_leaderIndex.changed.Connect([this](int) { reflushLeaderIndex(); }));
+  stateConnections_.push_back(s->i_curFloor.changed.Connect([this](int) { initCurFloorCfgDic(); }));
+  stateConnections_.push_back(s->storyChanged.Connect([this](int storyId) { reflushStoryFlag(storyId); }));
 }
 
 void MapSys::EnterMap() {
@@ -87,28 +90,21 @@ std::shared_ptr<const CfgTeleporter> MapSys::findTeleporterId(int fromFloor, int
 
 int MapSys::checkWallTrigger(int floor, int posX, int posY) const {
   MapController* mc = MapController::Instance;
-  for (const auto& row : ResSvc::Instance->CfgWallTriggerDic) {
-    if (row->floor != floor || row->posX != posX || row->posY != posY) continue;
-    if (mc == nullptr) continue;
-    auto obj = mc->getObjDateFormPos(floor, posX, posY);
-    if (obj && obj->cfgMapObj && obj->cfgMapObj->objType == OT_Wall) return row->Id;
-  }
-  return 0;
+  if (mc == nullptr) return 0;
+  const auto first = mc->getObjDateFormPos(floor, posX, posY);
+  const bool wall = first && first->cfgMapObj && first->cfgMapObj->objType == OT_Wall;
+  const CfgWallTrigger* row = rules::WallTriggerAt(ResSvc::Instance->CfgWallTriggerDic, floor, posX, posY, wall);
+  return row != nullptr ? row->Id : 0;
 }
 
 void MapSys::checkFenceTrigger(int floor, int posX, int posY) {
   MapController* mc = MapController::Instance;
   if (mc == nullptr) return;
+  const auto idAt = [mc](int f, int x, int y) { return mc->getMapObjId(f, x, y); };
   for (const auto& row : ResSvc::Instance->cfgFenceTriggerDic) {
     const int t = row->Id;
     if (SaveSys::Instance->getFanceTriggeDate(t) == 1) continue;
-    const bool first = floor == row->tirgger01_Floor && posX == row->tirgger01_PosX && posY == row->tirgger01_PosY;
-    const bool second = floor == row->tirgger02_Floor && posX == row->tirgger02_PosX && posY == row->tirgger02_PosY;
-    if (!first && !second) continue;
-    if (mc->getMapObjId(row->tirgger01_Floor, row->tirgger01_PosX, row->tirgger01_PosY) != row->tirgger01_MapObjId)
-      continue;
-    if (mc->getMapObjId(row->tirgger02_Floor, row->tirgger02_PosX, row->tirgger02_PosY) != row->tirgger02_MapObjId)
-      continue;
+    if (!rules::FenceFires(*row, floor, posX, posY, idAt)) continue;
     StorySys::Instance->checkMapChange(row->mapChangeId);
     SaveSys::Instance->setFanceTriggerDate(t, 1);
   }
@@ -165,32 +161,48 @@ void MapSys::reflushZhongDuState(int duNum) {
 }
 
 void MapSys::reflushLeaderIndex() { mapWnd->reflushLeader(); }
+
+// What the HUD shows of a story flag: a companion's portrait, Tang Seng on
+// the white horse (and the walking speed he brings), the equipment and the
+// items. Other flags show nowhere.
+void MapSys::reflushStoryFlag(int storyId) {
+  if (mapWnd == nullptr) return;
+  switch (storyId) {
+    case StoryFlag::TangSengJoined:
+      reflushLeaderState(0);
+      break;
+    case StoryFlag::WhiteHorse:
+      reflushLeaderState(0);
+      mapWnd->reflushLeader();
+      break;
+    case StoryFlag::WuKongJoined:
+      reflushLeaderState(1);
+      break;
+    case StoryFlag::ZhuBaJieJoined:
+      reflushLeaderState(2);
+      break;
+    case StoryFlag::ShaSengJoined:
+      reflushLeaderState(3);
+      break;
+    default:
+      break;
+  }
+  if (MapWnd::ShowsEquipFlag(storyId)) reflushEquip();
+  if (MapWnd::ShowsPropFlag(storyId)) reflushProp();
+}
 void MapSys::reflushEquip() { mapWnd->reflushEquip(); }
 void MapSys::reflushProp() { mapWnd->reflushProp(); }
 
 void MapSys::reflushLeaderState(int leaderIndex) {
   SaveSys* s = SaveSys::Instance;
   const char* picture = nullptr;
-  switch (leaderIndex) {
-    case 0:
-      picture = s->getStoryDate(StoryFlag::WhiteHorse) == 1       ? "Img/UI/jue_bai"
-                : s->getStoryDate(StoryFlag::TangSengJoined) == 1 ? "Img/UI/jue_tang"
-                                                                  : "Img/UI/jue_tang_hui";
-      break;
-    case 1:
-      picture = s->getStoryDate(StoryFlag::WuKongJoined) == 1 ? "Img/UI/jue_wu" : "Img/UI/jue_wu_hui";
-      break;
-    case 2:
-      picture = s->getStoryDate(StoryFlag::ZhuBaJieJoined) == 1 ? "Img/UI/jue_zhu" : "Img/UI/jue_zhu_hui";
-      break;
-    case 3:
-      picture = s->getStoryDate(StoryFlag::ShaSengJoined) == 1 ? "Img/UI/jue_sha" : "Img/UI/jue_sha_hui";
-      break;
-    default:
-      break;
+  if (const rules::LeaderDef* l = rules::LeaderOf(leaderIndex)) {
+    const bool joined = s->getStoryDate(l->joinedFlag) == 1;
+    const bool rides = leaderIndex == rules::kRider && s->getStoryDate(StoryFlag::WhiteHorse) == 1;
+    picture = rides && l->rideHud != nullptr ? l->rideHud : joined ? l->hud : l->hudGrey;
   }
   if (picture != nullptr) mapWnd->headIcon[leaderIndex].SetPicture(picture);
-  setSpeedNum(s->i_leaderIndex == 0 && s->getStoryDate(StoryFlag::WhiteHorse) == 1 ? 2 : 1);
+  setSpeedNum(rules::Rides(s->i_leaderIndex, SaveFlags(*s)) ? 2 : 1);
 }
 
 void MapSys::resetUpDowm(float upNum, float downNum) { mapWnd->resetUpDowm(upNum, downNum); }

@@ -15,7 +15,8 @@ class TiShiWnd;
 class ImportantTiShiWnd;
 class ConfirmWnd;
 class WindowRoot;
-enum ConfirmId : int;
+// The four yes/no questions of the confirmation window.
+enum ConfirmId : int { Confirm_01 = 0, Confirm_02 = 1, Confirm_03 = 2, Confirm_04 = 3 };
 
 class MapSys {
  public:
@@ -62,6 +63,7 @@ class MapSys {
   void setFloorNum(int num);
   void reflushZhongDuState(int duNum);
   void reflushLeaderIndex();
+  void reflushStoryFlag(int storyId);
   void reflushEquip();
   void reflushProp();
   void reflushLeaderState(int leaderIndex);
@@ -92,6 +94,7 @@ class MapSys {
   std::vector<std::shared_ptr<const CfgMap>> changeDate;
 
  private:
-  // The player state's numbers that the HUD shows, and the floor.
+  // The player state's numbers and story flags that the HUD shows, and the
+  // floor.
   std::vector<eng::Connection> stateConnections_;
 };

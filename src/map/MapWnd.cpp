@@ -12,9 +12,11 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "config/Constants.h"
-#include "app/GameRoot.h"
 #include "rules/SafeInt.h"
+#include "rules/Items.h"
+#include "rules/Leaders.h"
 #include "rules/StoryFlags.h"
+#include "state/SaveNumbers.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
@@ -37,13 +39,8 @@ constexpr float kFigureStep = 200;
 constexpr const char* kLeft = "go_LeftLayer/content/";
 constexpr const char* kRight = "go_RightLayer/content/";
 
-const char* const kFigures[] = {"Img/MapObj/tangsheng_01", "Img/MapObj/wukong01", "Img/MapObj/zhubajie01",
-                                "Img/MapObj/shaseng01"};
 const char* const kEquipPictures[] = {"Img/UI/equip_0", "Img/UI/equip_1", "Img/UI/equip_2",
                                       "Img/UI/equip_3", "Img/UI/equip_4", "Img/UI/equip_5"};
-constexpr int kEquipFlags[] = {318, 316, 317, 319, 320, 321};
-constexpr int kPropFlags[] = {325, 326, 327};
-constexpr int kUnlockFlags[] = {0, StoryFlag::WuKongJoined, StoryFlag::ZhuBaJieJoined, StoryFlag::ShaSengJoined};
 
 // Landscape rows sit at fractions of the panel's height, x from its left
 // edge as designed; placed from the middle, so a panel the floor squeezes
@@ -235,7 +232,7 @@ std::string PointText(eng::Vec2 p) {
 }  // namespace
 
 WindowDesc MapWndDesc() {
-  WindowDesc d = WindowDesc::Of<MapWnd>("MapSys.mapWnd", "MapWnd", &GameRoot::mapSys, &MapSys::mapWnd);
+  WindowDesc d = WindowDesc::Of<MapWnd>("MapSys.mapWnd", "MapWnd", &MapSys::mapWnd);
   d.safeArea = true;
   d.widgets = HudLayout().widgets;
   return d;
@@ -278,10 +275,10 @@ void MapWnd::Bind(WindowBinder& b) {
   for (const char* button : {"btnProp02", "btnProp06"}) propFrame.push_back(b.Widget(right + button));
 
   figures_.clear();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < rules::LeaderCount(); ++i) {
     eng::RectLayout r = ui::Fill();
     r.offsetMin.x = r.offsetMax.x = kFigureStep * static_cast<float>(i);
-    figures_.push_back(ui::Image(go_leaderHeroLayer, "figure" + std::to_string(i), r, kFigures[i]));
+    figures_.push_back(ui::Image(go_leaderHeroLayer, "figure" + std::to_string(i), r, rules::LeaderOf(i)->battle));
   }
 
   // The swipe is the HUD's only drag, and the window hears it too. Drags are
@@ -435,20 +432,32 @@ void MapWnd::reflushLeader() {
   for (size_t i = 0; i < figures_.size(); ++i) figures_[i].SetActive(static_cast<int>(i) == (known ? leader : 0));
   // Tang Seng rides the white horse once he has it, on the map and here.
   if (!figures_.empty()) {
+    const rules::LeaderDef& rider = *rules::LeaderOf(rules::kRider);
     const bool horse = SaveSys::Instance->getStoryDate(StoryFlag::WhiteHorse) == 1;
-    figures_[0].SetPicture(horse ? "Img/MapObj/bailong01" : kFigures[0]);
+    figures_[rules::kRider].SetPicture(horse ? rider.rideBattle : rider.battle);
   }
 }
 
 void MapWnd::reflushEquip() {
-  for (size_t i = 0; i < equipIcon.size() && i < 6; ++i) {
-    if (SaveSys::Instance->getStoryDate(kEquipFlags[i]) == 1) equipIcon[i].SetMaterial({});
+  const auto flags = rules::EquipFlags();
+  for (size_t i = 0; i < equipIcon.size() && i < flags.size(); ++i) {
+    if (SaveSys::Instance->getStoryDate(flags[i]) == 1) equipIcon[i].SetMaterial({});
   }
 }
 
+bool MapWnd::ShowsEquipFlag(int storyId) {
+  const auto flags = rules::EquipFlags();
+  return std::find(flags.begin(), flags.end(), storyId) != flags.end();
+}
+bool MapWnd::ShowsPropFlag(int storyId) {
+  const auto flags = rules::PropFlags();
+  return std::find(flags.begin(), flags.end(), storyId) != flags.end();
+}
+
 void MapWnd::reflushProp() {
-  for (size_t i = 0; i < propIcon.size() && i < 3; ++i) {
-    propIcon[i].SetMaterial(SaveSys::Instance->getStoryDate(kPropFlags[i]) == 1 ? "" : Constants::Shader_ImgGray);
+  const auto flags = rules::PropFlags();
+  for (size_t i = 0; i < propIcon.size() && i < flags.size(); ++i) {
+    propIcon[i].SetMaterial(SaveSys::Instance->getStoryDate(flags[i]) == 1 ? "" : Constants::Shader_ImgGray);
   }
 }
 
@@ -494,12 +503,12 @@ void MapWnd::onBtnProp02Clicked() {
 
 void MapWnd::onBtnLeftRightClicked() {
   const SaveSys* s = SaveSys::Instance;
-  flip(int64_t{10} - s->i_heroPosX, s->i_heroPosY);
+  flip(rules::Mirror(s->i_heroPosX), s->i_heroPosY);
 }
 
 void MapWnd::onBtnUpDownClicked() {
   const SaveSys* s = SaveSys::Instance;
-  flip(s->i_heroPosX, int64_t{10} - s->i_heroPosY);
+  flip(s->i_heroPosX, rules::Mirror(s->i_heroPosY));
 }
 
 // Onto the mirrored cell, when nothing is anchored there. The talisman count
@@ -542,14 +551,14 @@ void MapWnd::onBtnProp04Clicked() {
 
 void MapWnd::onBtnProp06Clicked() {
   SaveSys* s = SaveSys::Instance;
-  if (s->i_duNum > 0 && s->i_jieDuNum > 0) {
-    MapSys::Instance->showTiShi("解毒成功");
-    s->setJieDuNum(s->i_jieDuNum - 1);
-    s->setDuNum(0);
-  } else if (s->i_duNum > 0) {
-    MapSys::Instance->showTiShi("解毒剂不足！");
-  } else {
-    MapSys::Instance->showTiShi("当前未中毒");
+  rules::Numbers n = NumbersOf(*s);
+  switch (rules::UseAntidote(n)) {
+    case rules::Cure::Cured:
+      MapSys::Instance->showTiShi("解毒成功");
+      StoreNumbers(*s, n);
+      break;
+    case rules::Cure::NoAntidote: MapSys::Instance->showTiShi("解毒剂不足！"); break;
+    case rules::Cure::NotPoisoned: MapSys::Instance->showTiShi("当前未中毒"); break;
   }
 }
 
@@ -586,41 +595,16 @@ void MapWnd::onBtnRightLeaderClicked() {
 bool MapWnd::isCanLead(int target) {
   SaveSys* s = SaveSys::Instance;
   MapSys* ms = MapSys::Instance;
-  const int cur = s->i_leaderIndex;
   // The current leader's condition first; its refusal may be followed by
   // the locked target's, which then replaces it in the short prompt.
-  bool failed = false;
-  if (cur == 0 && s->i_hp < 1000) {
-    ms->showTiShi("血量不足1000，无法切换领队");
-    failed = true;
-  } else if (cur == 1 && s->i_at < 25) {
-    ms->showTiShi("攻击不足25，无法切换领队");
-    failed = true;
-  } else if (cur == 2 && s->i_df < 20) {
-    ms->showTiShi("防御不足20，无法切换领队");
-    failed = true;
-  }
-  static const char* const kLocked[] = {nullptr, "孙悟空领队尚未解锁，无法切换", "猪八戒领队尚未解锁，无法切换",
-                                        "沙僧领队尚未解锁，无法切换"};
-  if (target >= 1 && target <= 3 && s->getStoryDate(kUnlockFlags[target]) == 0) {
-    ms->showTiShi(kLocked[target]);
-    return false;
-  }
-  if (failed) return false;
-  // The bonus moves with the lead. Taking it away cannot wrap (the condition
-  // above holds); giving it is saturated.
-  switch (cur) {
-    case 0: s->setHpNum(s->i_hp - 1000); break;
-    case 1: s->setAtNum(s->i_at - 25); break;
-    case 2: s->setDfNum(s->i_df - 20); break;
-    default: break;
-  }
-  switch (target) {
-    case 0: s->setHpNum(safe_int::Add(s->i_hp, 1000)); break;
-    case 1: s->setAtNum(safe_int::Add(s->i_at, 25)); break;
-    case 2: s->setDfNum(safe_int::Add(s->i_df, 20)); break;
-    default: break;
-  }
+  const rules::LeadTest t = rules::CanLead(NumbersOf(*s), SaveFlags(*s), target);
+  if (t.refusal != nullptr) ms->showTiShi(t.refusal);
+  if (t.lockedRefusal != nullptr) ms->showTiShi(t.lockedRefusal);
+  if (!t.ok) return false;
+  // The bonus moves with the lead.
+  rules::Numbers n = NumbersOf(*s);
+  rules::MoveLead(n, target);
+  StoreNumbers(*s, n);
   return true;
 }
 

@@ -16,6 +16,9 @@ class MapWnd : public WindowRoot {
   void reflushLeader();
   void reflushEquip();
   void reflushProp();
+  // Whether the equipment or item bar shows that story flag.
+  static bool ShowsEquipFlag(int storyId);
+  static bool ShowsPropFlag(int storyId);
   void resetHeight(float frameHeight);
   void resetUpDowm(float upNum, float downNum);
   // Lays the panels out for the current screen: beside the floor at full

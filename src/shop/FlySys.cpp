@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rules/SafeInt.h"
+#include "rules/Climb.h"
 #include "shop/FlyWnd.h"
 #include "state/SaveSys.h"
 
@@ -15,18 +15,16 @@ FlySys::~FlySys() {
 void FlySys::InitSys() {
   Instance = this;
   mapIdList.clear();
-  for (int f = 1; f <= 70; ++f) mapIdList.push_back(f);
-  for (int f = -10; f <= 0; ++f) mapIdList.push_back(f);
-  mapIdList.push_back(71);
+  mapIdList.assign(rules::kClimb.begin(), rules::kClimb.end());
   jdyConnection_ = SaveSys::Instance != nullptr
-                       ? SaveSys::Instance->changed.JDYNum.Connect([this](int num) { setJDYNum(num); })
+                       ? SaveSys::Instance->i_JDYNum.changed.Connect([this](int num) { setJDYNum(num); })
                        : eng::Connection();
 }
 
 int FlySys::getMaxFloor() const {
   int max = 0;
   // The basement counts above the tower: -10 .. -1 weigh as 71 .. 80.
-  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, f <= 0 ? safe_int::Add(f, 81) : f);
+  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, rules::MaxFloorValue(f));
   return max;
 }
 

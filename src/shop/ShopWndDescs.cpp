@@ -5,11 +5,10 @@
 #include <string>
 
 #include "map/MapSys.h"
-#include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
 #include "shop/FlyWnd.h"
-#include "shop/StorePrices.h"
+#include "rules/Stores.h"
 #include "shop/StoreWnds.h"
 
 namespace {
@@ -149,7 +148,7 @@ void MapStoreWnd::Bind(WindowBinder& b) {
 
 WindowDesc MapStoreWndDesc() {
   WindowDesc d =
-      WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &GameRoot::mapSys, &MapSys::mapStoreWnd);
+      WindowDesc::Of<MapStoreWnd>("MapSys.mapStoreWnd", "MapStoreWnd", &MapSys::mapStoreWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = kMapStoreFit;
@@ -198,7 +197,7 @@ void PropStoreWnd::Bind(WindowBinder& b) {
 
 WindowDesc PropStoreWndDesc() {
   WindowDesc d =
-      WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &GameRoot::mapSys, &MapSys::propStoreWnd);
+      WindowDesc::Of<PropStoreWnd>("MapSys.propStoreWnd", "PropStoreWnd", &MapSys::propStoreWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = kPropStoreFit;
@@ -212,7 +211,7 @@ WindowDesc PropStoreWndDesc() {
     const std::string n = std::to_string(i + 1);
     // The labels are part of the layout; they show the table's prices.
     Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {264, 354}), goods[i],
-                            std::to_string(shop::kPropPrices[static_cast<size_t>(i)]), "onItem0" + n + "Clicked"));
+                            std::to_string(rules::kPropGoods[static_cast<size_t>(i)].price), "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());
   return d;
@@ -241,7 +240,7 @@ void FlyWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc FlyWndDesc() {
-  WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
+  WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &FlySys::flyWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = kFlyFit;

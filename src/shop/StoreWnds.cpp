@@ -5,7 +5,8 @@
 #include "map/MapSys.h"
 #include "rules/SafeInt.h"
 #include "ui/Ui.h"
-#include "shop/StorePrices.h"
+#include "rules/Stores.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 
 namespace {
@@ -33,11 +34,11 @@ void MapStoreWnd::InitWnd() {
   reflushGold();
 }
 
-int MapStoreWnd::getZeroPrice() const { return shop::ZeroPrice(SaveSys::Instance->i_curFloor); }
+int MapStoreWnd::getZeroPrice() const { return rules::ZeroPrice(SaveSys::Instance->i_curFloor); }
 
 int MapStoreWnd::currentPrice() const {
   const SaveSys& s = *SaveSys::Instance;
-  return shop::MapStorePrice(getZeroPrice(), s.getBuyNum(s.i_curFloor), s.i_leaderIndex);
+  return rules::MapStorePrice(getZeroPrice(), s.getBuyNum(s.i_curFloor), s.i_leaderIndex);
 }
 
 void MapStoreWnd::reflushPrice() {
@@ -56,13 +57,10 @@ void MapStoreWnd::onBtnSureClicked() {
     MapSys::Instance->showTiShi(kTooPoor);
     return;
   }
-  s.setGoldNum(safe_int::Sub(s.i_gold, price));
-  switch (m_selectIndex) {
-    case 0: s.setAtNum(safe_int::Add(s.i_at, 3)); break;
-    case 1: s.setDfNum(safe_int::Add(s.i_df, 3)); break;
-    case 2: s.setHpNum(safe_int::Add(s.i_hp, 500)); break;
-    default: break;
-  }
+  if (m_selectIndex < 0 || m_selectIndex >= static_cast<int>(rules::kMapGoods.size())) return;
+  rules::Numbers n = NumbersOf(s);
+  rules::Buy(n, rules::kMapGoods[static_cast<size_t>(m_selectIndex)], price);
+  StoreNumbers(s, n);
   s.setBuyNum(s.i_curFloor, safe_int::Add(s.getBuyNum(s.i_curFloor), 1));
   reflushPrice();
   reflushGold();
@@ -83,22 +81,15 @@ void PropStoreWnd::reflushGold() { ShowGold(text_gold); }
 void PropStoreWnd::setSelectIndex(int selectIndex) { Select(img_selectVec, selectIndex, m_selectIndex); }
 
 void PropStoreWnd::onBtnSureClicked() {
-  if (m_selectIndex < 0 || m_selectIndex >= static_cast<int>(shop::kPropPrices.size())) return;
+  if (m_selectIndex < 0 || m_selectIndex >= static_cast<int>(rules::kPropGoods.size())) return;
   SaveSys& s = *SaveSys::Instance;
-  const int price = shop::kPropPrices[static_cast<size_t>(m_selectIndex)];
-  if (s.i_gold < price) {
+  const rules::Good& good = rules::kPropGoods[static_cast<size_t>(m_selectIndex)];
+  rules::Numbers n = NumbersOf(s);
+  if (!rules::Buy(n, good, good.price)) {
     MapSys::Instance->showTiShi(kTooPoor);
     return;
   }
-  s.setGoldNum(s.i_gold - price);
-  switch (m_selectIndex) {
-    case 0: s.setYellowKeyNum(safe_int::Add(s.i_yellowKeyNum, 1)); break;
-    case 1: s.setJieDuNum(safe_int::Add(s.i_jieDuNum, 1)); break;
-    case 2: s.setBlueKeyNum(safe_int::Add(s.i_blueKeyNum, 1)); break;
-    case 3: s.setFanZhuanNum(safe_int::Add(s.i_fanZhuanNum, 1)); break;
-    case 4: s.setRedKeyNum(safe_int::Add(s.i_redKeyNum, 1)); break;
-    default: break;
-  }
+  StoreNumbers(s, n);
   reflushGold();
   MapSys::Instance->showTiShi(kBought);
 }

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "map/MapSys.h"
-#include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
 #include "sound/InfoWnds.h"
 
@@ -42,7 +41,7 @@ void SetWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc SetWndDesc() {
-  WindowDesc d = WindowDesc::Of<SetWnd>("MapSys.setWnd", "SetWnd", &GameRoot::mapSys, &MapSys::setWnd);
+  WindowDesc d = WindowDesc::Of<SetWnd>("MapSys.setWnd", "SetWnd", &MapSys::setWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = {1160, 1080};
@@ -66,7 +65,7 @@ void OtherWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc OtherWndDesc() {
-  WindowDesc d = WindowDesc::Of<OtherWnd>("MapSys.otherWnd", "OtherWnd", &GameRoot::mapSys, &MapSys::otherWnd);
+  WindowDesc d = WindowDesc::Of<OtherWnd>("MapSys.otherWnd", "OtherWnd", &MapSys::otherWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = {820, 1080};
@@ -92,7 +91,7 @@ void HelpWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc HelpWndDesc() {
-  WindowDesc d = WindowDesc::Of<HelpWnd>("MapSys.helpWnd", "HelpWnd", &GameRoot::mapSys, &MapSys::helpWnd);
+  WindowDesc d = WindowDesc::Of<HelpWnd>("MapSys.helpWnd", "HelpWnd", &MapSys::helpWnd);
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
@@ -150,7 +149,7 @@ void AboutWnd::Bind(WindowBinder& b) {
 }
 
 WindowDesc AboutWndDesc() {
-  WindowDesc d = WindowDesc::Of<AboutWnd>("MapSys.aboutWnd", "AboutWnd", &GameRoot::mapSys, &MapSys::aboutWnd);
+  WindowDesc d = WindowDesc::Of<AboutWnd>("MapSys.aboutWnd", "AboutWnd", &MapSys::aboutWnd);
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";

@@ -2,7 +2,6 @@
 
 #include "map/MapSys.h"
 #include "sound/SoundSys.h"
-#include "story/PromptWnds.h"
 
 // --- SetWnd -----------------------------------------------------------------
 

@@ -30,26 +30,26 @@ const SaveField kFields[] = {
      &D::fanceTriggerDic},
     {"m_buyNumDic",       "buyNumDate",       "buy_floor",      "buy_num",           24, &S::m_buyNumDic,       0, {},
      &D::buyNumDic},
-    {"i_yellowKeyNum", "yellowKeyNum", "", "",  4, &S::i_yellowKeyNum, 0,   &S::setYellowKeyNum, &D::yellowKeyNum},
-    {"i_blueKeyNum",   "blueKeyNum",   "", "",  5, &S::i_blueKeyNum,   0,   &S::setBlueKeyNum,   &D::blueKeyNum},
-    {"i_redKeyNum",    "redKeyNum",    "", "",  6, &S::i_redKeyNum,    0,   &S::setRedKeyNum,    &D::redKeyNum},
-    {"i_fanZhuanNum",  "fanZhuanNum",  "", "",  7, &S::i_fanZhuanNum,  0,   &S::setFanZhuanNum,  &D::fanZhuanNum},
-    {"i_jieDuNum",     "jieDuNum",     "", "",  8, &S::i_jieDuNum,     0,   &S::setJieDuNum,     &D::jieDuNum},
-    {"i_hp",           "hp",           "", "",  9, &S::i_hp,           500, &S::setHpNum,        &D::hp},
-    {"i_at",           "at",           "", "", 10, &S::i_at,           15,  &S::setAtNum,        &D::at},
-    {"i_df",           "df",           "", "", 11, &S::i_df,           10,  &S::setDfNum,        &D::df},
-    {"i_gold",         "gold",         "", "", 12, &S::i_gold,         0,   &S::setGoldNum,      &D::gold},
+    {"i_yellowKeyNum", "yellowKeyNum", "", "",  4, &S::i_yellowKeyNum, 0,   {},                  &D::yellowKeyNum},
+    {"i_blueKeyNum",   "blueKeyNum",   "", "",  5, &S::i_blueKeyNum,   0,   {},                  &D::blueKeyNum},
+    {"i_redKeyNum",    "redKeyNum",    "", "",  6, &S::i_redKeyNum,    0,   {},                  &D::redKeyNum},
+    {"i_fanZhuanNum",  "fanZhuanNum",  "", "",  7, &S::i_fanZhuanNum,  0,   {},                  &D::fanZhuanNum},
+    {"i_jieDuNum",     "jieDuNum",     "", "",  8, &S::i_jieDuNum,     0,   {},                  &D::jieDuNum},
+    {"i_hp",           "hp",           "", "",  9, &S::i_hp,           500, {},                  &D::hp},
+    {"i_at",           "at",           "", "", 10, &S::i_at,           15,  {},                  &D::at},
+    {"i_df",           "df",           "", "", 11, &S::i_df,           10,  {},                  &D::df},
+    {"i_gold",         "gold",         "", "", 12, &S::i_gold,         0,   {},                  &D::gold},
     {"i_curFloor",     "curFloor",     "", "",  1, &S::i_curFloor,     1,   &S::setCurFloor,     &D::curFloor},
     {"i_heroPosX",     "heroPosX",     "", "",  2, &S::i_heroPosX,     -1,  &SetHeroPosX,        &D::heroPosX},
     {"i_heroPosY",     "heroPosY",     "", "",  3, &S::i_heroPosY,     -1,  &SetHeroPosY,        &D::heroPosY},
     // The facing is not saved, and the game turns the hero by writing it.
     {"m_heroDir",      "",             "", "",  0, &S::m_heroDir,      Dir_Up, {},               {}},
-    {"i_duNum",        "duNum",        "", "", 13, &S::i_duNum,        0,   &S::setDuNum,        &D::duNum},
-    {"i_leaderIndex",  "leaderIndex",  "", "", 14, &S::i_leaderIndex,  0,   &S::setLeaderIndex,  &D::leaderIndex},
-    {"i_xinRenNum",    "xinRenNum",    "", "", 15, &S::i_xinRenNum,    0,   &S::setXinRenNum,    &D::xinRenNum},
-    {"i_ZYJNum",       "ZYJNum",       "", "", 16, &S::i_ZYJNum,       20,  &S::setZYJNum,       &D::ZYJNum},
-    {"i_JDYNum",       "JDYNum",       "", "", 17, &S::i_JDYNum,       20,  &S::setJDYNum,       &D::JDYNum},
-    {"f_guangGaoTime", "guangGaoTime", "", "", 18, &S::f_guangGaoTime, 0,   &S::setGuangGaoTime, &D::guangGaoTime},
+    {"i_duNum",        "duNum",        "", "", 13, &S::i_duNum,        0,   {},                  &D::duNum},
+    {"i_leaderIndex",  "leaderIndex",  "", "", 14, &S::i_leaderIndex,  0,   {},                  &D::leaderIndex},
+    {"i_xinRenNum",    "xinRenNum",    "", "", 15, &S::i_xinRenNum,    0,   {},                  &D::xinRenNum},
+    {"i_ZYJNum",       "ZYJNum",       "", "", 16, &S::i_ZYJNum,       20,  {},                  &D::ZYJNum},
+    {"i_JDYNum",       "JDYNum",       "", "", 17, &S::i_JDYNum,       20,  {},                  &D::JDYNum},
+    {"f_guangGaoTime", "guangGaoTime", "", "", 18, &S::f_guangGaoTime, 0,   {},                  &D::guangGaoTime},
 };
 // clang-format on
 
@@ -88,6 +88,8 @@ void ResetToNewGame(SaveSys& s) {
         v.clear();  // cleared, never replaced: the containers live as long as the state
       } else if constexpr (std::is_same_v<T, OrderedIntDict>) {
         v.Clear();
+      } else if constexpr (std::is_same_v<T, Counter>) {
+        v.Store(static_cast<int>(f.newGame));
       } else {
         v = static_cast<T>(f.newGame);
       }
@@ -102,7 +104,7 @@ std::string AssignField(SaveSys& s, std::string_view name, std::string_view valu
   std::string fault;
   VisitField(s, *f, [&](auto& field) {
     using T = std::decay_t<decltype(field)>;
-    if constexpr (std::is_same_v<T, int>) {
+    if constexpr (std::is_same_v<T, int> || std::is_same_v<T, Counter>) {
       int v = 0;
       if (!ParseWhole(value, v)) {
         fault = what + " is not a 32-bit integer";
@@ -110,6 +112,8 @@ std::string AssignField(SaveSys& s, std::string_view name, std::string_view valu
         (s.**set)(v);
       } else if (auto fn = std::get_if<void (*)(SaveSys&, int)>(&f->setter)) {
         (*fn)(s, v);
+      } else if constexpr (std::is_same_v<T, Counter>) {
+        field.Set(v);
       } else {
         field = v;
       }
@@ -117,8 +121,6 @@ std::string AssignField(SaveSys& s, std::string_view name, std::string_view valu
       float v = 0;
       if (!ParseWhole(value, v) || !std::isfinite(v)) {
         fault = what + " is not a finite number";
-      } else if (auto set = std::get_if<void (SaveSys::*)(float)>(&f->setter)) {
-        (s.**set)(v);
       } else {
         field = v;
       }

@@ -15,14 +15,15 @@
 
 struct SaveDate;
 
-using SaveMember = std::variant<int SaveSys::*, float SaveSys::*, HeroDir SaveSys::*, std::vector<int> SaveSys::*,
+using SaveMember = std::variant<Counter SaveSys::*, int SaveSys::*, float SaveSys::*, HeroDir SaveSys::*, std::vector<int> SaveSys::*,
                                 OrderedIntDict SaveSys::*>;
 
-// How a number field is changed by name: its own setter, or a small function
-// for the hero's cell (whose setter takes both coordinates). Fields without
-// one are written directly, as the game itself writes them.
-using SaveSetter = std::variant<std::monostate, void (SaveSys::*)(int), void (SaveSys::*)(float),
-                                void (*)(SaveSys&, int)>;
+// How a number field is changed by name when setting its counter is not all
+// there is to it: the floor's setter also records the floor as reached, and
+// the hero's cell is set by a small function (its setter takes both
+// coordinates). A counter without one is Set, so it announces; other fields
+// are written directly, as the game itself writes them.
+using SaveSetter = std::variant<std::monostate, void (SaveSys::*)(int), void (*)(SaveSys&, int)>;
 
 using SaveDateMember = std::variant<std::monostate, int SaveDate::*, float SaveDate::*, std::vector<int> SaveDate::*,
                                     OrderedIntDict SaveDate::*>;
@@ -64,8 +65,8 @@ void ResetToNewGame(SaveSys& s);
 // text that is not a number of the field's type and range).
 std::string AssignField(SaveSys& s, std::string_view name, std::string_view value);
 
-// Calls fn with the field's member of s (int, float, HeroDir, std::vector<int>
-// or OrderedIntDict).
+// Calls fn with the field's member of s (Counter, int, float, HeroDir,
+// std::vector<int> or OrderedIntDict).
 template <class S, class F>
 void VisitField(S& s, const SaveField& f, F&& fn) {
   std::visit([&](auto member) { fn(s.*member); }, f.member);

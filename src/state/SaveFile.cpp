@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -103,8 +107,10 @@ class Reader {
   std::string Read(SaveDate& out) {
     if (text_.find_first_not_of(" \t\r\n") == std::string_view::npos) return "the file is empty";
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text_.data(), text_.size(), pugi::parse_default,
-                                                          pugi::encoding_utf8);
+    // Comments and instructions are kept as nodes so that one splitting a
+    // value is seen, rather than the value read up to it.
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        text_.data(), text_.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi, pugi::encoding_utf8);
     if (!parsed) return Where(parsed.offset) + "not XML: " + parsed.description();
     if (!doc.document_element()) return "not XML: no root element";
 
@@ -209,6 +215,22 @@ class Reader {
     return fault;
   }
 
+  // A value is one piece of text: "3<!-- -->256" is neither 3 nor 3256.
+  std::string Split(pugi::xml_node n) const {
+    int pieces = 0;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+      const pugi::xml_node_type t = c.type();
+      if (t == pugi::node_comment || t == pugi::node_pi) {
+        return Where(c) + "<" + n.name() + ">: its value is split by " +
+               (t == pugi::node_comment ? "a comment" : "a processing instruction");
+      }
+      if (t == pugi::node_element) return Where(c) + "<" + n.name() + ">: a value holds no <" + c.name() + ">";
+      ++pieces;
+    }
+    if (pieces > 1) return Where(n) + "<" + n.name() + ">: its value is in pieces";
+    return {};
+  }
+
   static std::string_view Trimmed(pugi::xml_node n) {
     std::string_view t = n.text().get();
     const size_t b = t.find_first_not_of(" \t\r\n");
@@ -217,6 +239,7 @@ class Reader {
   }
 
   std::string Int(pugi::xml_node n, int& out) {
+    if (std::string fault = Split(n); !fault.empty()) return fault;
     const std::string_view t = Trimmed(n);
     auto [end, ec] = num::from_chars(t.data(), t.data() + t.size(), out);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
@@ -226,6 +249,7 @@ class Reader {
   }
 
   std::string Float(pugi::xml_node n, float& out) {
+    if (std::string fault = Split(n); !fault.empty()) return fault;
     const std::string_view t = Trimmed(n);
     auto [end, ec] = num::from_chars(t.data(), t.data() + t.size(), out);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(out)) {
@@ -303,9 +327,60 @@ std::string WriteSaveText(const SaveDate& d) {
   return w.Take();
 }
 
-std::string ParseSaveText(std::string_view text, SaveDate& out) {
+namespace {
+
+// The longest text one entry of a list can take, its numbers at their widest.
+size_t LongestEntryBytes() {
+  static const size_t longest = [] {
+    constexpr int w = std::numeric_limits<int>::min();
+    SaveDate none;
+    const size_t base = WriteSaveText(none).size();
+    std::vector<SaveDate> one(6);
+    one[0].ChangeList.push_back({w, w, w, w, w, w});
+    one[1].arriveFloorList.push_back(w);
+    one[2].storyDic.Set(w, w);
+    one[3].selectDic.Set(w, w);
+    one[4].fanceTriggerDic.Set(w, w);
+    one[5].buyNumDic.Set(w, w);
+    size_t most = 0;
+    for (const SaveDate& d : one) most = std::max(most, WriteSaveText(d).size() - base);
+    return most;
+  }();
+  return longest;
+}
+
+// Flags the rules set by id beside the story pages' own (equipment, items),
+// with room to spare.
+constexpr uint64_t kFlagsBesidePages = 256;
+
+}  // namespace
+
+size_t SaveByteLimit(const ResSvc& res) {
+  // A change stands for a cell of the map or of a map change (one per cell,
+  // see CompactChanges), a reached floor and a floor's purchases for a floor
+  // of the map, a story flag for a page, a choice for a select row, a fired
+  // fence for a fence row.
+  const uint64_t entries = 3 * uint64_t{res.mapCfgDic.size()} + res.mapChangeCfgDic.size() +
+                           res.storyCfgDic.size() + kFlagsBesidePages + res.selectCfgDic.size() +
+                           res.cfgFenceTriggerDic.size();
+  const uint64_t bytes = kMaxSaveBytes + entries * LongestEntryBytes();
+  return static_cast<size_t>(std::min<uint64_t>(bytes, SIZE_MAX / 2));
+}
+
+void CompactChanges(std::vector<MapObjChangeDate>& changes) {
+  std::set<std::tuple<int, int, int>> seen;
+  std::vector<MapObjChangeDate> kept;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    if (seen.insert({it->floor, it->posX, it->posY}).second) kept.push_back(*it);
+  }
+  changes.assign(kept.rbegin(), kept.rend());
+}
+
+std::string ParseSaveText(std::string_view text, SaveDate& out, size_t maxBytes) {
   out = SaveDate{};
-  if (text.size() > kMaxSaveBytes) return "the file is larger than 1 MiB";
+  if (text.size() > maxBytes) {
+    return "the file is larger than " + std::to_string(maxBytes) + " bytes, more than any save of this tower";
+  }
   return Reader(text).Read(out);
 }
 

@@ -51,8 +51,8 @@ struct SaveDate {
   OrderedIntDict buyNumDic;
 };
 
-// A file larger than this is not a save (the largest tower's late game
-// writes well under a tenth of it) and is not read further.
+// Every tower's saves may take this much; a larger tower's saves may take
+// more (SaveByteLimit).
 inline constexpr size_t kMaxSaveBytes = size_t{1} << 20;
 // Deeper than any save the game writes (three levels) by a wide margin.
 inline constexpr int kMaxSaveDepth = 16;
@@ -60,12 +60,22 @@ inline constexpr int kMaxSaveDepth = 16;
 // "byXML2.txt": the slot's file in the private data directory.
 std::string SaveSlotFile(int saveIndex);
 
+// Keeps only the last change of each cell, where they were: a floor is built
+// from the last change of each of its cells, so the others change nothing,
+// and a game that changes one cell again and again saves no more for it.
+void CompactChanges(std::vector<MapObjChangeDate>& changes);
+
 // The document of a snapshot, byte for byte as the game writes it.
 std::string WriteSaveText(const SaveDate& date);
 
+// The largest save this tower's game can write: a file larger than this is
+// not a save of it and is not read further. Every entry of a save's lists
+// stands for a row of the tower's tables, so the bound grows with the tower.
+size_t SaveByteLimit(const ResSvc& res);
+
 // Reads a whole document into `out`. Returns the fault in one line ("" when
 // the text is a save); `out` is only meaningful then.
-std::string ParseSaveText(std::string_view text, SaveDate& out);
+std::string ParseSaveText(std::string_view text, SaveDate& out, size_t maxBytes = kMaxSaveBytes);
 
 // The values a well-formed file may still hold that this tower cannot take:
 // a hero cell off the grid, a floor the map table has no rows for, a leader

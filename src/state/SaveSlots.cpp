@@ -18,6 +18,10 @@ namespace {
 template <class C, class T>
 T MemberTypeOf(T C::*);
 
+// A counter is copied by value, quietly: the snapshot has plain numbers.
+void CopyValue(const Counter& from, int& to) { to = from.Get(); }
+void CopyValue(int from, Counter& to) { to.Store(from); }
+
 template <class T>
 void CopyValue(const T& from, T& to) {
   if constexpr (std::is_same_v<T, OrderedIntDict>) {
@@ -42,7 +46,9 @@ void ForEachSavedField(Fn&& fn) {
           using DM = decltype(dateMember);
           if constexpr (!std::is_same_v<DM, std::monostate>) {
             using T = decltype(MemberTypeOf(dateMember));
-            if constexpr (std::is_same_v<decltype(stateMember), T SaveSys::*>) {
+            using SM = decltype(stateMember);
+            if constexpr (std::is_same_v<SM, T SaveSys::*> ||
+                          (std::is_same_v<SM, Counter SaveSys::*> && std::is_same_v<T, int>)) {
               fn(stateMember, dateMember);
             } else {
               assert(!"a saved field and its snapshot member differ in type");
@@ -68,12 +74,13 @@ SlotRead ReadSlot(int saveIndex) {
   eng::Engine& e = eng::E();
   if (!e.FileExists(file)) return r;
   r.kind = SaveBaseInfo::Kind::Damaged;
-  const std::optional<std::string> text = e.ReadFile(file, kMaxSaveBytes);
+  const size_t limit = ResSvc::Instance != nullptr ? SaveByteLimit(*ResSvc::Instance) : kMaxSaveBytes;
+  const std::optional<std::string> text = e.ReadFile(file, limit);
   if (!text) {
     r.fault = "the file cannot be read";
     return r;
   }
-  r.fault = ParseSaveText(*text, r.date);
+  r.fault = ParseSaveText(*text, r.date, limit);
   if (r.fault.empty() && ResSvc::Instance != nullptr) r.fault = CheckSaveDate(r.date, *ResSvc::Instance);
   if (r.fault.empty()) r.kind = SaveBaseInfo::Kind::Saved;
   return r;
@@ -90,6 +97,7 @@ SaveDate SaveSys::CreateSaveDate() const {
       d.ChangeList.push_back(
           {c->Id, c->floor, c->posX, c->posY, c->upObj ? c->upObj->Id : 0, c->landObj ? c->landObj->Id : 0});
     }
+    CompactChanges(d.ChangeList);
   }
   return d;
 }
@@ -98,8 +106,17 @@ bool SaveSys::SaveByXml(int saveIndex) {
   const std::string file = SaveSlotFile(saveIndex);
   std::string why;
   // The engine writes beside the slot, syncs and renames: the slot holds the
-  // old save or the new one, whole, whatever happens meanwhile.
-  const bool ok = eng::E().WriteFile(file, WriteSaveText(CreateSaveDate()), &why);
+  // old save or the new one, whole, whatever happens meanwhile. Before the
+  // rename the file is read back as a load would read it: a save the game
+  // would call damaged never takes the place of a good one.
+  const auto loadsBack = [](std::string_view written) {
+    SaveDate back;
+    const ResSvc* res = ResSvc::Instance;
+    std::string fault = ParseSaveText(written, back, res != nullptr ? SaveByteLimit(*res) : kMaxSaveBytes);
+    if (fault.empty() && res != nullptr) fault = CheckSaveDate(back, *res);
+    return fault.empty() ? fault : "it would not load back: " + fault;
+  };
+  const bool ok = eng::E().WriteFile(file, WriteSaveText(CreateSaveDate()), &why, loadsBack);
   if (ok) {
     MapSys::Instance->showTiShi("保存成功");
   } else {

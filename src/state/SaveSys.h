@@ -1,7 +1,6 @@
-// Every number and flag of the game in progress. Setters store values as they
-// are (no clamping: callers check affordability) and then announce them, so
-// whatever shows a number follows at once; the state knows nothing of who
-// listens.
+// Every number and flag of the game in progress. The numbers are counters
+// that store what they are given and announce it (Counter.h); the story flags
+// announce their ids; the state knows nothing of who listens.
 #pragma once
 
 #include <utility>
@@ -9,6 +8,7 @@
 
 #include "engine/Signal.h"
 #include "rules/Types.h"
+#include "state/Counter.h"
 #include "state/OrderedDict.h"
 
 class SaveWnd;
@@ -25,62 +25,56 @@ class SaveSys {
 
   void InitSys();
 
-  // Announced by the setters after the value is stored, with the new value.
-  // Listeners hear it in the order they connected: the services connect at
-  // start-up, before any scene component, so the HUD is redrawn before the
-  // hero.
-  struct Changes {
-    eng::Signal<int> hpNum, atNum, dfNum, goldNum;
-    eng::Signal<int> yellowKeyNum, blueKeyNum, redKeyNum;
-    eng::Signal<int> fanZhuanNum, jieDuNum, xinRenNum;
-    eng::Signal<int> ZYJNum, JDYNum, duNum;
-    eng::Signal<int> leaderIndex;
-    // After the floor is stored and, unless it is 0, recorded as reached.
-    eng::Signal<int> curFloor;
-    eng::Signal<GridPos> heroPos;
-  };
-  Changes changed;
-
-  // Counters, each relayed to its display.
-  void setHpNum(int num);
+  // The numbers' setters, each the thin caller of its counter (the counters
+  // announce; see Counter.h).
+  void setHpNum(int num) { i_hp.Set(num); }
   int getHpNum() const { return i_hp; }
-  void setAtNum(int num);
+  void setAtNum(int num) { i_at.Set(num); }
   int getAtNum() const { return i_at; }
-  void setDfNum(int num);
+  void setDfNum(int num) { i_df.Set(num); }
   int getDfNum() const { return i_df; }
-  void setGoldNum(int num);
+  void setGoldNum(int num) { i_gold.Set(num); }
   int getGoldNum() const { return i_gold; }
-  void setYellowKeyNum(int num);
+  void setYellowKeyNum(int num) { i_yellowKeyNum.Set(num); }
   int getYellowKeyNum() const { return i_yellowKeyNum; }
-  void setBlueKeyNum(int num);
+  void setBlueKeyNum(int num) { i_blueKeyNum.Set(num); }
   int getBlueKeyNum() const { return i_blueKeyNum; }
-  void setRedKeyNum(int num);
+  void setRedKeyNum(int num) { i_redKeyNum.Set(num); }
   int getRedKeyNum() const { return i_redKeyNum; }
-  void setFanZhuanNum(int num);
+  void setFanZhuanNum(int num) { i_fanZhuanNum.Set(num); }
   int getFanZhuanNum() const { return i_fanZhuanNum; }
-  void setJieDuNum(int num);
+  void setJieDuNum(int num) { i_jieDuNum.Set(num); }
   int getJieDuNum() const { return i_jieDuNum; }
-  void setXinRenNum(int num);
+  void setXinRenNum(int num) { i_xinRenNum.Set(num); }
   int getXinRenNum() const { return i_xinRenNum; }
-  void setZYJNum(int num);
+  void setZYJNum(int num) { i_ZYJNum.Set(num); }
   int getZYJNum() const { return i_ZYJNum; }
-  void setJDYNum(int num);
+  void setJDYNum(int num) { i_JDYNum.Set(num); }
   int getJDYNum() const { return i_JDYNum; }
-  void setDuNum(int duNum);
+  void setDuNum(int duNum) { i_duNum.Set(duNum); }
   int getDuNum() const { return i_duNum; }
   void setGuangGaoTime(float num) { f_guangGaoTime = num; }
   float getGuangGaoTime() const { return f_guangGaoTime; }
 
-  void setLeaderIndex(int num);
+  void setLeaderIndex(int num) { i_leaderIndex.Set(num); }
   int getLeaderIndex() const { return i_leaderIndex; }
+  // Records the floor as reached (unless it is 0) before i_curFloor announces it.
   void setCurFloor(int num);
   int getCurFloor() const { return i_curFloor; }
   bool isArriveFloor(int floorId) const;
   void setHeroPos(std::pair<int, int> pos);
   std::pair<int, int> getHeroPos() const { return {i_heroPosX, i_heroPosY}; }
   GridPos getHeroPosVec3() const;
+  // Heard after both coordinates are stored.
+  eng::Signal<GridPos> heroPosChanged;
 
-  void setStoryDate(int storyId, int storyValue) { m_storyDic.Set(storyId, storyValue); }
+  // A story flag (a page tapped past, a piece of equipment or an item taken)
+  // announces its id once stored, so what shows it follows.
+  void setStoryDate(int storyId, int storyValue) {
+    m_storyDic.Set(storyId, storyValue);
+    storyChanged.Emit(storyId);
+  }
+  eng::Signal<int> storyChanged;
   int getStoryDate(int storyId) const { return m_storyDic.Get(storyId); }
   void setSelectDate(int selectId, int selectValue) { m_selectDic.Set(selectId, selectValue); }
   int getSelectDate(int selectId) const { return m_selectDic.Get(selectId); }
@@ -115,23 +109,23 @@ class SaveSys {
   OrderedIntDict m_selectDic;
   OrderedIntDict m_fanceTriggerDic;
   OrderedIntDict m_buyNumDic;
-  int i_yellowKeyNum = 0;
-  int i_blueKeyNum = 0;
-  int i_redKeyNum = 0;
-  int i_fanZhuanNum = 0;
-  int i_jieDuNum = 0;
-  int i_hp = 500;
-  int i_at = 15;
-  int i_df = 10;
-  int i_gold = 0;
-  int i_curFloor = 1;
+  Counter i_yellowKeyNum{0};
+  Counter i_blueKeyNum{0};
+  Counter i_redKeyNum{0};
+  Counter i_fanZhuanNum{0};
+  Counter i_jieDuNum{0};
+  Counter i_hp{500};
+  Counter i_at{15};
+  Counter i_df{10};
+  Counter i_gold{0};
+  Counter i_curFloor{1};
   int i_heroPosX = -1;
   int i_heroPosY = -1;
   HeroDir m_heroDir = Dir_Up;
-  int i_duNum = 0;
-  int i_leaderIndex = 0;
-  int i_xinRenNum = 0;
-  int i_ZYJNum = 20;
-  int i_JDYNum = 20;
+  Counter i_duNum{0};
+  Counter i_leaderIndex{0};
+  Counter i_xinRenNum{0};
+  Counter i_ZYJNum{20};
+  Counter i_JDYNum{20};
   float f_guangGaoTime = 0;
 };

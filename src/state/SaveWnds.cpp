@@ -4,7 +4,6 @@
 #include <string>
 
 #include "config/Constants.h"
-#include "app/GameRoot.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "sound/SoundSys.h"
@@ -135,7 +134,7 @@ void SaveSys::ReflushReadWnd() {
 // --- SaveWnd ------------------------------------------------------------------
 
 WindowDesc SaveWndDesc() {
-  return SlotWindow(WindowDesc::Of<SaveWnd>("SaveSys.saveWnd", "SaveWnd", &GameRoot::saveSys, &SaveSys::saveWnd),
+  return SlotWindow(WindowDesc::Of<SaveWnd>("SaveSys.saveWnd", "SaveWnd", &SaveSys::saveWnd),
                     "保存进度", "text_save", 3);
 }
 
@@ -167,7 +166,7 @@ void SaveWnd::SaveInto(int slot) {
 // --- ReadWnd ------------------------------------------------------------------
 
 WindowDesc ReadWndDesc() {
-  return SlotWindow(WindowDesc::Of<ReadWnd>("SaveSys.readWnd", "ReadWnd", &GameRoot::saveSys, &SaveSys::readWnd),
+  return SlotWindow(WindowDesc::Of<ReadWnd>("SaveSys.readWnd", "ReadWnd", &SaveSys::readWnd),
                     "读取进度", "text_read", 4);
 }
 

@@ -3,9 +3,7 @@
 #include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
-#include "map/MapWnd.h"
 #include "config/Constants.h"
-#include "app/GameRoot.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "story/StorySys.h"
@@ -44,7 +42,7 @@ std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initialize
 }  // namespace
 
 WindowDesc TiShiWndDesc() {
-  WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd);
+  WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &MapSys::tishiWnd);
   d.fit = {980, 1080};
   d.widgets = {
       // Not a map tap where it shows: the player aimed at the words.
@@ -55,8 +53,7 @@ WindowDesc TiShiWndDesc() {
 }
 
 WindowDesc ImportantTiShiWndDesc() {
-  WindowDesc d = WindowDesc::Of<ImportantTiShiWnd>("MapSys.importantTiShiWnd", "ImportantTiShiWnd", &GameRoot::mapSys,
-                                                   &MapSys::importantTiShiWnd);
+  WindowDesc d = WindowDesc::Of<ImportantTiShiWnd>("MapSys.importantTiShiWnd", "ImportantTiShiWnd", &MapSys::importantTiShiWnd);
   d.blocksMap = true;
   d.modal = true;
   // Its one button only closes it, so either key does.
@@ -68,7 +65,7 @@ WindowDesc ImportantTiShiWndDesc() {
 }
 
 WindowDesc ConfirmWndDesc() {
-  WindowDesc d = WindowDesc::Of<ConfirmWnd>("MapSys.confirmWnd", "ConfirmWnd", &GameRoot::mapSys, &MapSys::confirmWnd);
+  WindowDesc d = WindowDesc::Of<ConfirmWnd>("MapSys.confirmWnd", "ConfirmWnd", &MapSys::confirmWnd);
   d.blocksMap = true;
   d.modal = true;
   d.fit = {1080, 1080};
@@ -82,7 +79,7 @@ WindowDesc ConfirmWndDesc() {
 }
 
 WindowDesc StartWndDesc() {
-  WindowDesc d = WindowDesc::Of<StartWnd>("StorySys.startWnd", "StartWnd", &GameRoot::storySys, &StorySys::startWnd);
+  WindowDesc d = WindowDesc::Of<StartWnd>("StorySys.startWnd", "StartWnd", &StorySys::startWnd);
   d.blocksMap = true;
   d.modal = true;
   // The wide picture; StartWnd swaps in the upright one on a tall screen.
@@ -106,7 +103,7 @@ WindowDesc StartWndDesc() {
 }
 
 WindowDesc EndWndDesc() {
-  WindowDesc d = WindowDesc::Of<EndWnd>("StorySys.endWnd", "EndWnd", &GameRoot::storySys, &StorySys::endWnd);
+  WindowDesc d = WindowDesc::Of<EndWnd>("StorySys.endWnd", "EndWnd", &StorySys::endWnd);
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
@@ -185,7 +182,7 @@ void ConfirmWnd::setConfirmId(ConfirmId confirmId) {
 void ConfirmWnd::onBtnSureClicked() {
   switch (m_confirmId) {
     case Confirm_01:
-      MapSys::Instance->mapWnd->SetWndState(false);
+      MapSys::Instance->showMapWnd(false);
       ResSvc::Instance->LoadScene(Constants::SceneLobby);
       Hide();
       break;
@@ -258,6 +255,6 @@ void EndWnd::setEndIndex(int endIndex) {
 
 void EndWnd::onTapped() {
   Hide();
-  MapSys::Instance->mapWnd->SetWndState(false);
+  MapSys::Instance->showMapWnd(false);
   ResSvc::Instance->LoadScene(Constants::SceneLobby);
 }

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "map/MapSys.h"
 #include "ui/WindowRoot.h"
 
 struct WindowDesc;
-
-enum ConfirmId : int { Confirm_01 = 0, Confirm_02 = 1, Confirm_03 = 2, Confirm_04 = 3 };
 
 // One line that hides itself a second after it was first shown; showing it
 // again while visible replaces the text but not the deadline.

@@ -9,7 +9,8 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "rules/SafeInt.h"
+#include "rules/Story.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StoryWnd.h"
@@ -18,30 +19,12 @@ StorySys* StorySys::Instance = nullptr;
 
 namespace {
 
-constexpr int kGoldType = 4;
-
-// Walks a chain of table rows from `first`, calling `visit` on each row.
-// The tables are expected to end every chain with 0 and to name only rows
-// that exist; a chain that breaks that promise stops where it breaks, with
-// one log line, and the links already run stay applied.
+// A chain that breaks the tables' promise stops where it breaks, with one
+// log line; the links already run stay applied.
 template <class Row, class Next, class Visit>
 void WalkChain(const CfgTable<Row>& table, const char* tableName, int first, Next next, Visit visit) {
-  std::unordered_set<int> seen;
-  for (int id = first;;) {
-    const auto row = table.Get(id);
-    if (!row) {
-      eng::E().Log(std::string(tableName) + ": no row " + std::to_string(id) + ", the chain stops there");
-      return;
-    }
-    if (!seen.insert(id).second) {
-      eng::E().Log(std::string(tableName) + ": the chain comes back to row " + std::to_string(id) +
-                   ", it stops there");
-      return;
-    }
-    if (!visit(*row)) return;
-    id = next(*row);
-    if (id == 0) return;
-  }
+  const rules::ChainEnd end = rules::WalkChain(table, first, next, visit);
+  if (const std::string fault = rules::ChainFault(tableName, end); !fault.empty()) eng::E().Log(fault);
 }
 
 }  // namespace
@@ -68,15 +51,9 @@ void StorySys::showStory(int storyId) { ShowIn(storyWnd, storyId); }
 void StorySys::showStoryRight(int storyId) { ShowIn(storyWndRight, storyId); }
 
 void StorySys::checkStoryTrigger(int floor, int posX, int posY) {
-  const SaveSys* s = SaveSys::Instance;
-  for (const auto& row : ResSvc::Instance->StoryTriggerCfgDic) {
-    if (row->floor != floor || row->posX != posX || row->posY != posY) continue;
-    const bool on = row->switchOn == 0 || s->getStoryDate(row->switchOn) == 1;
-    const bool off = row->switchOff == 0 || s->getStoryDate(row->switchOff) != 1;
-    if (!on || !off) continue;
-    showStory(row->storyId);
-    return;
-  }
+  const CfgStoryTrigger* row =
+      rules::PickStoryTrigger(ResSvc::Instance->StoryTriggerCfgDic, floor, posX, posY, SaveFlags(*SaveSys::Instance));
+  if (row != nullptr) showStory(row->storyId);
 }
 
 void StorySys::checkMapChange(int mapChangeId) {
@@ -107,40 +84,22 @@ void StorySys::checkNumChange(int numChangeId) {
       ResSvc::Instance->numChangeCfgDic, "ResCfgs/numChange", numChangeId,
       [](const CfgNumChange& r) { return r.nextChangeId; },
       [s](const CfgNumChange& row) {
-        const int n = row.changeNum;
-        switch (row.changeType) {
-          case 1: s->setHpNum(safe_int::Add(s->i_hp, n)); break;
-          case 2: s->setAtNum(safe_int::Add(s->i_at, n)); break;
-          case 3: s->setDfNum(safe_int::Add(s->i_df, n)); break;
-          case kGoldType: s->setGoldNum(safe_int::Add(s->i_gold, n)); break;
-          case 5: s->setYellowKeyNum(safe_int::Add(s->i_yellowKeyNum, n)); break;
-          case 6: s->setBlueKeyNum(safe_int::Add(s->i_blueKeyNum, n)); break;
-          case 7: s->setRedKeyNum(safe_int::Add(s->i_redKeyNum, n)); break;
-          case 9: s->setXinRenNum(safe_int::Add(s->i_xinRenNum, n)); break;
-          default: break;  // 8 and unknown types change nothing; the chain goes on
-        }
+        rules::Numbers n = NumbersOf(*s);
+        rules::ApplyNumChange(n, row);
+        StoreNumbers(*s, n);
         return true;
       });
 }
 
 int StorySys::checkOnce(int numChangeId) const {
   const auto row = ResSvc::Instance->GetNumChangeCfg(numChangeId);
-  if (!row || row->changeType != kGoldType) return 0;
-  const int64_t after = static_cast<int64_t>(SaveSys::Instance->i_gold) + row->changeNum;
-  return after < 0 ? -1 : 0;
+  return row && !rules::Affordable(NumbersOf(*SaveSys::Instance), *row) ? -1 : 0;
 }
 
 int StorySys::checkNumChangeEnough(int firstNumChangeId) const {
-  // Silent about broken links: the run that follows reports them.
-  const auto& table = ResSvc::Instance->numChangeCfgDic;
-  std::unordered_set<int> seen;
-  for (int id = firstNumChangeId; id != 0 && seen.insert(id).second;) {
-    const auto row = table.Get(id);
-    if (!row) break;
-    if (const int r = checkOnce(id); r != 0) return r;
-    id = row->nextChangeId;
-  }
-  return 0;
+  return rules::ChainAffordable(ResSvc::Instance->numChangeCfgDic, firstNumChangeId, NumbersOf(*SaveSys::Instance))
+             ? 0
+             : -1;
 }
 
 void StorySys::checkNumChangeEnoughTiShi(int checkNum) {

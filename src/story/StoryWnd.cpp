@@ -7,21 +7,15 @@
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
-#include "app/GameRoot.h"
-#include "rules/SafeInt.h"
-#include "rules/StoryFlags.h"
+#include "rules/Story.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 #include "story/PromptWnds.h"
 #include "story/StorySys.h"
 
 namespace {
-
-constexpr int kAntidoteSelect = 7;
-constexpr int kComputedFollowUpPage = 62;
-// Page 62 goes on to page 63 only once this story has been read.
-constexpr int kFollowUpCondition = 55;
 
 void Log(const std::string& line) { eng::E().Log(line); }
 
@@ -36,18 +30,13 @@ void BattleAt(int floor, int x, int y) {
   BattleSys::Instance->showBattle(d);
 }
 
-const char* const kZhuBaJieJoins =
-    "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！";
-
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
 constexpr float kWidestBox = 1800;
 
 WindowDesc DialogueDesc(bool left) {
-  WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &GameRoot::storySys,
-                                                 &StorySys::storyWnd)
-                      : WindowDesc::Of<StoryWnd>("StorySys.storyWndRight", "StoryWnd", &GameRoot::storySys,
-                                                 &StorySys::storyWndRight);
+  WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &StorySys::storyWnd)
+                      : WindowDesc::Of<StoryWnd>("StorySys.storyWndRight", "StoryWnd", &StorySys::storyWndRight);
   d.blocksMap = true;
   // The whole screen takes the tap that moves the conversation on.
   d.modal = true;
@@ -203,8 +192,7 @@ void StoryWnd::onTapped() {
   if (page->numChangeId != 0) story->checkNumChange(page->numChangeId);
   if (page->mapChangeId != 0) story->checkMapChange(page->mapChangeId);
 
-  int next = page->nextStoryId;
-  if (page->Id == kComputedFollowUpPage) next = s->getStoryDate(kFollowUpCondition) == 1 ? 63 : 0;
+  const int next = rules::NextPage(*page, SaveFlags(*s));
   if (next != 0) {
     const auto nextPage = ResSvc::Instance->GetStoryCfg(next);
     if (!nextPage) {
@@ -230,65 +218,25 @@ void StoryWnd::onTapped() {
 }
 
 void StoryWnd::EndConversation(int lastPageId) {
+  const rules::EndEvent* e = rules::EndEventOf(lastPageId);
+  if (e == nullptr) return;
   SaveSys* s = SaveSys::Instance;
   MapSys* map = MapSys::Instance;
-  switch (lastPageId) {
-    case 3:
-      s->setHpNum(safe_int::Add(s->i_hp, 1000));
-      map->reflushLeaderState(0);
-      map->showImportantTishi("唐僧入队，生命+1000", true);
-      break;
-    case 18:
-    case 19:
-      map->reflushLeaderState(1);
-      map->showImportantTishi(
-          "孙悟空加入队伍，可滑动左上角角色头像切换领队，切换孙悟空领队可获得攻击+25效果，快去试试吧！", true);
-      break;
-    case 49:
-      BattleAt(23, 1, 2);
-      break;
-    case 78:
-      s->setStoryDate(StoryFlag::DemonMirror, 1);
-      map->reflushProp();
-      map->showImportantTishi("获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息", true);
-      break;
-    case 80:
-    case 123:
-      map->reflushLeaderState(2);
-      map->showImportantTishi(kZhuBaJieJoins, true);
-      break;
-    case 110:
-      map->reflushLeaderState(0);
-      map->showTiShi("获得白龙马，唐僧领队时额外获得移动速度提升效果！");
-      break;
-    case 113:
-      s->setAtNum(safe_int::Add(s->i_at, 20));
-      map->showTiShi("获得小白龙的祝福，攻击+20！");
-      break;
-    case 136:
-    case 138:
-      map->reflushLeaderState(3);
-      map->showImportantTishi(
-          "沙僧加入队伍，可滑动左上角角色头像切换领队，切换沙僧领队可获得地图商店八折购买属性效果，快去试试吧！", true);
-      break;
-    case 176:
-      BattleAt(62, 4, 5);
-      break;
-    case 250:
-      StorySys::Instance->showEndWnd(true, 0);
-      break;
-    case 280:
-      StorySys::Instance->showEndWnd(true, 1);
-      break;
-    case 283:
-      map->teleportMap(ResSvc::Instance->GetTeleporterCfg(193));
-      break;
-    case 329:
-      map->showConfirmWnd(Confirm_04, true);
-      break;
-    default:
-      break;
+  rules::Numbers n = NumbersOf(*s);
+  rules::ApplyEndEvent(n, *e);
+  StoreNumbers(*s, n);
+  if (e->setFlag != 0) s->setStoryDate(e->setFlag, 1);
+  if (e->prompt != nullptr) {
+    if (e->important) {
+      map->showImportantTishi(e->prompt, true);
+    } else {
+      map->showTiShi(e->prompt);
+    }
   }
+  if (e->battle.x >= 0) BattleAt(e->battle.floor, e->battle.x, e->battle.y);
+  if (e->ending >= 0) StorySys::Instance->showEndWnd(true, e->ending);
+  if (e->teleporter != 0) map->teleportMap(ResSvc::Instance->GetTeleporterCfg(e->teleporter));
+  if (e->confirm >= 0) map->showConfirmWnd(static_cast<ConfirmId>(e->confirm), true);
 }
 
 void StoryWnd::onBtn01Clicked() { OnChoice(1); }
@@ -301,7 +249,7 @@ void StoryWnd::OnChoice(int answer) {
   SaveSys* s = SaveSys::Instance;
   StorySys* story = StorySys::Instance;
   const int selectId = m_cfgStory->selectId;
-  if (answer == 1 && selectId == kAntidoteSelect) {
+  if (rules::ChoiceNeedsAntidote(selectId, answer)) {
     if (s->i_jieDuNum <= 0) {
       MapSys::Instance->showTiShi("解毒剂数量不足");
       return;

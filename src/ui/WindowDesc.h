@@ -21,12 +21,12 @@
 //      };
 //
 // 2. The description, in the same folder (a function returning a WindowDesc,
-//    declared in the class's header; its .cpp includes app/GameRoot.h,
-//    ui/WindowDesc.h and the service's header). The service field may be
-//    of the class's own type or a WindowRoot*:
+//    declared in the class's header; its .cpp includes ui/WindowDesc.h and
+//    the service's header). The service field may be of the class's own
+//    type or a WindowRoot*:
 //
 //      WindowDesc FlyWndDesc() {
-//        WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &GameRoot::flySys, &FlySys::flyWnd);
+//        WindowDesc d = WindowDesc::Of<FlyWnd>("FlySys.flyWnd", "FlyWnd", &FlySys::flyWnd);
 //        d.blocksMap = true;
 //        d.modal = true;
 //        d.widgets = {
@@ -92,12 +92,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "ui/Ui.h"
 
-class GameRoot;
 class WindowRoot;
 
 using HandlerTable = std::vector<std::pair<std::string, std::function<void()>>>;
@@ -152,6 +155,26 @@ class WindowError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The services that own windows, by type: the composition root hands them to
+// the descriptions, so a description names only its own service's field and
+// never the root that holds every service.
+class WindowOwners {
+ public:
+  template <class Svc>
+  void Add(Svc& service) {
+    services_[std::type_index(typeid(Svc))] = &service;
+  }
+  template <class Svc>
+  Svc& Get(const std::string& owner) const {
+    auto it = services_.find(std::type_index(typeid(Svc)));
+    if (it == services_.end()) throw WindowError("window " + owner + ": its service is not among the owners");
+    return *static_cast<Svc*>(it->second);
+  }
+
+ private:
+  std::unordered_map<std::type_index, void*> services_;
+};
+
 struct WindowDesc {
   std::string owner;      // "MapSys.tishiWnd": the owning service field
   std::string className;  // "TiShiWnd": also the bind names of its handlers
@@ -174,19 +197,19 @@ struct WindowDesc {
 
   // Creates the class and hands the built window to its service's field.
   std::function<std::unique_ptr<WindowRoot>()> create;
-  std::function<void(GameRoot&, WindowRoot&)> attach;
+  std::function<void(const WindowOwners&, WindowRoot&)> attach;
 
-  // A description whose window of class Wnd goes to (root.*service).*field,
-  // e.g. Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &GameRoot::mapSys, &MapSys::tishiWnd).
+  // A description whose window of class Wnd goes to that field of its
+  // service, e.g. Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &MapSys::tishiWnd).
   template <class Wnd, class Svc, class Field>
-  static WindowDesc Of(std::string owner, std::string className, std::unique_ptr<Svc> GameRoot::*service,
-                       Field* Svc::*field) {
+  static WindowDesc Of(std::string owner, std::string className, Field* Svc::*field) {
+    static_assert(std::is_convertible_v<Wnd*, Field*>, "the field cannot hold a window of this class");
     WindowDesc d;
     d.owner = std::move(owner);
     d.className = std::move(className);
     d.create = [] { return std::make_unique<Wnd>(); };
-    d.attach = [service, field](GameRoot& root, WindowRoot& wnd) {
-      (root.*service).get()->*field = static_cast<Wnd*>(&wnd);
+    d.attach = [field, name = d.owner](const WindowOwners& owners, WindowRoot& wnd) {
+      owners.Get<Svc>(name).*field = static_cast<Wnd*>(&wnd);
     };
     return d;
   }

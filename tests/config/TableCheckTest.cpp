@@ -178,6 +178,9 @@ std::vector<Case> Cases() {
        "row 8: floor 3 cannot be reached from floor 1 by stairs or by the story"},
       {"MapChangeOffTheGrid", CfgMapChangeUrl, Doc(Row(1, {{"floor", "1"}, {"posX", "2147483647"}})), 2,
        "row 1: cell (2147483647, 0) is off the 11 x 11 grid"},
+      {"MapChangeOnTheHeroMarker", CfgMapChangeUrl,
+       Doc(Row(1, {{"floor", "1"}, {"posX", "0"}, {"posY", "0"}, {"old_ObjId", "35"}, {"new_ObjId", "3"}})), 2,
+       "row 1: changes floor 1 (0, 0), the cell of the hero's marker, which no change may replace"},
       {"MonsterWithoutObject", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "41"}})), 2,
        "row 1: mapObjId 41 names no map object"},
       {"MonsterDeathStoryMissing", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "40"}, {"dead_story", "12"}})), 2,
@@ -214,6 +217,25 @@ TEST_F(TableCheck, CleanTowerHasNoFault) {
   WriteTower(CleanTower());
   EXPECT_EQ(Check(), std::vector<std::string>());
   EXPECT_EQ(E().AllLog(), std::vector<std::string>());
+}
+
+// Every picture found is handed to the probe once, and what it says is a
+// fault of the object's row.
+TEST_F(TableCheck, PicturesTheProbeRefusesAreReportedOnTheirObjects) {
+  WriteTower(CleanTower());
+  svc.InitSvc();
+  std::map<std::string, int> looks;
+  const auto probe = [&](const std::string& file) {
+    ++looks[std::filesystem::path(file).filename().string()];
+    return file.ends_with("/slime.png") ? std::string("is 24000 x 24000 pixels, more than 4096 x 4096") : "";
+  };
+  std::vector<std::string> faults;
+  for (const TableNote& n : CheckTables(svc, probe)) faults.push_back(n.Text());
+  const std::string slime = (root_ / "res" / "Img" / "MapObj" / "slime.png").string();
+  EXPECT_EQ(faults, std::vector<std::string>{FileOf(PathDefine::CfgMapObjUrl) + ":6: row 40: picture " + slime +
+                                             " is 24000 x 24000 pixels, more than 4096 x 4096"});
+  EXPECT_EQ(looks.size(), 7u);
+  for (const auto& [file, n] : looks) EXPECT_EQ(n, 1) << file;
 }
 
 TEST_P(TableCheck, ReportsTheFaultWithItsLine) {

@@ -14,8 +14,7 @@
 
 namespace {
 
-using solver::Fight;
-using solver::ResolveFight;
+using rules::Fight;
 
 TEST(SolverFight, OutcomesOfTheAutomaticBattle) {
   constexpr int kNone = INT_MIN;
@@ -37,7 +36,12 @@ TEST(SolverFight, OutcomesOfTheAutomaticBattle) {
       {"huge numbers do not overflow", INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, -5, kNone, Fight::Win, 1, INT_MAX},
   };
   for (const Case& c : cases) {
-    const Fight f = ResolveFight(c.hp, c.at, c.df, c.mHp, c.mAt, c.mDf, c.escapeAt);
+    rules::FightStart start;
+    start.monsterHp = c.mHp;
+    start.stalemate = c.at <= c.mDf && c.mAt <= c.df;
+    rules::Flights flights;
+    if (c.escapeAt != kNone) flights.way[flights.count++] = {0, c.escapeAt, false};
+    const Fight f = rules::ResolveFight(c.hp, c.at, c.df, start, c.mAt, c.mDf, flights);
     EXPECT_EQ(f.outcome, c.outcome) << c.what;
     EXPECT_EQ(f.exchanges, c.exchanges) << c.what;
     EXPECT_EQ(f.hpAfter, c.hpAfter) << c.what;

@@ -8,23 +8,15 @@
 #include <climits>
 #include <limits>
 
-#include "battle/MonsterSys.h"
 #include "map/OpenSet.h"
-#include "shop/StorePrices.h"
+#include "rules/Ids.h"
+#include "rules/Items.h"
+#include "rules/Leaders.h"
+#include "rules/Stepping.h"
+#include "rules/Stores.h"
+#include "rules/Story.h"
 
 namespace solver {
-
-int Plus(int a, int64_t b) {
-  const int64_t sum = int64_t{a} + b;
-  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-int ClimbRank(int floor) {
-  if (floor >= 1 && floor <= 70) return floor - 1;
-  if (floor >= -10 && floor <= 0) return 80 + floor;
-  if (floor == 71) return 81;
-  return -1;
-}
 
 // ---------------------------------------------------------------- State
 
@@ -66,7 +58,7 @@ int State::Buys(int floor) const {
 void State::AddBuy(int floor) {
   auto it = FindSorted(buys, floor);
   if (it != buys.end() && it->first == floor) {
-    it->second = Plus(it->second, 1);
+    it->second = safe_int::Add(it->second, 1);
   } else {
     buys.insert(it, {floor, 1});
   }
@@ -90,8 +82,8 @@ int FloorView::MonsterCount() const {
 // ---------------------------------------------------------------- Tower
 
 namespace {
-constexpr int kHero = 35;
-constexpr int kTangJiao = 135;
+constexpr int kHero = ids::obj::Hero;
+constexpr int kTangJiao = ids::obj::TangJiao;
 }  // namespace
 
 Tower::Tower(const ResSvc& r) : res(r) {
@@ -310,110 +302,34 @@ Walk FindRoute(const FloorView& v, int sx, int sy, int tx, int ty) {
 // ---------------------------------------------------------------- Fights
 
 CfgMonster FoughtMonster(const Tower& t, const State& s, const FloorView& v, const CfgMonster& row) {
-  int leaders = 1;
+  std::vector<const CfgMonster*> monsters;
   for (const Placed& o : v.objs) {
-    if (o.type != OT_Monster) continue;
-    const CfgMonster* m = t.MonsterOf(o.id);
-    if (m && m->skillId == 10) ++leaders;
+    if (o.type == OT_Monster) monsters.push_back(t.MonsterOf(o.id));
   }
-  return MonsterAsFought(row, s.floor, s.n.xinRen, leaders);
-}
-
-Fight ResolveFight(int hp, int at, int df, int mHp, int mAt, int mDf, int escapeAt) {
-  constexpr int64_t kNever = std::numeric_limits<int64_t>::max() / 4;
-  const auto ceilDiv = [](int64_t a, int64_t b) { return (a + b - 1) / b; };
-  const int64_t hb = std::max<int64_t>(0, int64_t{at} - mDf);
-  const int64_t mb = std::max<int64_t>(0, int64_t{mAt} - df);
-  Fight f;
-  if (at <= mDf && mAt <= df) {  // neither side can hurt the other: refused at once
-    f.outcome = Fight::Lose;
-    f.hpAfter = hp;
-    return f;
-  }
-  // Exchange k: the hero strikes (the monster dies at kWin), the monster
-  // strikes back (the hero dies at kDie), then the escape test (kEsc).
-  const int64_t kWin = mHp <= 0 ? 1 : hb > 0 ? ceilDiv(mHp, hb) : kNever;
-  const int64_t kDie = hp <= 0 ? 1 : mb > 0 ? ceilDiv(hp, mb) : kNever;
-  int64_t kEsc = kNever;
-  if (escapeAt != std::numeric_limits<int>::min()) {
-    if (int64_t{mHp} <= escapeAt) {
-      kEsc = 1;
-    } else if (hb > 0) {
-      kEsc = ceilDiv(int64_t{mHp} - escapeAt, hb);
-    }
-  }
-  if (kWin <= kDie && kWin <= kEsc) {
-    f.outcome = Fight::Win;
-    f.exchanges = static_cast<int>(std::min<int64_t>(kWin, std::numeric_limits<int>::max()));
-    f.hpAfter = Plus(hp, -(kWin - 1) * mb);
-  } else if (kEsc < kWin && kEsc < kDie) {
-    f.outcome = Fight::Escape;
-    f.exchanges = static_cast<int>(std::min<int64_t>(kEsc, std::numeric_limits<int>::max()));
-    f.hpAfter = hp;
-  } else {
-    f.outcome = Fight::Lose;
-    f.exchanges = static_cast<int>(std::min<int64_t>(kDie, std::numeric_limits<int>::max()));
-    f.hpAfter = Plus(hp, -kDie * mb);
-  }
-  return f;
+  return rules::MonsterAsFought(row, s.floor, s.n.xinRen, rules::LeaderCount(monsters));
 }
 
 // ---------------------------------------------------------------- Game
 
 namespace {
 
-constexpr int kNoEscape = std::numeric_limits<int>::min();
-constexpr int kStoneDoor = 83;
-constexpr int kFreeGoldNpc = 217;
-constexpr int kEndGate = 216;
 constexpr double kReload = 0.25;  // a new map scene reads no tap for its first 0.1 s
-
-struct Pickup {
-  int id;
-  int hp, at, df, gold, yk, bk, rk, fanZhuan, jieDu;
-  int flag;
-  bool important;
-};
-
-constexpr Pickup kPickups[] = {
-    {22, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, false},   {23, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, false},
-    {24, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, false},   {116, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, false},
-    {31, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0, false}, {32, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
-    {171, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, false}, {172, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, false},
-    {33, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, false},   {34, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, false},
-    {163, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, false},  {214, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, false},
-    {161, 0, 40, 0, 0, 0, 0, 0, 0, 0, 317, false}, {164, 0, 20, 0, 0, 0, 0, 0, 0, 0, 318, false},
-    {165, 0, 30, 0, 0, 0, 0, 0, 0, 0, 316, true}, {166, 0, 0, 20, 0, 0, 0, 0, 0, 0, 319, false},
-    {167, 0, 0, 30, 0, 0, 0, 0, 0, 0, 320, true}, {168, 0, 0, 40, 0, 0, 0, 0, 0, 0, 321, true},
-    {84, 0, 0, 0, 0, 0, 0, 0, 0, 0, 326, true},   {170, 0, 0, 0, 0, 0, 0, 0, 0, 0, 325, true},
-    {215, 0, 0, 0, 0, 0, 0, 0, 0, 0, 327, true},
-};
-
-struct Cleared {
-  int floor;
-  int monstersLeft;  // -1: the floor's red door cell (6, 1) is empty instead
-  int story;
-};
-constexpr Cleared kCleared[] = {{59, 0, 313}, {-7, 1, 314}, {65, 0, 322}, {-1, 0, 323}, {-4, -1, 315}, {0, 0, 328}};
 
 }  // namespace
 
-bool IsFreePickup(int objId) {
-  // Asked for every cell next to the hero's part of the floor, many times a
-  // state: a table, built once.
-  static const auto table = [] {
-    std::array<bool, 1024> t{};
-    for (const Pickup& p : kPickups) {
-      if (p.id >= 0 && p.id < 1024) t[p.id] = true;
-    }
-    return t;
-  }();
-  if (objId >= 0 && objId < 1024) return table[objId];
-  for (const Pickup& p : kPickups) {
-    if (p.id == objId) return true;
-  }
-  return false;
+bool IsFreePickup(int objId) { return rules::ItemOf(objId) != nullptr; }
+
+namespace {
+
+// The wall trigger of a wall's cell, asked as the game asks it: the first
+// object anchored there must be the wall.
+const CfgWallTrigger* WallTrigger(const Tower& t, const FloorView& v, int floor, int x, int y) {
+  const auto first = std::find_if(v.objs.begin(), v.objs.end(), [&](const Placed& a) { return a.x == x && a.y == y; });
+  const bool wall = first != v.objs.end() && first->type == OT_Wall;
+  return rules::WallTriggerAt(t.res.CfgWallTriggerDic, floor, x, y, wall);
 }
+
+}  // namespace
 
 Game::Game(const Tower& t, State& s, Script* out, const FloorView* known) : t_(t), s_(s), out_(out) {
   minHp = s.n.hp;
@@ -425,30 +341,20 @@ const FloorView& Game::Cur() {
   return *view_;
 }
 
-double Game::StepTime() const { return s_.n.leader == 0 && s_.Flag(110) ? 0.15 : 0.3; }
+double Game::StepTime() const { return rules::Rides(s_.n.leader, StateFlags(s_)) ? 0.15 : 0.3; }
 
 void Game::Press(const std::string& what) {
   if (out_ != nullptr) out_->Line(what);
 }
 
 void Game::Hurt(int amount) {
-  s_.n.hp = Plus(s_.n.hp, -int64_t{amount});
+  s_.n.hp = safe_int::Add(s_.n.hp, -int64_t{amount});
   minHp = std::min(minHp, s_.n.hp);
 }
 
 void Game::SpecialAttack(int x, int y) {
-  const FloorView& v = Cur();
-  const auto skill = [&](int cx, int cy) { return t_.SkillOf(v.IdAt(cx, cy)); };
-  const bool lr = skill(x - 1, y) == 9 && skill(x + 1, y) == 9;
-  const bool du = !lr && skill(x, y - 1) == 9 && skill(x, y + 1) == 9;
-  if (lr || du) Hurt(s_.Flag(320) ? s_.n.hp / 4 : s_.n.hp / 2);
-  if (s_.Flag(321)) return;
-  const int ranged[4][2] = {{x - 2, y}, {x + 2, y}, {x, y - 2}, {x, y + 2}};
-  for (const auto& c : ranged) {
-    if (skill(c[0], c[1]) == 8) Hurt(10);
-  }
-  if (s_.n.du > 0) Hurt(s_.n.du);
-  if (v.IdAt(x, y) == kTangJiao) Hurt(10);
+  const rules::Hits hits = rules::SpecialAttacks(ViewFloor(t_, Cur()), x, y, s_.n, StateFlags(s_));
+  for (int i = 0; i < hits.count; ++i) Hurt(hits.hit[i].amount);
 }
 
 bool Game::Tap(int tx, int ty) {
@@ -458,21 +364,9 @@ bool Game::Tap(int tx, int ty) {
   bool lift = !v.blocked[CellIndex(tx, ty)];
   for (const Placed& o : v.objs) {
     if (!o.Covers(tx, ty) || o.type == OT_Land) continue;
-    if ((o.id == 25 && s_.n.yk <= 0) || (o.id == 26 && s_.n.bk <= 0) || (o.id == 27 && s_.n.rk <= 0)) continue;
+    if (int* keys = rules::KeyFor(s_.n, o.id); keys != nullptr && *keys <= 0) continue;
     if (o.type == OT_Wall) {
-      bool trigger = false;
-      for (const auto& wt : t_.res.CfgWallTriggerDic) {
-        if (wt->floor != s_.floor || wt->posX != o.x || wt->posY != o.y) continue;
-        // The first object anchored there must be the wall itself.
-        for (const Placed& a : v.objs) {
-          if (a.x == o.x && a.y == o.y) {
-            trigger = a.type == OT_Wall;
-            break;
-          }
-        }
-        if (trigger) break;
-      }
-      lift = lift || trigger;
+      lift = lift || WallTrigger(t_, v, s_.floor, o.x, o.y) != nullptr;
     } else {
       lift = true;
     }
@@ -508,100 +402,83 @@ bool Game::Collide(int x, int y) {
   const Placed* found = Cur().CoverAt(x, y);
   if (found == nullptr) return true;
   const Placed o = *found;
-  if (o.id == kStoneDoor) return false;
-  switch (o.type) {
-    case OT_Wall: {
-      for (const auto& wt : t_.res.CfgWallTriggerDic) {
-        if (wt->floor != s_.floor || wt->posX != o.x || wt->posY != o.y) continue;
-        const FloorView& v = Cur();
-        const Placed* first = nullptr;
-        for (const Placed& a : v.objs) {
-          if (a.x == o.x && a.y == o.y) {
-            first = &a;
-            break;
-          }
-        }
-        if (first != nullptr && first->type == OT_Wall) {
-          MapChangeChain(wt->mapChangeId);
-          return false;
-        }
-      }
-      return true;
-    }
-    case OT_Monster:
-      if (t_.MonsterOf(o.id) != nullptr) {
-        Battle(o);
-        return false;
-      }
+  const CfgWallTrigger* wall = o.type == OT_Wall ? WallTrigger(t_, Cur(), s_.floor, o.x, o.y) : nullptr;
+  CfgMapObj obj;
+  obj.Id = o.id;
+  obj.objType = o.type;
+  switch (rules::CollideWith(obj, t_.MonsterOf(o.id) != nullptr, wall != nullptr)) {
+    case rules::Collision::StoneDoor:
+      return false;
+    case rules::Collision::WallTrigger:
+      MapChangeChain(wall->mapChangeId);
+      return false;
+    case rules::Collision::Battle:
+      Battle(o);
+      return false;
+    case rules::Collision::SweepMonster:
       DeleteObj(o);
       return true;
-    case OT_Npc:
+    case rules::Collision::FreeGold:
       // No advert is ever watched on the plan, so the free gold is always ready.
-      if (o.id == kFreeGoldNpc) {
-        ShowStory(329, false);
-      } else {
-        StoryTrigger(s_.floor, o.x, o.y);
-      }
+      ShowStory(rules::FreeGoldPage(true), false);
       return false;
-    case OT_Shop:
+    case rules::Collision::StoryTrigger:
+      StoryTrigger(s_.floor, o.x, o.y);
+      return false;
+    case rules::Collision::Shop:
       s_.storeOpen = true;
       s_.storeFloor = s_.floor;
       return false;
-    default:
+    case rules::Collision::Pass:
       return true;
   }
+  return true;
 }
 
 void Game::Enter(int x, int y) {
   const Placed* found = Cur().CoverAt(x, y);
   if (found == nullptr) return;
   const Placed o = *found;
-  if (o.type == OT_Monster) {
-    DeleteObj(o);
-    if (const CfgMonster* r = t_.MonsterOf(o.id)) {
-      if (r->dead_mapChange != 0) MapChangeChain(r->dead_mapChange);
-      if (r->dead_story != 0) ShowStory(r->dead_story, false);
-      if (r->dead_gold != 0) s_.n.gold = Plus(s_.n.gold, r->dead_gold);
+  CfgMapObj obj;
+  obj.Id = o.id;
+  obj.objType = o.type;
+  switch (rules::ArrivalAt(obj)) {
+    case rules::Arrival::Defeat: {
+      DeleteObj(o);
+      // Fallen without a fight, as one fought falls.
+      const CfgMonster* r = t_.MonsterOf(o.id);
+      const CfgMonster fought = r != nullptr ? FoughtMonster(t_, s_, Cur(), *r) : CfgMonster{};
+      Defeat(o, r, r != nullptr ? &fought : nullptr);
+      return;
     }
-    return;
+    case rules::Arrival::Nothing:
+    case rules::Arrival::Stays:
+      return;
+    case rules::Arrival::Stairs:
+      Teleport(t_.FindTeleporter(s_.floor, o.x, o.y));
+      return;
+    case rules::Arrival::Door: {
+      if (!rules::OpenDoor(s_.n, o.id)) return;
+      DeleteObj(o);
+      const int story = rules::DoorStory(o.id, s_.floor, o.x, o.y, StateFlags(s_));
+      if (story != 0) ShowStory(story, false);
+      return;
+    }
+    case rules::Arrival::Ending:
+      s_.ending = 2;
+      return;
+    case rules::Arrival::Remove:
+      DeleteObj(o);
+      return;
+    case rules::Arrival::Item:
+      break;
   }
-  if (o.type == OT_Npc) return;
-  if (o.type == OT_Teleporter) {
-    Teleport(t_.FindTeleporter(s_.floor, o.x, o.y));
-    return;
-  }
-  if (o.id == 25 || o.id == 26 || o.id == 27) {
-    int& keys = o.id == 25 ? s_.n.yk : o.id == 26 ? s_.n.bk : s_.n.rk;
-    if (keys < 1) return;
-    keys -= 1;
-    DeleteObj(o);
-    if (o.id == 27 && s_.floor == -4 && o.x == 6 && o.y == 1 && !s_.Flag(324)) ShowStory(324, false);
-    return;
-  }
-  if (o.id == kEndGate) {
-    s_.ending = 2;
-    return;
-  }
-  if (o.id == kTangJiao) return;
-  for (const Pickup& p : kPickups) {
-    if (p.id != o.id) continue;
-    Numbers& n = s_.n;
-    n.hp = Plus(n.hp, p.hp);
-    n.at = Plus(n.at, p.at);
-    n.df = Plus(n.df, p.df);
-    n.gold = Plus(n.gold, p.gold);
-    n.yk = Plus(n.yk, p.yk);
-    n.bk = Plus(n.bk, p.bk);
-    n.rk = Plus(n.rk, p.rk);
-    n.fanZhuan = Plus(n.fanZhuan, p.fanZhuan);
-    n.jieDu = Plus(n.jieDu, p.jieDu);
-    DeleteObj(o);
-    if (p.important) s_.important = true;
-    if (p.flag != 0 && !p.important) s_.tishi = true;
-    if (p.flag != 0) s_.SetFlag(p.flag);
-    return;
-  }
+  const rules::ItemDef& item = *rules::ItemOf(o.id);
+  rules::Take(s_.n, item);
   DeleteObj(o);
+  if (item.importantPrompt != nullptr) s_.important = true;
+  if (item.shortPrompt != nullptr) s_.tishi = true;
+  if (item.flag != 0) s_.SetFlag(item.flag);
 }
 
 void Game::Battle(const Placed& o) {
@@ -611,45 +488,39 @@ void Game::Battle(const Placed& o) {
     return;
   }
   const CfgMonster m = FoughtMonster(t_, s_, Cur(), *row);
-  int start = m.hp;
-  if ((m.Id == 19 && s_.Flag(46)) || (m.Id == 50 && s_.Flag(167))) start = m.hp / 2;
-  int escapeAt = kNoEscape;
-  int escapeStory = 0;
-  const bool cunning = m.skillId == 11 && !s_.Flag(316);
-  if (cunning) {
-    escapeAt = m.hp / 5;
-    escapeStory = 315;
-  } else if (m.Id == 19 && !s_.Flag(46)) {
-    escapeAt = m.hp / 2;
-    escapeStory = 46;
-  } else if (m.Id == 50 && !s_.Flag(167)) {
-    escapeAt = m.hp / 2;
-    escapeStory = 167;
-  }
-  const bool stalemate = s_.n.at <= m.df && m.at <= s_.n.df;
-  const Fight f = ResolveFight(s_.n.hp, s_.n.at, s_.n.df, start, m.at, m.df, escapeAt);
-  if (!stalemate && m.skillId == 1) s_.n.du = Plus(s_.n.du, 2);
+  const StateFlags flags(s_);
+  const rules::FightStart start = rules::StartFight(m, s_.n, flags);
+  const rules::Flights flights = rules::FlightsOf(m, flags);
+  const rules::Fight f = rules::ResolveFight(s_.n.hp, s_.n.at, s_.n.df, start, m.at, m.df, flights);
+  if (start.poisons) s_.n.du = safe_int::Add(s_.n.du, rules::kPoisonPerFight);
   if (out_ != nullptr) out_->Wait(f.exchanges * 0.1 + 0.05);
   switch (f.outcome) {
-    case Fight::Lose:
+    case rules::Fight::Lose:
       s_.broken = true;
       return;
-    case Fight::Escape:
-      ShowStory(escapeStory, false);
-      if (cunning) DeleteObj(o);
+    case rules::Fight::Escape:
+      for (int i = 0; i < flights.count; ++i) {
+        const rules::Flight& way = flights.way[i];
+        if (f.monsterHp > way.below) continue;
+        ShowStory(way.story, false);
+        if (way.leavesFloor) DeleteObj(o);
+      }
       return;
-    case Fight::Win:
+    case rules::Fight::Win:
       break;
   }
   Hurt(s_.n.hp - f.hpAfter);
   DeleteObj(o);
-  if (row->dead_mapChange != 0) MapChangeChain(row->dead_mapChange);
-  if (row->dead_story != 0) ShowStory(row->dead_story, false);
-  if (m.dead_gold != 0) {
-    s_.n.gold = Plus(s_.n.gold, m.dead_gold);
-    s_.tishi = true;
-  }
-  if (s_.floor == 9 && o.x == 6 && o.y == 9) MapChangeChain(167);
+  Defeat(o, row, &m);
+  if (m.dead_gold != 0) s_.tishi = true;
+}
+
+void Game::Defeat(const Placed& o, const CfgMonster* row, const CfgMonster* fought) {
+  const rules::Defeat d = rules::DefeatOf(row, fought, s_.floor, o.x, o.y);
+  if (d.mapChange != 0) MapChangeChain(d.mapChange);
+  if (d.story != 0) ShowStory(d.story, false);
+  if (d.gold != 0) s_.n.gold = safe_int::Add(s_.n.gold, d.gold);
+  if (d.thenMapChange != 0) MapChangeChain(d.thenMapChange);
 }
 
 void Game::DeleteObj(const Placed& o) {
@@ -668,76 +539,44 @@ void Game::DeleteObj(const Placed& o) {
     }
   }
   FenceCheck(s_.floor, o.x, o.y);
-  for (const Cleared& c : kCleared) {
-    if (c.floor != s_.floor || s_.Flag(c.story)) continue;
-    const bool holds = c.monstersLeft < 0 ? Cur().IdAt(6, 1) == 0 : Cur().MonsterCount() == c.monstersLeft;
-    if (holds) ShowStory(c.story, false);
-  }
+  const rules::Pages stories = rules::ClearedStoriesNow(s_.floor, ViewFloor(t_, Cur()), StateFlags(s_));
+  for (int i = 0; i < stories.count; ++i) ShowStory(stories.page[i], false);
 }
 
 void Game::FenceCheck(int floor, int x, int y) {
+  const auto idAt = [&](int fl, int cx, int cy) { return fl == s_.floor ? Cur().IdAt(cx, cy) : 0; };
   for (const auto& f : t_.res.cfgFenceTriggerDic) {
-    if (s_.Fired(f->Id)) continue;
-    const bool one = f->tirgger01_Floor == floor && f->tirgger01_PosX == x && f->tirgger01_PosY == y;
-    const bool two = f->tirgger02_Floor == floor && f->tirgger02_PosX == x && f->tirgger02_PosY == y;
-    if (!one && !two) continue;
-    const auto idAt = [&](int fl, int cx, int cy) { return fl == s_.floor ? Cur().IdAt(cx, cy) : 0; };
-    if (idAt(f->tirgger01_Floor, f->tirgger01_PosX, f->tirgger01_PosY) != f->tirgger01_MapObjId) continue;
-    if (idAt(f->tirgger02_Floor, f->tirgger02_PosX, f->tirgger02_PosY) != f->tirgger02_MapObjId) continue;
+    if (s_.Fired(f->Id) || !rules::FenceFires(*f, floor, x, y, idAt)) continue;
     MapChangeChain(f->mapChangeId);
     s_.Fire(f->Id);
   }
 }
 
 void Game::MapChangeChain(int id) {
-  // Chains are meant to end; a looping one is cut off rather than followed.
-  for (int links = 0; id != 0 && links < 10000; ++links) {
-    auto row = t_.res.GetMapChangeCfg(id);
-    if (!row) {
-      s_.broken = true;
-      return;
-    }
-    const int placed = t_.res.GetMapObjCfg(row->new_ObjId) ? row->new_ObjId : 0;
-    s_.SetChange(Cell{row->floor, row->posX, row->posY}, placed);
-    Invalidate();
-    id = row->nextMapChangId;
-  }
+  const rules::ChainEnd end = rules::WalkChain(
+      t_.res.mapChangeCfgDic, id, [](const CfgMapChange& r) { return r.nextMapChangId; },
+      [&](const CfgMapChange& row) {
+        const int placed = t_.res.GetMapObjCfg(row.new_ObjId) ? row.new_ObjId : 0;
+        s_.SetChange(Cell{row.floor, row.posX, row.posY}, placed);
+        Invalidate();
+        return true;
+      });
+  if (end.kind != rules::ChainEnd::Done) s_.broken = true;
   if (out_ != nullptr) out_->Wait(kReload);
 }
 
 void Game::NumChangeChain(int id) {
-  for (int links = 0; id != 0 && links < 10000; ++links) {
-    auto row = t_.res.GetNumChangeCfg(id);
-    if (!row) {
-      s_.broken = true;
-      return;
-    }
-    Numbers& n = s_.n;
-    const int d = row->changeNum;
-    switch (row->changeType) {
-      case 1: n.hp = Plus(n.hp, d); minHp = std::min(minHp, n.hp); break;
-      case 2: n.at = Plus(n.at, d); break;
-      case 3: n.df = Plus(n.df, d); break;
-      case 4: n.gold = Plus(n.gold, d); break;
-      case 5: n.yk = Plus(n.yk, d); break;
-      case 6: n.bk = Plus(n.bk, d); break;
-      case 7: n.rk = Plus(n.rk, d); break;
-      case 9: n.xinRen = Plus(n.xinRen, d); break;
-      default: break;
-    }
-    id = row->nextChangeId;
-  }
+  const rules::ChainEnd end = rules::WalkChain(
+      t_.res.numChangeCfgDic, id, [](const CfgNumChange& r) { return r.nextChangeId; },
+      [&](const CfgNumChange& row) {
+        rules::ApplyNumChange(s_.n, row);
+        minHp = std::min(minHp, s_.n.hp);
+        return true;
+      });
+  if (end.kind != rules::ChainEnd::Done) s_.broken = true;
 }
 
-bool Game::NumChangeEnough(int id) const {
-  for (int links = 0; id != 0 && links < 10000; ++links) {
-    auto row = t_.res.GetNumChangeCfg(id);
-    if (!row) return true;  // the chain itself reports the fault
-    if (row->changeType == 4 && int64_t{s_.n.gold} + row->changeNum < 0) return false;
-    id = row->nextChangeId;
-  }
-  return true;
-}
+bool Game::NumChangeEnough(int id) const { return rules::ChainAffordable(t_.res.numChangeCfgDic, id, s_.n); }
 
 void Game::ShowStory(int page, bool right) {
   if (!t_.res.GetStoryCfg(page)) {
@@ -748,12 +587,8 @@ void Game::ShowStory(int page, bool right) {
 }
 
 void Game::StoryTrigger(int floor, int x, int y) {
-  for (const auto& tr : t_.res.StoryTriggerCfgDic) {
-    if (tr->floor != floor || tr->posX != x || tr->posY != y) continue;
-    if (tr->switchOn != 0 && !s_.Flag(tr->switchOn)) continue;
-    if (tr->switchOff != 0 && s_.Flag(tr->switchOff)) continue;
+  if (const CfgStoryTrigger* tr = rules::PickStoryTrigger(t_.res.StoryTriggerCfgDic, floor, x, y, StateFlags(s_))) {
     ShowStory(tr->storyId, false);
-    return;
   }
 }
 
@@ -765,44 +600,37 @@ void Game::Teleport(const CfgTeleporter* t) {
   s_.floor = t->targetFloor;
   s_.hx = t->targetPosX;
   s_.hy = t->targetPosY;
-  s_.top = std::max(s_.top, ClimbRank(s_.floor));
+  s_.top = std::max(s_.top, rules::ClimbRank(s_.floor));
   Invalidate();
   if (out_ != nullptr) out_->Wait(kReload);
 }
 
 void Game::EndEvent(int page) {
-  const auto fightAt = [&](int floor, int x, int y) {
+  const rules::EndEvent* e = rules::EndEventOf(page);
+  if (e == nullptr) return;
+  rules::ApplyEndEvent(s_.n, *e);
+  minHp = std::min(minHp, s_.n.hp);
+  if (e->setFlag != 0) s_.SetFlag(e->setFlag);
+  if (e->prompt != nullptr) (e->important ? s_.important : s_.tishi) = true;
+  if (e->battle.x >= 0) {
     // The battle takes the first object anchored there, on the floor shown.
-    if (s_.floor != floor) {
+    if (s_.floor != e->battle.floor) {
       s_.broken = true;
       return;
     }
     const FloorView& v = Cur();
-    for (const Placed& o : v.objs) {
-      if (o.x == x && o.y == y) {
-        const Placed copy = o;
-        Battle(copy);
-        return;
-      }
+    const auto it = std::find_if(v.objs.begin(), v.objs.end(),
+                                 [&](const Placed& o) { return o.x == e->battle.x && o.y == e->battle.y; });
+    if (it == v.objs.end()) {
+      s_.broken = true;
+      return;
     }
-    s_.broken = true;
-  };
-  switch (page) {
-    case 3: s_.n.hp = Plus(s_.n.hp, 1000); s_.important = true; break;
-    case 18: case 19: case 78: case 80: case 123: case 136: case 138:
-      if (page == 78) s_.SetFlag(326);
-      s_.important = true;
-      break;
-    case 49: fightAt(23, 1, 2); break;
-    case 110: s_.tishi = true; break;
-    case 113: s_.n.at = Plus(s_.n.at, 20); s_.tishi = true; break;
-    case 176: fightAt(62, 4, 5); break;
-    case 250: s_.ending = 0; break;
-    case 280: s_.ending = 1; break;
-    case 283: Teleport(t_.res.GetTeleporterCfg(193).get()); break;
-    case 329: s_.confirm = true; break;
-    default: break;
+    const Placed copy = *it;
+    Battle(copy);
   }
+  if (e->ending >= 0) s_.ending = e->ending;
+  if (e->teleporter != 0) Teleport(t_.res.GetTeleporterCfg(e->teleporter).get());
+  if (e->confirm >= 0) s_.confirm = true;
 }
 
 bool Game::SettleOne() {
@@ -830,7 +658,7 @@ bool Game::SettleOne() {
     s_.SetFlag(page->Id);
     if (page->numChangeId != 0) NumChangeChain(page->numChangeId);
     if (page->mapChangeId != 0) MapChangeChain(page->mapChangeId);
-    const int next = page->Id == 62 ? (s_.Flag(55) ? 63 : 0) : page->nextStoryId;
+    const int next = rules::NextPage(*page, StateFlags(s_));
     if (next != 0) {
       auto nextPage = t_.res.GetStoryCfg(next);
       if (!nextPage) {
@@ -878,7 +706,8 @@ bool Game::Choose(int button) {
     return false;
   }
   const bool first = button == 1;
-  if (first && page->selectId == 7 && s_.n.jieDu <= 0) return false;
+  const bool antidote = rules::ChoiceNeedsAntidote(page->selectId, button);
+  if (antidote && s_.n.jieDu <= 0) return false;
   const int chain = first ? sel->select01_numChangeId : sel->select02_numChangeId;
   if (chain != 0 && !NumChangeEnough(chain)) return false;
   const int next = first ? sel->select01_nextStoryId : sel->select02_nextStoryId;
@@ -887,40 +716,36 @@ bool Game::Choose(int button) {
   if (next != 0 && !t_.res.GetStoryCfg(next)) return false;
   Press(std::string(right ? "press StorySys.storyWndRight" : "press StorySys.storyWnd") +
         (first ? ".onBtn01Clicked" : ".onBtn02Clicked"));
-  if (first && page->selectId == 7) s_.n.jieDu -= 1;
+  if (antidote) s_.n.jieDu -= 1;
   if (chain != 0) NumChangeChain(chain);
   (right ? s_.rightPage : s_.leftPage) = next;
   return true;
 }
 
-int Game::StorePrice() const { return shop::MapStorePrice(shop::ZeroPrice(s_.floor), s_.Buys(s_.floor), s_.n.leader); }
+int Game::StorePrice() const {
+  return rules::MapStorePrice(rules::ZeroPrice(s_.floor), s_.Buys(s_.floor), s_.n.leader);
+}
 
 bool Game::PropBuy(int good) {
-  if (good < 0 || good >= static_cast<int>(shop::kPropPrices.size())) return false;
-  const int price = shop::kPropPrices[good];
-  if (s_.n.gold < price) return false;
+  if (good < 0 || good >= static_cast<int>(rules::kPropGoods.size())) return false;
+  const rules::Good& g = rules::kPropGoods[static_cast<size_t>(good)];
+  if (s_.n.gold < g.price) return false;
   Press("press MapWnd.onBtnPropStoreClicked");
   Press("press PropStoreWnd.onItem0" + std::to_string(good + 1) + "Clicked");
   Press("press PropStoreWnd.onBtnSureClicked");
   Press("press PropStoreWnd.onBtnCloseClicked");
-  s_.n.gold -= price;
-  Numbers& n = s_.n;
-  int& got = good == 0 ? n.yk : good == 1 ? n.jieDu : good == 2 ? n.bk : good == 3 ? n.fanZhuan : n.rk;
-  got = Plus(got, 1);
+  rules::Buy(s_.n, g, g.price);
   s_.tishi = true;
   return true;
 }
 
 bool Game::Buy(int good) {
-  if (!s_.storeOpen || good < 0 || good > 2) return false;
+  if (!s_.storeOpen || good < 0 || good >= static_cast<int>(rules::kMapGoods.size())) return false;
   const int price = StorePrice();
   if (s_.n.gold < price) return false;
   Press("press MapStoreWnd.onItem0" + std::to_string(good + 1) + "Clicked");
   Press("press MapStoreWnd.onBtnSureClicked");
-  s_.n.gold -= price;
-  if (good == 0) s_.n.at = Plus(s_.n.at, 3);
-  if (good == 1) s_.n.df = Plus(s_.n.df, 3);
-  if (good == 2) s_.n.hp = Plus(s_.n.hp, 500);
+  rules::Buy(s_.n, rules::kMapGoods[static_cast<size_t>(good)], price);
   s_.AddBuy(s_.floor);
   s_.tishi = true;
   return true;
@@ -935,30 +760,19 @@ void Game::CloseStore() {
 bool Game::SwitchLeader(int target) {
   const int cur = s_.n.leader;
   if (target != cur - 1 && target != cur + 1) return false;
-  if (target < 0 || target > 3) return false;
-  Numbers& n = s_.n;
-  const bool can = cur == 0 ? n.hp >= 1000 : cur == 1 ? n.at >= 25 : cur == 2 ? n.df >= 20 : true;
-  const int unlock[4] = {0, 14, 67, 133};
-  if (target > 0 && !s_.Flag(unlock[target])) return false;
-  if (!can) return false;
+  if (!rules::CanLead(s_.n, StateFlags(s_), target).ok) return false;
   Press(target > cur ? "press MapWnd.onBtnRightLeaderClicked" : "press MapWnd.onBtnLeftLeaderClicked");
-  const auto bonus = [&](int leader, int sign) {
-    if (leader == 0) n.hp = Plus(n.hp, sign * 1000);
-    if (leader == 1) n.at = Plus(n.at, sign * 25);
-    if (leader == 2) n.df = Plus(n.df, sign * 20);
-  };
-  bonus(cur, -1);
-  bonus(target, +1);
-  minHp = std::min(minHp, n.hp);
-  n.leader = target;
+  rules::MoveLead(s_.n, target);
+  minHp = std::min(minHp, s_.n.hp);
+  s_.n.leader = target;
   return true;
 }
 
 bool Game::UseAntidote() {
-  if (s_.n.du <= 0 || s_.n.jieDu <= 0) return false;
+  Numbers n = s_.n;
+  if (rules::UseAntidote(n) != rules::Cure::Cured) return false;
   Press("press MapWnd.onBtnProp06Clicked");
-  s_.n.jieDu -= 1;
-  s_.n.du = 0;
+  s_.n = n;
   s_.tishi = true;
   return true;
 }
@@ -968,8 +782,8 @@ bool Game::Flip(int dir) {
   const FloorView& v = Cur();
   const Placed* under = v.AnchorAt(s_.hx, s_.hy);
   if (under != nullptr && under->type == OT_Teleporter) return false;
-  const int tx = dir == 0 ? kSide - 1 - s_.hx : s_.hx;
-  const int ty = dir == 0 ? s_.hy : kSide - 1 - s_.hy;
+  const int tx = dir == 0 ? static_cast<int>(rules::Mirror(s_.hx)) : s_.hx;
+  const int ty = dir == 0 ? s_.hy : static_cast<int>(rules::Mirror(s_.hy));
   // The game only refuses a cell with an object anchored on it; the plan
   // also keeps out of cells that a wider object covers.
   if ((tx == s_.hx && ty == s_.hy) || v.CoverAt(tx, ty) != nullptr) return false;
@@ -983,7 +797,7 @@ bool Game::Flip(int dir) {
 }
 
 bool Game::UseFan() {
-  if (!s_.Flag(327)) return false;
+  if (!s_.Flag(StoryFlag::BananaFan)) return false;
   const FloorView v = Cur();
   bool any = false;
   for (auto it = v.objs.rbegin(); it != v.objs.rend(); ++it) {

@@ -1,7 +1,8 @@
 // The solver's model of a game in progress: the tower as the tables hold it,
-// the numbers, flags and changed cells of one moment of play, and the rules
-// that move it on, each written against the game's own ids and order so that
-// a plan found here replays the same way through the game.
+// the numbers, flags and changed cells of one moment of play, and the moves
+// that change them. The rules themselves are the game's own (src/rules); the
+// model only keeps the state they act on and the script that replays a plan
+// through the game.
 #pragma once
 
 #include <array>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "config/ResSvc.h"
+#include "rules/Climb.h"
+#include "rules/Monsters.h"
+#include "rules/Numbers.h"
 
 namespace solver {
 
@@ -27,19 +31,9 @@ struct Cell {
   auto operator<=>(const Cell&) const = default;
 };
 
-// The hero's numbers. All sums saturate: tables may hold any int.
-struct Numbers {
-  int hp = 500, at = 15, df = 10, gold = 0;
-  int yk = 0, bk = 0, rk = 0;
-  int du = 0, jieDu = 0, fanZhuan = 0, xinRen = 0, leader = 0;
-  bool operator==(const Numbers&) const = default;
-};
-
-int Plus(int a, int64_t b);
-
-// A floor's place in the climb, as the flight list orders them: 1 to 70,
-// then the basements -10 to 0, then 71.
-int ClimbRank(int floor);
+// The hero's numbers, as the rules read and write them.
+using Numbers = rules::Numbers;
+using rules::ClimbRank;
 
 // One moment of play between two player actions.
 struct State {
@@ -218,6 +212,8 @@ class Game {
   bool Collide(int x, int y);
   void Enter(int x, int y);
   void Battle(const Placed& o);
+  // What a monster's fall brings once its object has left the floor.
+  void Defeat(const Placed& o, const CfgMonster* row, const CfgMonster* fought);
   void DeleteObj(const Placed& o);
   void FenceCheck(int floor, int x, int y);
   void MapChangeChain(int id);
@@ -243,12 +239,25 @@ bool IsFreePickup(int objId);
 // What the game would compute for a monster on the current floor.
 CfgMonster FoughtMonster(const Tower& t, const State& s, const FloorView& v, const CfgMonster& row);
 
-// A fight resolved in one go: the hero strikes first every 0.1 s.
-struct Fight {
-  enum Outcome { Win, Escape, Lose } outcome = Lose;
-  int exchanges = 0;
-  int hpAfter = 0;  // the hero's life written back (escape: unchanged)
+// The state's story flags and a floor view, as the rules ask about them.
+class StateFlags : public rules::Flags {
+ public:
+  explicit StateFlags(const State& s) : s_(s) {}
+  int Story(int id) const override { return s_.Flag(id) ? 1 : 0; }
+
+ private:
+  const State& s_;
 };
-Fight ResolveFight(int hp, int at, int df, int mHp, int mAt, int mDf, int escapeAt);
+class ViewFloor : public rules::Floor {
+ public:
+  ViewFloor(const Tower& t, const FloorView& v) : t_(t), v_(v) {}
+  int IdAt(int x, int y) const override { return v_.IdAt(x, y); }
+  int SkillOf(int objId) const override { return t_.SkillOf(objId); }
+  int MonsterCount() const override { return v_.MonsterCount(); }
+
+ private:
+  const Tower& t_;
+  const FloorView& v_;
+};
 
 }  // namespace solver

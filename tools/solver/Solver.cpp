@@ -1,6 +1,6 @@
 #include "Solver.h"
 
-#include "shop/StorePrices.h"
+#include "rules/Stores.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +224,7 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
         // A door without its key: the key bought on the way, if the gold is there.
         const int good = o.id == 25 && s.n.yk <= 0 ? 0 : o.id == 26 && s.n.bk <= 0 ? 2 : o.id == 27 && s.n.rk <= 0 ? 4 : -1;
         if (good >= 0) {
-          if (s.n.gold < shop::kPropPrices[good]) continue;
+          if (s.n.gold < rules::kPropGoods[static_cast<size_t>(good)].price) continue;
           walk.buy = good;
         }
         moves.push_back(std::move(walk));
@@ -235,7 +235,7 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
   // Flips from the hero's own part of the floor into another part: one move
   // per part reached, from the nearest cell that gets there.
   const int flipBuy = s.n.fanZhuan > 0 ? -1 : 3;
-  if ((flipBuy < 0 || s.n.gold >= shop::kPropPrices[3]) && InGrid(s.hx, s.hy)) {
+  if ((flipBuy < 0 || s.n.gold >= rules::kPropGoods[3].price) && InGrid(s.hx, s.hy)) {
     const FloorView& v = view(s.floor);
     std::array<int, kCells> part;
     part.fill(-1);
@@ -282,7 +282,7 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
     if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
   }
   if (s.n.du > 0 && s.n.jieDu > 0) moves.push_back(Move{Move::Antidote, {}, 0});
-  if (s.n.du > 0 && s.n.jieDu <= 0 && s.n.gold >= shop::kPropPrices[1]) moves.push_back(Move{Move::Antidote, {}, 0, 1});
+  if (s.n.du > 0 && s.n.jieDu <= 0 && s.n.gold >= rules::kPropGoods[1].price) moves.push_back(Move{Move::Antidote, {}, 0, 1});
   if (s.Flag(327)) {
     for (const Placed& o : view(s.floor).objs) {
       if (o.id == 135) {

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +20,10 @@
 #include "engine/sdl/SdlPlatform.h"
 
 namespace eng::sdl {
+
+// The decoded picture, or nullptr with the reason in *fault: its header is
+// read first, and a picture over the size limit is never decoded.
+SDL_Surface* LoadPictureSurface(const std::string& file, std::string* fault);
 
 class SdlPlatform final : public Platform {
  public:
@@ -45,41 +51,61 @@ class SdlPlatform final : public Platform {
   bool KeepData(std::string* why) override;
 
  private:
+  // What is known of a picture path for the whole run; its textures live in
+  // the budgeted cache below and come and go.
   struct Picture {
-    SDL_Texture* tex = nullptr;
-    SDL_Texture* grey = nullptr;
+    uint32_t id = 0;   // keys its textures; never reused, so a stale key matches nothing
     std::string file;  // empty when the path did not resolve
-    int w = 0, h = 0;
-    bool greyTried = false;
+    int w = 0, h = 0;  // 0 until decoded once
+    bool failed = false;  // the file would not decode
+    bool greyFailed = false;
     bool reported = false;
     bool opaque = false;  // no see-through pixel: copied without blending
+    bool uniform = false;  // every pixel the same
+    uint64_t decodedIn = 0, greyDecodedIn = 0;  // drawCount_ + 1 of the last decode
   };
-  // A picture (or the part a cover fit shows) stretched to a size.
-  struct ScaledKey {
-    SDL_Texture* tex;
+  // One texture of a picture: its own pixels (scaled 0 x 0), or the part src
+  // of them stretched to w x h.
+  struct LookKey {
+    uint32_t picture;
     bool grey;
     int sx, sy, sw, sh, w, h;
-    bool operator<(const ScaledKey& o) const {
-      return std::tie(tex, grey, sx, sy, sw, sh, w, h) < std::tie(o.tex, o.grey, o.sx, o.sy, o.sw, o.sh, o.w, o.h);
+    bool operator<(const LookKey& o) const {
+      return std::tie(picture, grey, sx, sy, sw, sh, w, h) <
+             std::tie(o.picture, o.grey, o.sx, o.sy, o.sw, o.sh, o.w, o.h);
     }
   };
-  struct ScaledTex {
-    SDL_Texture* tex = nullptr;
-    uint64_t lastUsed = 0;
+  // Shared, so a texture the cache lets go of while a draw still holds it
+  // lives until that draw is done.
+  using TexturePtr = std::shared_ptr<SDL_Texture>;
+  struct Cached {
+    TexturePtr tex;
+    size_t bytes = 0;
+    uint64_t used = 0;   // drawCount_ when last drawn, measured or copied from
+    uint64_t drawn = 0;  // drawCount_ when last drawn as it is
+  };
+  struct TextKeyView {
+    std::string_view text;
+    int px, wrap, align;
   };
   struct TextKey {
     std::string text;
-    int px;
-    int wrap;
-    int align;
-    bool operator<(const TextKey& o) const {
-      return std::tie(px, wrap, align, text) < std::tie(o.px, o.wrap, o.align, o.text);
+    int px, wrap, align;
+  };
+  // Ordered as TextKeyView, so a lookup needs no copy of the text.
+  struct TextLess {
+    using is_transparent = void;
+    static TextKeyView View(const TextKey& k) { return {k.text, k.px, k.wrap, k.align}; }
+    static TextKeyView View(const TextKeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const TextKeyView x = View(a), y = View(b);
+      return std::tie(x.px, x.wrap, x.align, x.text) < std::tie(y.px, y.wrap, y.align, y.text);
     }
   };
   struct TextTex {
-    SDL_Texture* tex = nullptr;  // white; tinted when drawn
+    Cached c;  // white; tinted when drawn
     int w = 0, h = 0;
-    uint64_t lastUsed = 0;
   };
 
   // --- drawing (SdlRender.cpp) ---
@@ -94,24 +120,41 @@ class SdlPlatform final : public Platform {
   void DrawText(const std::string& text, int px, Color color, TextAlign align, const SDL_FRect& box,
                 bool wrap);
   Picture* GetPicture(const std::string& path, const Engine* e);
-  SDL_Texture* GreyTexture(Picture& pic);
-  // tex's part src stretched to w x h, made on first use; nullptr when it
-  // cannot be made (the caller stretches as it draws).
-  SDL_Texture* ScaledTexture(SDL_Texture* tex, bool grey, const SDL_Rect& src, int w, int h);
+  // Whether the picture can be drawn; its size is known after this.
+  bool Known(Picture& pic);
+  // The picture's own pixels (grey: in its grey look), decoded when not
+  // cached; nullptr when they cannot be had. An entry stays at least until
+  // the frame after the one that asked for it.
+  Cached* PictureLook(Picture& pic, bool grey);
+  // Its part src stretched to w x h, made on first use; an entry without a
+  // texture when it cannot be made (the caller stretches as it draws).
+  Cached* ScaledLook(Picture& pic, bool grey, const SDL_Rect& src, int w, int h);
+  // The same face for every size: one open font instead of one per size.
   TTF_Font* FontFor(int px);
   bool FindFontFile();
-  TextTex* GetText(const std::string& text, int px, int wrapWidth, TextAlign align);
+  TextTex* GetText(std::string_view text, int px, int wrapWidth, TextAlign align);
   void PushClip(const SDL_FRect& r);
   void PopClip();
   void ApplyClip();
-  void EvictOldTexts();
+  // Makes room for `incoming` more bytes, then keeps the caches within the
+  // budget, least recently drawn out first. What the current frame drew is
+  // never let go of, so no picture is decoded twice in a frame.
+  void TrimCaches(size_t incoming);
+  void EndFrameCaches();
   void FreeRenderCaches();
+  static TexturePtr MakeTexture(SDL_Texture* tex);
+
+ public:
+  SdlCacheStats Stats() const;
+
+ private:
 
   // --- audio (SdlPlatform.cpp) ---
   std::optional<std::string> ResolveSound(const std::string& path);
   void ReportSoundOnce(const std::string& path, const std::string& why);
 
   void UpdateSizeFromRenderer();
+  void UpdateBudget();
   Vec2 MouseToPixels(int x, int y) const;
 
   static inline bool alive_ = false;  // one platform at a time
@@ -140,10 +183,22 @@ class SdlPlatform final : public Platform {
   uint64_t drawCount_ = 0;
   std::optional<SDL_Event> heldPress_;  // a press waiting for the next frame
   uint64_t lastEvict_ = 0;
-  std::map<std::string, Picture> pictures_;
-  std::map<TextKey, TextTex> texts_;
-  std::map<ScaledKey, ScaledTex> scaled_;
-  std::map<int, TTF_Font*> fonts_;
+  std::map<std::string, Picture, std::less<>> pictures_;
+  std::map<LookKey, Cached> looks_;
+  std::map<TextKey, TextTex, TextLess> texts_;
+  size_t cachedBytes_ = 0;
+  size_t budget_ = 0;
+  size_t budgetOption_ = 0;
+  uint32_t lastPictureId_ = 0;
+  struct Evictable {
+    uint64_t used;
+    std::map<LookKey, Cached>::iterator look;
+    std::map<TextKey, TextTex, TextLess>::iterator text;
+  };
+  std::vector<Evictable> evictable_;  // kept to spare an allocation per trim
+  SdlCacheStats stats_;
+  TTF_Font* font_ = nullptr;
+  int fontPx_ = 0;
   std::string fontFile_;
   bool fontSearched_ = false;
   std::vector<SDL_Rect> clipStack_;

@@ -11,6 +11,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/sdl/SdlBackend.h"
 
@@ -74,6 +77,14 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   owner_ = true;
   offscreen_ = options.offscreen;
   drawEveryFrame_ = options.drawEveryFrame;
+  budgetOption_ = options.pictureBudget;
+#if defined(__GLIBC__)
+  // Decoded pictures come and go as the caches let them: their buffers are
+  // mapped and unmapped on their own, so what is let go of leaves the
+  // process. Left to itself, glibc raises this threshold past the size of a
+  // freed picture and keeps later ones on a heap it never gives back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   int w = std::max(1, static_cast<int>(std::lround(options.screenSize.x)));
   int h = std::max(1, static_cast<int>(std::lround(options.screenSize.y)));
 
@@ -108,6 +119,7 @@ bool SdlPlatform::Init(const SdlOptions& options) {
       return false;
     }
     size_ = {static_cast<float>(w), static_cast<float>(h)};
+    UpdateBudget();
   } else {
 #ifndef __EMSCRIPTEN__
     // In the browser the size asked is the page's, whatever the screen's.
@@ -189,8 +201,8 @@ void SdlPlatform::OpenAudio() {
 
 SdlPlatform::~SdlPlatform() {
   FreeRenderCaches();
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
+  if (font_) TTF_CloseFont(font_);
+  font_ = nullptr;
   if (audioOpen_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -216,6 +228,14 @@ void SdlPlatform::UpdateSizeFromRenderer() {
   int w = 0, h = 0;
   if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
     size_ = {static_cast<float>(w), static_cast<float>(h)};
+  UpdateBudget();
+}
+
+void SdlPlatform::UpdateBudget() {
+  // Two screenfuls: a full-screen background with a full-screen window over
+  // it, or one of them and everything drawn around it.
+  const double screen = static_cast<double>(size_.x) * static_cast<double>(size_.y) * 4;
+  budget_ = budgetOption_ > 0 ? budgetOption_ : std::max<size_t>(size_t{16} << 20, static_cast<size_t>(2 * screen));
 }
 
 // Mouse and window coordinates may differ from renderer pixels on high-DPI

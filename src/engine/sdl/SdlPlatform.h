@@ -3,8 +3,11 @@
 // dummy video and audio drivers with the software renderer and a virtual
 // clock, so that frames can be saved as PNG deterministically.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include "engine/Engine.h"
 
@@ -17,7 +20,24 @@ struct SdlOptions {
   // Offscreen: draw every frame as the window does, not only for a
   // screenshot (to measure the drawing).
   bool drawEveryFrame = false;
+  // Bytes the decoded pictures and text textures may take together; 0: a
+  // budget for the screen's size (two screenfuls, at least 16 MiB).
+  size_t pictureBudget = 0;
 };
+
+// What the picture and text caches hold and have done, for the tests.
+struct SdlCacheStats {
+  size_t bytes = 0;   // held now
+  size_t budget = 0;
+  size_t textures = 0;  // held now
+  uint64_t decodes = 0;  // picture files decoded so far
+  // A picture decoded again in the frame that decoded it: never, or the
+  // cache let go of what the frame still drew.
+  uint64_t decodedTwiceInAFrame = 0;
+};
+
+// nullopt when the platform is not the SDL one.
+std::optional<SdlCacheStats> CacheStats(const Platform& platform);
 
 // Returns nullptr (with a message on stderr) when SDL cannot start.
 std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options);

@@ -3,10 +3,36 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/PictureHeader.h"
+#include "engine/sdl/SdlBackend.h"
+
 namespace eng::sdl {
 
+SDL_Surface* LoadPictureSurface(const std::string& file, std::string* fault) {
+  // The header first: the decoder would take the memory a file claims before
+  // finding that it holds nothing like it.
+  PictureHeader header;
+  std::string why = ReadPictureHeader(file, header);
+  SDL_Surface* s = nullptr;
+  if (why.empty()) {
+    // Decoded as what its header says, never as whatever the content sniffs
+    // like (a bitmap under a .png name would escape the size check).
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    s = rw ? IMG_LoadTyped_RW(rw, 1, header.kind == PictureHeader::Kind::Png ? "PNG" : "JPG") : nullptr;
+    if (!s) why = std::string("does not decode: ") + IMG_GetError();
+  }
+  if (fault != nullptr) *fault = why;
+  return s;
+}
+
+std::string PictureFault(const std::string& file) {
+  std::string why;
+  if (SDL_Surface* s = LoadPictureSurface(file, &why)) SDL_FreeSurface(s);
+  return why;
+}
+
 std::optional<Image> ReadPng(const std::string& file) {
-  SDL_Surface* raw = IMG_Load(file.c_str());
+  SDL_Surface* raw = LoadPictureSurface(file, nullptr);
   if (!raw) return std::nullopt;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);

@@ -15,6 +15,9 @@ struct Image {
 
 // nullopt when the file cannot be read as a picture.
 std::optional<Image> ReadPng(const std::string& file);
+// Why the file would not be drawn ("" when it decodes): a header that is no
+// PNG or JPEG, a size over the limit, or data that does not decode.
+std::string PictureFault(const std::string& file);
 bool WritePng(const std::string& file, const Image& image);
 
 }  // namespace eng::sdl

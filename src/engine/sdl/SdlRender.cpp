@@ -16,11 +16,17 @@ namespace eng::sdl {
 namespace {
 
 constexpr SDL_Color kBackground{24, 22, 30, 255};
-// Text renders not drawn for this many frames are dropped, so a counter that
-// changes every frame does not pile up textures.
-constexpr uint64_t kTextKeepFrames = 600;
+// Textures not drawn for this many frames are dropped even within the
+// budget, so a counter that changes every frame does not fill it.
+constexpr uint64_t kKeepFrames = 600;
 constexpr int kMaxFontPx = 512;
 constexpr float kMaxScaledSide = 4096;
+// A picture this large drawn smaller than itself is kept only at the size it
+// is drawn (a background on a small screen); its own pixels are let go of
+// once the copy is made.
+constexpr size_t kLargePictureBytes = 1u << 20;
+
+size_t TextureBytes(int w, int h) { return static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h)) * 4; }
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
@@ -142,21 +148,19 @@ std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
   return out;
 }
 
-// Whether every pixel of an ARGB8888 surface is fully opaque.
-bool Opaque(SDL_Surface* s) {
-  if (SDL_LockSurface(s) != 0) return false;
-  bool opaque = true;
-  for (int y = 0; y < s->h && opaque; ++y) {
+// Whether every pixel of a locked ARGB8888 surface is fully opaque, and
+// whether all are the same.
+void Survey(const SDL_Surface* s, bool& opaque, bool& uniform) {
+  opaque = true;
+  uniform = true;
+  const Uint32 first = s->w > 0 && s->h > 0 ? *static_cast<const Uint32*>(s->pixels) : 0;
+  for (int y = 0; y < s->h && (opaque || uniform); ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      if ((row[x] >> 24) != 0xff) {
-        opaque = false;
-        break;
-      }
+      opaque = opaque && (row[x] >> 24) == 0xff;
+      uniform = uniform && row[x] == first;
     }
   }
-  SDL_UnlockSurface(s);
-  return opaque;
 }
 
 std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
@@ -204,10 +208,7 @@ void SdlPlatform::DrawScene(const Engine& e) {
 
   clipStack_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (drawCount_ - lastEvict_ >= kTextKeepFrames) {
-    EvictOldTexts();
-    lastEvict_ = drawCount_;
-  }
+  EndFrameCaches();
 }
 
 void SdlPlatform::DrawWorld(const Engine& e, const Node* n, std::vector<const Node*>& uiLater) {
@@ -236,17 +237,18 @@ void SdlPlatform::DrawSprite(const Engine& e, const Node* n) {
   // resize reaches the engine one poll after SDL reports it.
   float ppu = e.ScreenSize().y / e.CameraViewHeight();
   Picture* pic = GetPicture(n->picture, &e);
+  const bool known = Known(*pic);
   bool sized = n->spriteSize.x != 0 || n->spriteSize.y != 0;
   Vec2 units;
   if (sized)
     units = n->spriteSize;
-  else if (pic->tex)
+  else if (known)
     units = {pic->w / 100.0f, pic->h / 100.0f};
   else
     units = {0.98f, 0.98f};  // one map cell: a lost tile still shows where it stands
   float w = std::abs(units.x * scale.x) * ppu, hgt = std::abs(units.y * scale.y) * ppu;
   SDL_FRect dst{centre.x - w / 2, centre.y - hgt / 2, w, hgt};
-  if (!pic->tex) {
+  if (!known) {
     if (!pic->reported) {
       e.ReportMissingPicture(n->picture);
       pic->reported = true;
@@ -265,7 +267,7 @@ void SdlPlatform::DrawUi(const Engine& e, const Node* n) {
   SDL_FRect r = ToFRect(n->screenRect);
   if (!n->picture.empty() && n->color.a > 0) {
     Picture* pic = GetPicture(n->picture, &e);
-    if (pic->tex) {
+    if (Known(*pic)) {
       DrawPictureInRect(n, r, SDL_FLIP_NONE);
     } else {
       if (!pic->reported) {
@@ -285,11 +287,10 @@ void SdlPlatform::DrawUi(const Engine& e, const Node* n) {
 
 void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_RendererFlip flip) {
   Picture* pic = GetPicture(n->picture, lastEngine_);
-  SDL_Texture* tex = n->grey ? GreyTexture(*pic) : pic->tex;
   SDL_FRect px = Snap(dst);
-  if (!tex || px.w <= 0 || px.h <= 0) return;
+  if (!Known(*pic) || px.w <= 0 || px.h <= 0) return;
   SDL_Rect src{0, 0, pic->w, pic->h};
-  if (n->fit == ImageFit::Cover && pic->w > 0 && pic->h > 0) {
+  if (n->fit == ImageFit::Cover) {
     // The part of the picture around its focus at the rectangle's aspect:
     // cropped, never stretched, so a sun stays round on a tall phone.
     const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
@@ -307,59 +308,76 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
     }
   }
   // Scaled once and kept: the software renderer would filter every pixel of
-  // a stretched panel again in every frame. A stretch beyond any screen is
-  // rare and not worth the memory.
-  if (software_ && px.w <= kMaxScaledSide && px.h <= kMaxScaledSide) {
+  // a stretched panel again in every frame, and a large picture drawn
+  // smaller than itself takes less room at the size it is drawn. A stretch
+  // beyond any screen is rare and not worth the memory, and a picture of one
+  // colour is stretched as it is drawn, in one pass, instead of being kept
+  // at the size of the screen.
+  Cached* look = nullptr;
+  if (px.w <= kMaxScaledSide && px.h <= kMaxScaledSide) {
     const int w = static_cast<int>(px.w), h = static_cast<int>(px.h);
-    if (w != src.w || h != src.h) {
-      if (SDL_Texture* scaled = ScaledTexture(tex, n->grey, src, w, h)) {
-        tex = scaled;
-        src = {0, 0, w, h};
-      }
+    const bool stretched = w != src.w || h != src.h;
+    const bool shrunk = static_cast<int64_t>(w) * h < static_cast<int64_t>(src.w) * src.h;
+    if (stretched && ((software_ && !pic->uniform) || (shrunk && TextureBytes(pic->w, pic->h) >= kLargePictureBytes))) {
+      look = ScaledLook(*pic, n->grey, src, w, h);
+      if (look && look->tex) src = {0, 0, w, h};
+      else look = nullptr;
     }
   }
-  SDL_SetTextureColorMod(tex, n->color.r, n->color.g, n->color.b);
-  SDL_SetTextureAlphaMod(tex, n->color.a);
-  SDL_SetTextureBlendMode(tex, pic->opaque && n->color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyExF(renderer_, tex, &src, &px, 0.0, nullptr, flip);
+  if (!look) {
+    look = PictureLook(*pic, n->grey);
+    if (!look && n->grey) look = PictureLook(*pic, false);
+    if (!look) return;
+    look->drawn = drawCount_;
+  }
+  const TexturePtr tex = look->tex;
+  SDL_SetTextureColorMod(tex.get(), n->color.r, n->color.g, n->color.b);
+  SDL_SetTextureAlphaMod(tex.get(), n->color.a);
+  SDL_SetTextureBlendMode(tex.get(), pic->opaque && n->color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyExF(renderer_, tex.get(), &src, &px, 0.0, nullptr, flip);
 }
 
-SDL_Texture* SdlPlatform::ScaledTexture(SDL_Texture* tex, bool grey, const SDL_Rect& src, int w, int h) {
-  const ScaledKey key{tex, grey, src.x, src.y, src.w, src.h, w, h};
-  if (auto it = scaled_.find(key); it != scaled_.end()) {
-    it->second.lastUsed = drawCount_;
-    return it->second.tex;
+SdlPlatform::Cached* SdlPlatform::ScaledLook(Picture& pic, bool grey, const SDL_Rect& src, int w, int h) {
+  const LookKey key{pic.id, grey, src.x, src.y, src.w, src.h, w, h};
+  if (auto it = looks_.find(key); it != looks_.end()) {
+    it->second.used = drawCount_;
+    return &it->second;
   }
-  ScaledTex& entry = scaled_[key];
-  entry.lastUsed = drawCount_;
-  entry.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!entry.tex) return nullptr;
+  Cached* source = PictureLook(pic, grey);
+  if (!source) return nullptr;
+  const TexturePtr tex = source->tex;  // held: making room below must not take it
+  TrimCaches(TextureBytes(w, h));
+  Cached& entry = looks_[key];
+  entry.used = drawCount_;
+  entry.tex = MakeTexture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!entry.tex) return &entry;  // remembered as impossible: drawn stretched
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_GetTextureBlendMode(tex.get(), &mode);
   Uint8 r = 255, g = 255, b = 255, a = 255;
-  SDL_GetTextureColorMod(tex, &r, &g, &b);
-  SDL_GetTextureAlphaMod(tex, &a);
-  bool ok = SDL_SetRenderTarget(renderer_, entry.tex) == 0;
+  SDL_GetTextureColorMod(tex.get(), &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex.get(), &a);
+  bool ok = SDL_SetRenderTarget(renderer_, entry.tex.get()) == 0;
   if (ok) {
     // The picture's own pixels, alpha included, filtered once.
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    ok = SDL_RenderCopy(renderer_, tex, &src, nullptr) == 0;
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.get(), 255);
+    ok = SDL_RenderCopy(renderer_, tex.get(), &src, nullptr) == 0;
   }
   SDL_SetRenderTarget(renderer_, previous);
-  SDL_SetTextureBlendMode(tex, mode);
-  SDL_SetTextureColorMod(tex, r, g, b);
-  SDL_SetTextureAlphaMod(tex, a);
+  SDL_SetTextureBlendMode(tex.get(), mode);
+  SDL_SetTextureColorMod(tex.get(), r, g, b);
+  SDL_SetTextureAlphaMod(tex.get(), a);
   ApplyClip();
   if (!ok) {
-    SDL_DestroyTexture(entry.tex);
-    entry.tex = nullptr;
-    return nullptr;
+    entry.tex.reset();
+    return &entry;
   }
-  SDL_SetTextureBlendMode(entry.tex, SDL_BLENDMODE_BLEND);
-  return entry.tex;
+  SDL_SetTextureBlendMode(entry.tex.get(), SDL_BLENDMODE_BLEND);
+  entry.bytes = TextureBytes(w, h);
+  cachedBytes_ += entry.bytes;
+  return &entry;
 }
 
 void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& where) {
@@ -412,9 +430,9 @@ void SdlPlatform::DrawText(const std::string& text, int px, Color color, TextAli
   float y = box.y + (box.h - t->h) / 2;
   // Whole pixels and the texture's own size keep the glyphs sharp.
   SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t->w, t->h};
-  SDL_SetTextureColorMod(t->tex, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(t->tex, color.a);
-  SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
+  SDL_SetTextureColorMod(t->c.tex.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->c.tex.get(), color.a);
+  SDL_RenderCopy(renderer_, t->c.tex.get(), nullptr, &dst);
 }
 
 // --- caches ----------------------------------------------------------------
@@ -429,65 +447,94 @@ SdlPlatform::Picture* SdlPlatform::GetPicture(const std::string& path, const Eng
     return &none;
   }
   Picture& pic = pictures_[path];
+  pic.id = ++lastPictureId_;
   // "" last: a path that already names its file ("Img/UI/bg.png") works too.
-  auto file = e->ResolveResource(path, {".png", ".jpg", ""});
-  if (!file) return &pic;
-  pic.file = *file;
-  // In the screen's own pixel format, so the software renderer copies rows
-  // instead of converting every pixel of every frame; a picture without a
-  // see-through pixel is then copied without blending.
-  SDL_Surface* raw = IMG_Load(file->c_str());
-  SDL_Surface* argb = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (raw) SDL_FreeSurface(raw);
-  if (argb) {
-    pic.opaque = Opaque(argb);
-    pic.tex = SDL_CreateTextureFromSurface(renderer_, argb);
-    SDL_FreeSurface(argb);
-  }
-  if (!pic.tex) {
-    std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", file->c_str(),
-                 argb ? SDL_GetError() : IMG_GetError());
-    return &pic;
-  }
-  SDL_QueryTexture(pic.tex, nullptr, nullptr, &pic.w, &pic.h);
-  SDL_SetTextureBlendMode(pic.tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(pic.tex, SDL_ScaleModeLinear);
+  if (auto file = e->ResolveResource(path, {".png", ".jpg", ""})) pic.file = *file;
   return &pic;
 }
 
-SDL_Texture* SdlPlatform::GreyTexture(Picture& pic) {
-  if (!pic.tex) return nullptr;
-  if (!pic.greyTried) {
-    pic.greyTried = true;
-    SDL_Surface* raw = IMG_Load(pic.file.c_str());
-    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
-    if (s && SDL_LockSurface(s) == 0) {
-      for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-          Uint32 p = row[x];
-          Uint32 r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-          Uint32 l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
-          row[x] = (p & 0xff000000u) | (l << 16) | (l << 8) | l;
-        }
-      }
-      SDL_UnlockSurface(s);
-      pic.grey = SDL_CreateTextureFromSurface(renderer_, s);
-      if (pic.grey) {
-        SDL_SetTextureBlendMode(pic.grey, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(pic.grey, SDL_ScaleModeLinear);
-      }
+bool SdlPlatform::Known(Picture& pic) {
+  if (pic.w == 0 && !pic.failed && !pic.file.empty()) PictureLook(pic, false);
+  return pic.w > 0 && pic.h > 0;
+}
+
+SdlPlatform::Cached* SdlPlatform::PictureLook(Picture& pic, bool grey) {
+  const LookKey key{pic.id, grey, 0, 0, 0, 0, 0, 0};
+  if (auto it = looks_.find(key); it != looks_.end()) {
+    it->second.used = drawCount_;
+    return &it->second;
+  }
+  if (pic.file.empty() || pic.failed || (grey && pic.greyFailed)) return nullptr;
+  // In the screen's own pixel format, so the software renderer copies rows
+  // instead of converting every pixel of every frame; a picture without a
+  // see-through pixel is then copied without blending.
+  std::string refused;
+  SDL_Surface* raw = LoadPictureSurface(pic.file, &refused);
+  if (!raw) {
+    // Once: the picture is known as failed from now on.
+    pic.failed = true;
+    const Engine* e = lastEngine_ ? lastEngine_ : (Engine::Exists() ? &Engine::Get() : nullptr);
+    if (e) const_cast<Engine*>(e)->Log("refused picture " + pic.file + ": " + refused);
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s || SDL_LockSurface(s) != 0) {
+    if (grey) {
+      pic.greyFailed = true;
+      std::fprintf(stderr, "pilgrim: no grey look for %s: %s\n", pic.file.c_str(), SDL_GetError());
+    } else {
+      pic.failed = true;
+      std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", pic.file.c_str(), SDL_GetError());
     }
     if (s) SDL_FreeSurface(s);
-    if (!pic.grey) std::fprintf(stderr, "pilgrim: no grey look for %s: %s\n", pic.file.c_str(), SDL_GetError());
+    return nullptr;
   }
-  return pic.grey ? pic.grey : pic.tex;
+  ++stats_.decodes;
+  uint64_t& decodedIn = grey ? pic.greyDecodedIn : pic.decodedIn;
+  if (decodedIn == drawCount_ + 1) ++stats_.decodedTwiceInAFrame;
+  decodedIn = drawCount_ + 1;
+  if (grey) {
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) {
+        Uint32 p = row[x];
+        Uint32 r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        Uint32 l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+        row[x] = (p & 0xff000000u) | (l << 16) | (l << 8) | l;
+      }
+    }
+  }
+  if (!grey) {
+    Survey(s, pic.opaque, pic.uniform);
+    pic.w = s->w;
+    pic.h = s->h;
+  }
+  SDL_UnlockSurface(s);
+  TrimCaches(TextureBytes(s->w, s->h));
+  TexturePtr tex = MakeTexture(SDL_CreateTextureFromSurface(renderer_, s));
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  if (!tex) {
+    (grey ? pic.greyFailed : pic.failed) = true;
+    std::fprintf(stderr, "pilgrim: cannot make a texture of %s: %s\n", pic.file.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+  // One colour (a window's shade) stretches to the same colour either way,
+  // and nearest is one pass where linear would filter a screenful.
+  SDL_SetTextureScaleMode(tex.get(), pic.uniform ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  Cached& entry = looks_[key];
+  entry.tex = std::move(tex);
+  entry.used = drawCount_;
+  entry.bytes = TextureBytes(w, h);
+  cachedBytes_ += entry.bytes;
+  return &entry;
 }
 
 std::optional<Vec2> SdlPlatform::PictureSize(const std::string& path) {
   Picture* pic = GetPicture(path, lastEngine_);
-  if (!pic->tex) return std::nullopt;
+  if (!Known(*pic)) return std::nullopt;
   return Vec2{static_cast<float>(pic->w), static_cast<float>(pic->h)};
 }
 
@@ -516,6 +563,9 @@ bool SdlPlatform::FindFontFile() {
   // The texts are Chinese: a font without Han glyphs is only a last resort.
   std::string fallback;
   for (const std::string& f : candidates) {
+    // Only a regular file (a link to one is fine): opening a FIFO named
+    // like a font would wait for a writer that never comes.
+    if (std::error_code ec; !std::filesystem::is_regular_file(f, ec)) continue;
     TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
     if (!probe) continue;
     bool han = TTF_GlyphIsProvided32(probe, 0x65B0) && TTF_GlyphIsProvided32(probe, 'A') &&
@@ -541,41 +591,54 @@ TTF_Font* SdlPlatform::FontFor(int px) {
   if (!ttfStarted_) return nullptr;
   if (!fontSearched_) FindFontFile();
   if (fontFile_.empty()) return nullptr;
-  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), px);
-  if (!font) {
+  if (font_ && px == fontPx_) return font_;
+  if (!font_) {
+    font_ = TTF_OpenFont(fontFile_.c_str(), px);
+  } else if (TTF_SetFontSize(font_, px) != 0) {
+    TTF_CloseFont(font_);
+    font_ = nullptr;
+  }
+  if (!font_) {
     std::fprintf(stderr, "pilgrim: cannot open font %s at %d px: %s\n", fontFile_.c_str(), px, TTF_GetError());
     fontFile_.clear();  // one message, then no more tries
     return nullptr;
   }
-  fonts_[px] = font;
-  return font;
+  fontPx_ = px;
+  return font_;
 }
 
-SdlPlatform::TextTex* SdlPlatform::GetText(const std::string& text, int px, int wrapWidth, TextAlign align) {
-  TextKey key{text, px, wrapWidth, static_cast<int>(align)};
+SdlPlatform::TextTex* SdlPlatform::GetText(std::string_view text, int px, int wrapWidth, TextAlign align) {
+  const TextKeyView key{text, px, wrapWidth, static_cast<int>(align)};
   if (auto it = texts_.find(key); it != texts_.end()) {
-    it->second.lastUsed = drawCount_;
-    return it->second.tex ? &it->second : nullptr;
+    it->second.c.used = drawCount_;
+    return it->second.c.tex ? &it->second : nullptr;
   }
-  TextTex& t = texts_[key];
-  t.lastUsed = drawCount_;
   TTF_Font* font = FontFor(px);
-  if (!font) return nullptr;
-  int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER;
-  TTF_SetFontWrappedAlign(font, wrapAlign);
-  std::string lines = wrapWidth > 0 ? BreakLines(font, text, wrapWidth) : text;
-  // Width 0: SDL_ttf only breaks at the newlines already placed.
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-  if (!s) return nullptr;  // e.g. text of blanks only
-  t.tex = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Surface* s = nullptr;
+  if (font) {
+    int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                    : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_CENTER;
+    TTF_SetFontWrappedAlign(font, wrapAlign);
+    const std::string whole(text);
+    std::string lines = wrapWidth > 0 ? BreakLines(font, whole, wrapWidth) : whole;
+    // Width 0: SDL_ttf only breaks at the newlines already placed.
+    s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  }
+  if (s) TrimCaches(TextureBytes(s->w, s->h));
+  // Remembered when it cannot be drawn too (no font, blanks only), so it is
+  // not tried again every frame.
+  TextTex& t = texts_[TextKey{std::string(text), px, wrapWidth, static_cast<int>(align)}];
+  t.c.used = drawCount_;
+  if (!s) return nullptr;
+  t.c.tex = MakeTexture(SDL_CreateTextureFromSurface(renderer_, s));
   t.w = s->w;
   t.h = s->h;
   SDL_FreeSurface(s);
-  if (!t.tex) return nullptr;
-  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  if (!t.c.tex) return nullptr;
+  t.c.bytes = TextureBytes(t.w, t.h);
+  cachedBytes_ += t.c.bytes;
+  SDL_SetTextureBlendMode(t.c.tex.get(), SDL_BLENDMODE_BLEND);
   return &t;
 }
 
@@ -611,37 +674,94 @@ void SdlPlatform::ApplyClip() {
     SDL_RenderSetClipRect(renderer_, &clipStack_.back());
 }
 
-void SdlPlatform::EvictOldTexts() {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (it->second.lastUsed + kTextKeepFrames < drawCount_) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = scaled_.erase(it);
+SdlPlatform::TexturePtr SdlPlatform::MakeTexture(SDL_Texture* tex) {
+  if (!tex) return nullptr;
+  return TexturePtr(tex, SDL_DestroyTexture);
+}
+
+void SdlPlatform::TrimCaches(size_t incoming) {
+  if (cachedBytes_ + incoming <= budget_) return;
+  // Oldest first; what the current frame drew stays whatever it costs.
+  evictable_.clear();
+  for (auto it = looks_.begin(); it != looks_.end(); ++it)
+    if (it->second.used < drawCount_) evictable_.push_back({it->second.used, it, texts_.end()});
+  for (auto it = texts_.begin(); it != texts_.end(); ++it)
+    if (it->second.c.used < drawCount_) evictable_.push_back({it->second.c.used, looks_.end(), it});
+  std::sort(evictable_.begin(), evictable_.end(),
+            [](const Evictable& a, const Evictable& b) { return a.used < b.used; });
+  for (const Evictable& v : evictable_) {
+    if (cachedBytes_ + incoming <= budget_) break;
+    if (v.look != looks_.end()) {
+      cachedBytes_ -= v.look->second.bytes;
+      looks_.erase(v.look);
+    } else {
+      cachedBytes_ -= v.text->second.c.bytes;
+      texts_.erase(v.text);
+    }
+  }
+  evictable_.clear();
+}
+
+void SdlPlatform::EndFrameCaches() {
+  // A large picture that only served to make its copy at the size it is
+  // drawn is not kept beside that copy.
+  for (auto it = looks_.begin(); it != looks_.end();) {
+    const Cached& c = it->second;
+    const bool own = it->first.w == 0;
+    if (own && c.bytes >= kLargePictureBytes && c.used == drawCount_ && c.drawn != drawCount_) {
+      cachedBytes_ -= c.bytes;
+      it = looks_.erase(it);
     } else {
       ++it;
     }
   }
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->second.lastUsed + kTextKeepFrames < drawCount_) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = texts_.erase(it);
-    } else {
-      ++it;
+  if (drawCount_ - lastEvict_ >= kKeepFrames) {
+    lastEvict_ = drawCount_;
+    for (auto it = looks_.begin(); it != looks_.end();) {
+      if (it->second.used + kKeepFrames < drawCount_) {
+        cachedBytes_ -= it->second.bytes;
+        it = looks_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {
+      if (it->second.c.used + kKeepFrames < drawCount_) {
+        cachedBytes_ -= it->second.c.bytes;
+        it = texts_.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
+  TrimCaches(0);
 }
 
 void SdlPlatform::FreeRenderCaches() {
-  for (auto& [key, t] : scaled_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
-  scaled_.clear();
-  for (auto& [path, pic] : pictures_) {
-    if (pic.tex) SDL_DestroyTexture(pic.tex);
-    if (pic.grey) SDL_DestroyTexture(pic.grey);
-  }
-  pictures_.clear();
-  for (auto& [key, t] : texts_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
+  // The pictures' sizes and faults stay known; their textures are made again
+  // on demand.
+  looks_.clear();
   texts_.clear();
+  cachedBytes_ = 0;
+}
+
+SdlCacheStats SdlPlatform::Stats() const {
+  SdlCacheStats s = stats_;
+  s.bytes = cachedBytes_;
+  s.budget = budget_;
+  s.textures = 0;
+  for (const auto& [key, c] : looks_) s.textures += c.tex ? 1 : 0;
+  for (const auto& [key, t] : texts_) s.textures += t.c.tex ? 1 : 0;
+  return s;
 }
 
 }  // namespace eng::sdl
+
+namespace eng {
+
+std::optional<SdlCacheStats> CacheStats(const Platform& platform) {
+  if (const auto* sdl = dynamic_cast<const sdl::SdlPlatform*>(&platform)) return sdl->Stats();
+  return std::nullopt;
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#include "rules/Stepping.h"
+
+#include <algorithm>
+
+#include "rules/Ids.h"
+#include "rules/Items.h"
+
+namespace rules {
+
+namespace {
+constexpr int kRangedHurt = 10;
+constexpr int kTangJiaoHurt = 10;
+// FarHurtEffectType: the side the monster stands on, door guards first.
+enum Effect { Up01, Down01, Left01, Right01, Up02, Down02, Left02, Right02 };
+}  // namespace
+
+Collision CollideWith(const CfgMapObj& obj, bool hasMonsterRow, bool hasWallTrigger) {
+  if (obj.Id == ids::obj::StoneDoor) return Collision::StoneDoor;
+  switch (obj.objType) {
+    case OT_Wall: return hasWallTrigger ? Collision::WallTrigger : Collision::Pass;
+    case OT_Monster: return hasMonsterRow ? Collision::Battle : Collision::SweepMonster;
+    case OT_Npc: return obj.Id == ids::obj::FreeGoldNpc ? Collision::FreeGold : Collision::StoryTrigger;
+    case OT_Shop: return Collision::Shop;
+    default: return Collision::Pass;
+  }
+}
+
+int FreeGoldPage(bool advertReady) { return advertReady ? ids::page::FreeGoldReady : ids::page::FreeGoldWait; }
+
+Arrival ArrivalAt(const CfgMapObj& obj) {
+  switch (obj.objType) {
+    case OT_Monster: return Arrival::Defeat;
+    case OT_Npc: return Arrival::Nothing;
+    case OT_Teleporter: return Arrival::Stairs;
+    default: break;
+  }
+  if (IsDoor(obj.Id)) return Arrival::Door;
+  if (obj.Id == ids::obj::EndGate) return Arrival::Ending;
+  if (obj.Id == ids::obj::TangJiao) return Arrival::Stays;
+  return ItemOf(obj.Id) != nullptr ? Arrival::Item : Arrival::Remove;
+}
+
+int DoorStory(int doorId, int floor, int x, int y, const Flags& flags) {
+  const ids::FloorCell c = ids::cell::RedDoorStory;
+  if (doorId == ids::obj::RedDoor && floor == c.floor && x == c.x && y == c.y &&
+      flags.Story(StoryFlag::RedDoorStory) == 0) {
+    return StoryFlag::RedDoorStory;
+  }
+  return 0;
+}
+
+Hits SpecialAttacks(const Floor& floor, int x, int y, const Numbers& n, const Flags& flags) {
+  Hits out;
+  int hp = n.hp;
+  const auto add = [&](int64_t amount, int kind) -> Hit& {
+    Hit& h = out.hit[out.count++];
+    h.amount = safe_int::Clamp(amount);
+    h.kind = kind;
+    hp = safe_int::Add(hp, -amount);
+    return h;
+  };
+  // Cells beside the grid hold nothing (IdAt answers 0 there); the offsets
+  // are taken in 64 bits so a cell at the end of the int range does not wrap.
+  const auto skillAt = [&](int dx, int dy) {
+    const int64_t cx = int64_t{x} + dx, cy = int64_t{y} + dy;
+    if (cx < INT32_MIN || cx > INT32_MAX || cy < INT32_MIN || cy > INT32_MAX) return 0;
+    return floor.SkillOf(floor.IdAt(static_cast<int>(cx), static_cast<int>(cy)));
+  };
+  const bool leftRight = skillAt(-1, 0) == ids::skill::DoorGuard && skillAt(1, 0) == ids::skill::DoorGuard;
+  const bool downUp = !leftRight && skillAt(0, -1) == ids::skill::DoorGuard && skillAt(0, 1) == ids::skill::DoorGuard;
+  if (leftRight || downUp) {
+    // A share of what is left; life already at or below zero has nothing
+    // left to share, and a guard's blow must not heal.
+    const int share = flags.Set(StoryFlag::MiddleShield) ? 4 : 2;
+    Hit& h = add(std::max(0, hp / share), 0);
+    h.sources = 2;
+    if (leftRight) {
+      h.from[0] = {-1, 0, Left01};
+      h.from[1] = {1, 0, Right01};
+    } else {
+      h.from[0] = {0, 1, Up01};
+      h.from[1] = {0, -1, Down01};
+    }
+  }
+  if (flags.Set(StoryFlag::UpperShield)) return out;
+  static const Hit::From kRanged[] = {{-2, 0, Left02}, {2, 0, Right02}, {0, -2, Down02}, {0, 2, Up02}};
+  for (const Hit::From& r : kRanged) {
+    if (skillAt(r.dx, r.dy) != ids::skill::Ranged) continue;
+    Hit& h = add(kRangedHurt, 0);
+    h.from[0] = r;
+    h.sources = 1;
+  }
+  if (n.du > 0) add(n.du, 1);
+  if (floor.IdAt(x, y) == ids::obj::TangJiao) add(kTangJiaoHurt, 2);
+  return out;
+}
+
+int AfterHits(int hp, const Hits& hits) {
+  for (int i = 0; i < hits.count; ++i) hp = safe_int::Add(hp, -int64_t{hits.hit[i].amount});
+  return hp;
+}
+
+}  // namespace rules

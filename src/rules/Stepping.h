@@ -1,0 +1,64 @@
+// A step of the hero: whether the next cell lets him in, what he finds on the
+// cell where a walk ends, and the harm the floor does between steps.
+#pragma once
+
+#include "config/Cfg.h"
+#include "rules/Numbers.h"
+
+namespace rules {
+
+// What walking into the next cell does.
+enum class Collision {
+  Pass,           // he steps in
+  StoneDoor,      // the prompt that a guard keeps it shut
+  WallTrigger,    // the wall's map change runs instead
+  Battle,         // a monster with a row: the battle opens
+  SweepMonster,   // a monster object without a row: removed, and he steps in
+  FreeGold,       // the advert character: page 329 or 330
+  StoryTrigger,   // any other character: its cell's story trigger
+  Shop,           // the map store opens
+};
+// hasMonsterRow: the object stands for a monster row; hasWallTrigger: a wall
+// trigger names the object's cell.
+Collision CollideWith(const CfgMapObj& obj, bool hasMonsterRow, bool hasWallTrigger);
+// The page of the advert character.
+int FreeGoldPage(bool advertReady);
+
+// What the cell where a walk ends does.
+enum class Arrival {
+  Nothing,
+  Defeat,    // a monster came to stand there: it falls without a fight
+  Stairs,    // the teleporter of the cell
+  Door,      // opens with a key of its colour
+  Ending,    // ending 2; the gate stays
+  Stays,     // the scalding tile: it stays, its harm comes with the step
+  Item,      // an ItemDef row: taken
+  Remove,    // anything else is simply taken away
+};
+Arrival ArrivalAt(const CfgMapObj& obj);
+// The story a door tells when it opens, 0 for none.
+int DoorStory(int doorId, int floor, int x, int y, const Flags& flags);
+
+// One hurt of the floor between steps.
+struct Hit {
+  int amount = 0;
+  int kind = 0;  // the floating number: 0 guards and archers, 1 poison, 2 scalding
+  // The monsters that struck, as offsets from the hero's cell, with the
+  // attack effect each shows (FarHurtEffectType).
+  struct From {
+    int dx, dy, effect;
+  };
+  From from[2]{};
+  int sources = 0;
+};
+struct Hits {
+  Hit hit[8];
+  int count = 0;
+};
+// The hurts in the order they land, each reckoned on the life the one before
+// left. (x, y): the hero's cell.
+Hits SpecialAttacks(const Floor& floor, int x, int y, const Numbers& n, const Flags& flags);
+// The life left after the hits.
+int AfterHits(int hp, const Hits& hits);
+
+}  // namespace rules
