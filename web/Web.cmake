@@ -11,6 +11,8 @@ target_link_options(pilgrim PRIVATE
   # as a "$" does not survive the generator's quoting).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json"
   -lidbfs.js -lnodefs.js
+  # The browser tests read the game's state through it.
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "SHELL:--pre-js ${WEB_DIR}/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
   # Not the game's: the tests' scripts and the folder's notes.

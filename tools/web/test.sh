@@ -12,3 +12,6 @@ if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
 fi
 python3 tests/web/node_walkthroughs.py "$native" build-web/pilgrim.js tests/fixtures/starter/walkthrough \
   --cfg tests/fixtures/starter/ResCfgs
+# puppeteer-core drives Debian's chromium; npm brings only it.
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+node tests/web/browser_test.mjs build-web "$native"
