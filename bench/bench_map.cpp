@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "AllocCount.h"
 #include "BenchGame.h"
 #include "TestSupport.h"
 #include "engine/Engine.h"
@@ -85,6 +86,7 @@ void BM_MapFrame(benchmark::State& state) {
   MapWorld world(1);
   eng::Engine& e = *world.engine;
   bool toFar = true;
+  const uint64_t allocs = bench::Allocations();
   for (auto _ : state) {
     eng::InputFrame in;
     RoleController* hero = RoleController::Instance;
@@ -97,6 +99,10 @@ void BM_MapFrame(benchmark::State& state) {
     }
     e.Frame(in);
   }
+  // The walk's own work included: a search and its route markers per tap,
+  // a continuation and a tween per step.
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MapFrame);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "../tests/TestSupport.h"
+#include "AllocCount.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -60,7 +61,10 @@ void BM_SoftwareFrame(benchmark::State& state) {
     return;
   }
   StarterGame game(std::move(platform));
+  const uint64_t allocs = bench::Allocations();
   for (auto _ : state) game.engine->Frame(eng::InputFrame{});
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
 

@@ -62,6 +62,50 @@ TEST(Binary, NewGameState) {
   EXPECT_EQ(std::find(after["windows"].begin(), after["windows"].end(), "StorySys.startWnd"), after["windows"].end());
 }
 
+// `controls` lists what a tap can reach, the control it meets first first,
+// so an outside driver finds a button by its handler and taps its centre.
+TEST(Binary, ControlsListWhatATapReachesWithTheirScreenRectangles) {
+  const GameRun run = RunGame(
+      "state\n"
+      "press LobbyScene.onBtnNewClicked\n"
+      "state\n"
+      "press StorySys.startWnd\n"
+      "state\n"
+      "key escape\n"
+      "state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 4u);
+  const auto handlers = [](const nlohmann::json& state) {
+    std::vector<std::string> out;
+    for (const auto& c : state["controls"]) out.push_back(c["handler"]);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(handlers(run.states[0]), (Names{"LobbyScene.onBtnOldClicked", "LobbyScene.onBtnNewClicked"}));
+  EXPECT_EQ(run.states[0]["controls"][1]["path"], "LobbyCanvas.bg/content/btnNew");
+  // The opening window covers everything: it alone is reached.
+  EXPECT_EQ(run.states[1]["controls"],
+            nlohmann::json::parse(R"([{"path": "StorySys.startWnd", "handler": "StartWnd.onTapped",
+                                       "rect": [0.0, 0.0, 1920.0, 1080.0]}])"));
+  const nlohmann::json* save = nullptr;
+  for (const auto& c : run.states[2]["controls"]) {
+    if (c["handler"] == "MapWnd.onBtn01Clicked") save = &c;
+  }
+  ASSERT_NE(save, nullptr) << run.states[2]["controls"];
+  EXPECT_EQ((*save)["path"], "MapSys.mapWnd.go_RightLayer/content/btnSave");
+  // Under the confirmation nothing of the HUD is reached.
+  EXPECT_EQ(handlers(run.states[3]), (Names{"ConfirmWnd.onBtnCancleClicked", "ConfirmWnd.onBtnSureClicked"}));
+
+  // A tap at the centre of the rectangle presses the control.
+  const auto& r = (*save)["rect"];
+  const double x = r[0].get<double>() + r[2].get<double>() / 2, y = r[1].get<double>() + r[3].get<double>() / 2;
+  const GameRun tapped = RunGame("press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\ntap " +
+                                 std::to_string(x) + " " + std::to_string(y) + "\nstate\n");
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.err;
+  EXPECT_NE(std::find(tapped.states[0]["windows"].begin(), tapped.states[0]["windows"].end(), "SaveSys.saveWnd"),
+            tapped.states[0]["windows"].end());
+}
+
 TEST(Binary, TheHeroWalksARouteOnTheStarterTower) {
   const GameRun run = RunGame(
       "press LobbyScene.onBtnNewClicked\n"
@@ -171,6 +215,11 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                         Case{"# fine\n\npress LobbyScene.nothing\n", "script:3: no control is bound to LobbyScene.nothing"},
                         Case{"press MapSys.confirmWnd\n", "script:1: MapSys.confirmWnd is not shown"},
                         Case{"tap-cell 1 1\n", "script:1: tap-cell needs the map scene"},
+                        // A press reaches only what a tap could: nothing under a modal window.
+                        Case{"press LobbyScene.onBtnNewClicked\npress MapWnd.onBtn01Clicked\n",
+                             "script:2: MapWnd.onBtn01Clicked is under the modal window StorySys.startWnd"},
+                        Case{"press LobbyScene.onBtnOldClicked\npress LobbyScene.onBtnNewClicked\n",
+                             "script:2: LobbyScene.onBtnNewClicked is under the modal window SaveSys.readWnd"},
                         Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"},
                         // Numbers beyond their type are refused, never wrapped into a real cell.
                         Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\n"
@@ -266,6 +315,9 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x5d\xc0\0\0\x5d\xc0\x08\x06\0\0\0\0\0\0\0", 33);
   std::ofstream(res + "/Img/MapObj/land01.png", std::ios::binary) << huge;
   std::ofstream(res + "/Img/MapObj/wall01.png", std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing else";
+  // A picture only the code names (a window's) is checked all the same.
+  fs::create_directories(res + "/Img/UI");
+  std::ofstream(res + "/Img/UI/bg.png", std::ios::binary) << "GIF89a";
   {
     const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " + res + " --cfg " +
                             test::StarterCfgDir() + " >" + cfg + "/out.txt 2>" + cfg + "/err.txt";
@@ -280,6 +332,12 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
                        "/Img/MapObj/wall01.png is not a PNG picture: no image header\n"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find(res + "/Img/UI/bg.png:1: the picture is not a PNG or JPEG picture\n"), std::string::npos)
+        << out;
+    // Each bad picture once, on the row that names it where one does.
+    size_t land = 0;
+    for (size_t at = out.find("land01.png"); at != std::string::npos; at = out.find("land01.png", at + 1)) ++land;
+    EXPECT_EQ(land, 1u) << out;
   }
 
   std::ofstream(cfg + "/monster.xml") << "<root>\n<m id=\"1\"><hp>7.0</hp></m>\n</root>\n";

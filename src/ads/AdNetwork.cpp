@@ -58,11 +58,12 @@ size_t AdNetwork::QueuedCount() const {
 
 void AdNetwork::Pump(float dt) {
   Tick(dt);
+  std::unique_lock<std::mutex> lock(mutex_);
+  // Most frames bring nothing; an empty list is not even made then.
+  if (queue_.empty()) return;
   std::deque<Queued> due;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    due.swap(queue_);
-  }
+  due.swap(queue_);
+  lock.unlock();
   for (Queued& q : due) q.ad->Deliver(q.event, q.args);
 }
 

@@ -83,6 +83,9 @@ class AdNetwork {
   // the handlers themselves wait for the next pump.
   void Pump(float dt);
   size_t QueuedCount() const;
+  // Whether time alone moves the provider on (a load under way, a
+  // countdown), so the frames must keep coming with nothing else to do.
+  virtual bool Ticking() const { return false; }
 
  protected:
   friend class RewardedAd;
@@ -116,6 +119,7 @@ class ScriptedAdNetwork : public AdNetwork {
 class OfflineAdNetwork : public AdNetwork {
  public:
   const char* Name() const override { return "offline"; }
+  bool Ticking() const override { return !loading_.empty(); }
 
  protected:
   void Tick(float dt) override;
@@ -144,6 +148,7 @@ class DemoAdNetwork : public AdNetwork {
   static constexpr double kRewardAmount = 1;
 
   const char* Name() const override { return "demo"; }
+  bool Ticking() const override { return !loading_.empty() || (playing_ && !earned_); }
   void SetPresenter(DemoAdPresenter* presenter) { presenter_ = presenter; }
 
   bool IsPlaying() const { return playing_ != nullptr; }

@@ -8,14 +8,12 @@
 #include <pugixml.hpp>
 
 #include "ads/DemoAdWnd.h"
-#include "battle/BattleSys.h"
-#include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "config/Constants.h"
+#include "rules/Climb.h"
 #include "rules/SafeInt.h"
 #include "ui/WindowRoot.h"
-#include "shop/FlySys.h"
 #include "state/SaveSys.h"
 
 namespace fs = std::filesystem;
@@ -197,7 +195,11 @@ void AdsSvc::showAds(AddsType addsType) {
   requestAd_ = *slot;
 }
 
-void AdsSvc::Update(float dt) { network_->Pump(dt); }
+void AdsSvc::Update(float dt) {
+  network_->Pump(dt);
+  // The window sleeps while nothing is due; an advert on its way is.
+  if (network_->Ticking() || network_->QueuedCount() > 0) eng::E().RequestFrame();
+}
 
 void AdsSvc::HandleRewardedAdLoaded(ads::RewardedAd&, const ads::AdEventArgs&) {
   eng::E().Log("HandleRewardedAdLoaded event received");
@@ -249,25 +251,21 @@ void AdsSvc::getReward() {
   SaveSys* s = SaveSys::Instance;
   if (s == nullptr) return;
   switch (m_addsType) {
-    case AddsType_01: {
-      s->setHpNum(BattleSys::Instance != nullptr ? BattleSys::Instance->m_beforeBattleHp : s->i_hp);
-      if (BattleSys::Instance != nullptr) BattleSys::Instance->showFailed(false);
-      break;
-    }
+    case AddsType_01:
+      break;  // the life before the fight is the battle's to give back
     case AddsType_02:
       s->setZYJNum(safe_int::Add(s->i_ZYJNum, 20));
-      if (MonsterSys::Instance != nullptr) MonsterSys::Instance->showMonsterInfo(true);
       break;
     case AddsType_03:
       s->setJDYNum(safe_int::Add(s->i_JDYNum, 20));
-      if (FlySys::Instance != nullptr) FlySys::Instance->showFly();
       break;
     case AddsType_04: {
       s->f_guangGaoTime = Constants::AdsGoldCdTime;
-      const int maxFloor = FlySys::Instance != nullptr ? FlySys::Instance->getMaxFloor() : 0;
+      const int maxFloor = rules::MaxFloor(s->m_arriveFloorList);
       s->setGoldNum(safe_int::Add(s->i_gold, maxFloor / 10 + 1));
       break;
     }
-    default: break;
+    default: return;
   }
+  rewardGranted.Emit(m_addsType);
 }

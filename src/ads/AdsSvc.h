@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdNetwork.h"
+#include "engine/Signal.h"
 
 class DemoAdWnd;
 
@@ -42,7 +43,11 @@ class AdsSvc {
   void InitSvc();
   std::shared_ptr<ads::RewardedAd> loadAds(const std::string& adUnitId);
   void showAds(AddsType addsType);
+  // Grants the state's share of the reward of the latest request (the uses,
+  // the gold), then announces it; the services it concerns do the rest (the
+  // battle revives the hero, the mirror's and the cloud's windows open).
   void getReward();
+  eng::Signal<AddsType> rewardGranted;
   // Start of every frame: the network moves on and its notifications are
   // handled here, on the main thread.
   void Update(float dt);

@@ -214,6 +214,32 @@ void CollectRows(eng::SceneObject o, const std::string& prefix, ordered_json& ou
   for (eng::SceneObject c : o.GetChildren()) CollectRows(c, prefix, out);
 }
 
+// A control named by its window's owner and its path below the window
+// ("MapSys.mapWnd.go_RightLayer/btn01"); a scene's by its root
+// ("LobbyCanvas.bg/content/btnNew").
+std::string ControlPath(eng::SceneObject c) {
+  const BuiltWindow* wnd = WindowOf(c);
+  const eng::SceneObject top = wnd != nullptr ? wnd->wnd->go : eng::SceneObject();
+  std::string path;
+  eng::SceneObject o = c;
+  for (; o && o != top && o.GetParent(); o = o.GetParent()) path = path.empty() ? o.GetName() : o.GetName() + "/" + path;
+  const std::string owner = wnd != nullptr ? wnd->desc->owner : o.GetName();
+  return path.empty() ? owner : owner + "." + path;
+}
+
+ordered_json Controls() {
+  // Pixels to the hundredth: the dump stays free of float noise.
+  const auto px = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
+  ordered_json out = ordered_json::array();
+  for (const eng::SceneObject c : ReachableControls()) {
+    const eng::Rect r = c.ScreenRect();
+    out.push_back({{"path", ControlPath(c)},
+                   {"handler", c.GetBindName()},
+                   {"rect", ordered_json::array({px(r.x), px(r.y), px(r.w), px(r.h)})}});
+  }
+  return out;
+}
+
 ordered_json BattleState(const BattleWnd& w) {
   return {{"m_monsterId", w.m_monsterId}, {"monsterCurHp", w.monsterCurHp}, {"selfCurHp", w.selfCurHp},
           {"monsterAt", w.monsterAt},     {"monsterDf", w.monsterDf},       {"selfAt", w.selfAt},
@@ -256,6 +282,14 @@ void SetSaveDict(const std::string& dict, const std::string& key, const std::str
     s.setBuyNum(k, v);
   } else {
     throw std::runtime_error("unknown SaveSys dictionary '" + dict + "'");
+  }
+}
+
+// A press does what a tap can do: a control under a modal window is out of
+// every tap's reach (a save in the middle of a fight, say).
+void CheckReachable(eng::SceneObject o, const std::string& what) {
+  if (const BuiltWindow* over = ModalWindowOver(o)) {
+    throw std::runtime_error(what + " is under the modal window " + over->desc->owner);
   }
 }
 
@@ -323,6 +357,25 @@ bool DesignerCommand(GameRoot& root, const std::vector<std::string>& w) {
 
 }  // namespace
 
+std::vector<eng::SceneObject> ReachableControls() {
+  eng::Engine& e = eng::E();
+  const eng::Vec2 screen = e.ScreenSize();
+  const std::vector<eng::SceneObject> shown = e.ShownControls();
+  std::vector<eng::SceneObject> out;
+  // Drawn bottom first: the reverse is the order in which a tap meets them.
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    const eng::SceneObject c = *it;
+    if (IsButtonDisabled(c)) continue;
+    const eng::Rect r = c.ScreenRect();
+    const eng::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    if (!(centre.x >= 0 && centre.y >= 0 && centre.x < screen.x && centre.y < screen.y)) continue;
+    bool reached = false;
+    for (eng::SceneObject o = e.HitTest(centre); o && !reached; o = o.GetParent()) reached = o == c;
+    if (reached) out.push_back(c);
+  }
+  return out;
+}
+
 std::string DumpJson(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -369,10 +422,16 @@ void ScriptRunner::Execute(const std::string& line) {
     for (long i = 0; i < n; ++i) e.Frame(eng::InputFrame{});
   } else if (cmd == "tap") {
     Expect(w, 3, 3, "tap X Y");
-    Tap(Coordinate(w[1], "x"), Coordinate(w[2], "y"));
+    // One argument a statement: a fault is reported for the first bad word,
+    // whatever order a compiler evaluates the arguments of a call in.
+    const float x = Coordinate(w[1], "x");
+    const float y = Coordinate(w[2], "y");
+    Tap(x, y);
   } else if (cmd == "tap-cell") {
     Expect(w, 3, 3, "tap-cell X Y");
-    TapCell(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"), true);
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
+    TapCell(x, y, true);
   } else if (cmd == "back") {
     Expect(w, 1, 1, "back");
     eng::InputFrame in;
@@ -380,7 +439,9 @@ void ScriptRunner::Execute(const std::string& line) {
     e.Frame(in);
   } else if (cmd == "drag") {
     Expect(w, 5, 5, "drag X1 Y1 X2 Y2");
-    Drag({Coordinate(w[1], "x1"), Coordinate(w[2], "y1")}, {Coordinate(w[3], "x2"), Coordinate(w[4], "y2")});
+    const eng::Vec2 from{Coordinate(w[1], "x1"), Coordinate(w[2], "y1")};
+    const eng::Vec2 to{Coordinate(w[3], "x2"), Coordinate(w[4], "y2")};
+    Drag(from, to);
   } else if (cmd == "key") {
     Expect(w, 2, 2, "key NAME");
     Key(w[1]);
@@ -395,7 +456,9 @@ void ScriptRunner::Execute(const std::string& line) {
     Monkey(n, static_cast<uint64_t>(seed));
   } else if (cmd == "battle") {
     Expect(w, 3, 3, "battle X Y");
-    StartBattle(IntInRange(w[1], "cell x"), IntInRange(w[2], "cell y"));
+    const int x = IntInRange(w[1], "cell x");
+    const int y = IntInRange(w[2], "cell y");
+    StartBattle(x, y);
     e.Frame(eng::InputFrame{});
   } else if (cmd == "state") {
     Expect(w, 1, 1, "state");
@@ -493,6 +556,7 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
     if (!arg.empty()) throw std::runtime_error("a window tap takes no argument");
     if (!wnd->go.IsActiveInHierarchy()) throw std::runtime_error(target + " is not shown");
     if (!wnd->go.HasOnClick()) throw std::runtime_error(target + " does not react to a tap");
+    CheckReachable(wnd->go, target);
     wnd->go.Click();
     eng::E().Frame(eng::InputFrame{});
     return;
@@ -511,6 +575,7 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
       const std::string& bind = o.GetBindName();
       if (o != wnd->go && bind.size() > suffix.size() && bind.ends_with(suffix)) {
         if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
+        CheckReachable(o, target);
         o.Click();
         eng::E().Frame(eng::InputFrame{});
         return;
@@ -527,20 +592,24 @@ void ScriptRunner::Press(const std::string& target, const std::string& arg) {
     for (eng::SceneObject o : bound) {
       if (!o.IsActiveInHierarchy() || !ShowsText(o, arg)) continue;
       if (IsButtonDisabled(o)) throw std::runtime_error(target + " " + arg + " is disabled");
+      CheckReachable(o, target + " " + arg);
       o.Click();
       eng::E().Frame(eng::InputFrame{});
       return;
     }
     throw std::runtime_error("no shown row of " + target + " shows '" + arg + "'");
   }
+  // Of two shown windows of one class, the one on top is the one a tap meets.
+  eng::SceneObject shown;
   for (eng::SceneObject o : bound) {
     if (!o.IsActiveInHierarchy()) continue;
-    if (IsButtonDisabled(o)) throw std::runtime_error(target + " is disabled");
-    o.Click();
-    eng::E().Frame(eng::InputFrame{});
-    return;
+    if (!shown || ModalWindowOver(shown)) shown = o;
   }
-  throw std::runtime_error(target + " is on a hidden window");
+  if (!shown) throw std::runtime_error(target + " is on a hidden window");
+  if (IsButtonDisabled(shown)) throw std::runtime_error(target + " is disabled");
+  CheckReachable(shown, target);
+  shown.Click();
+  eng::E().Frame(eng::InputFrame{});
 }
 
 namespace {
@@ -685,7 +754,9 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
 
   j["log"] = std::move(log);
   j["sounds"] = std::move(sounds);
-  j["live"] = {{"objects", e.LiveObjectCount()}, {"timers", e.TimerCount()}, {"tweens", e.TweenCount()}};
+  j["live"] = {{"objects", e.LiveObjectCount()}, {"timers", e.TimerCount()}, {"tweens", e.TweenCount()},
+               {"drawn", e.DrawnFrames()}};
+  j["controls"] = Controls();
   return j;
 }
 
@@ -748,6 +819,7 @@ void ScriptRunner::SliderCommand(const std::vector<std::string>& w) {
     const eng::SceneObject o = FindBelow(wnd->go, widget);
     if (!o.IsSlider()) throw std::runtime_error(owner + " has no slider " + widget);
     if (!o.IsActiveInHierarchy()) throw std::runtime_error(target + " is hidden");
+    CheckReachable(o, target);
     o.DragSliderTo(static_cast<float>(value));
     eng::E().Frame(eng::InputFrame{});
     return;

@@ -17,6 +17,11 @@ class MonkeyDice;
 // UTF-8; they become U+FFFD instead of failing the dump.
 std::string DumpJson(const nlohmann::ordered_json& j);
 
+// Every shown, enabled control that a tap at its centre reaches (nothing
+// drawn over it catches the pointer first), the one a tap meets first first:
+// the `controls` of the state, and what the monkey taps.
+std::vector<eng::SceneObject> ReachableControls();
+
 class ScriptRunner {
  public:
   ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err);

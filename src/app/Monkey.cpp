@@ -3,7 +3,8 @@
 // each one. The generator is seeded from the script alone (never the clock)
 // and numbers are drawn with plain modulo arithmetic rather than the standard
 // distributions, whose results differ between libraries, so a run replays
-// exactly anywhere.
+// exactly anywhere. Each statement draws at most once: the order in which
+// the arguments of one call are evaluated is the compiler's to choose.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,32 +56,13 @@ class MonkeyDice {
 
 namespace {
 
-bool Inside(eng::SceneObject hit, eng::SceneObject control) {
-  for (eng::SceneObject o = hit; o; o = o.GetParent()) {
-    if (o == control) return true;
-  }
-  return false;
-}
-
 eng::Vec2 Centre(const eng::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
-bool OnScreen(eng::Vec2 p) {
-  const eng::Vec2 size = eng::E().ScreenSize();
-  return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y;
-}
-
-// A shown, enabled control that a tap at its centre would reach (nothing
-// drawn over it catches the pointer first), or an invalid handle.
+// A control a tap reaches, or an invalid handle when there is none.
 eng::SceneObject PickControl(MonkeyDice& dice) {
-  const std::vector<eng::SceneObject> controls = eng::E().ShownControls();
+  const std::vector<eng::SceneObject> controls = ReachableControls();
   if (controls.empty()) return {};
-  for (int tries = 0; tries < 6; ++tries) {
-    eng::SceneObject c = controls[dice.Below(controls.size())];
-    if (IsButtonDisabled(c)) continue;
-    const eng::Vec2 p = Centre(c.ScreenRect());
-    if (OnScreen(p) && Inside(eng::E().HitTest(p), c)) return c;
-  }
-  return {};
+  return controls[dice.Below(controls.size())];
 }
 
 // A number that is not finite would be written as null and lose its value.
@@ -187,9 +169,10 @@ std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
   acted = false;
   if (root_.FindWindow("SaveSys.readWnd") == nullptr) return {};
   const std::string& scene = eng::E().LoadedSceneName();
-  if (scene == "Lobby" && !eng::E().FindBound("LobbyScene.onBtnOldClicked").empty()) {
-    const eng::SceneObject lobbyButton = eng::E().FindBound("LobbyScene.onBtnOldClicked").front();
-    if (!lobbyButton.IsActiveInHierarchy() || !Inside(eng::E().HitTest(Centre(lobbyButton.ScreenRect())), lobbyButton)) {
+  if (scene == "Lobby") {
+    const std::vector<eng::SceneObject> reachable = ReachableControls();
+    if (std::none_of(reachable.begin(), reachable.end(),
+                     [](eng::SceneObject c) { return c.GetBindName() == "LobbyScene.onBtnOldClicked"; })) {
       return {};
     }
     Execute("press LobbyScene.onBtnOldClicked");
@@ -223,7 +206,9 @@ bool ScriptRunner::MonkeyAdvert(MonkeyDice& dice) {
   static const char* const kLoadEvents[] = {"loaded", "failed no fill"};
   static const char* const kShowEvents[] = {"opening", "failed-to-show timeout", "earned coins 1", "closed"};
   if (dice.OneIn(2)) {
-    Execute("ad " + std::to_string(1 + dice.Below(4)) + " " + kLoadEvents[dice.Below(std::size(kLoadEvents))]);
+    const uint64_t kind = 1 + dice.Below(4);
+    const char* event = kLoadEvents[dice.Below(std::size(kLoadEvents))];
+    Execute("ad " + std::to_string(kind) + " " + event);
   } else {
     Execute("ad " + std::to_string(1 + static_cast<int>(ads->m_addsType)) + " " +
             kShowEvents[dice.Below(std::size(kShowEvents))]);
@@ -260,10 +245,14 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
           if (c.IsSlider()) {
             const float y = r.y + r.h / 2;
             const float x0 = std::max(0.0f, r.x), x1 = std::min(size.x - 1, r.x + r.w);
-            Drag({dice.Within(x0, x1), y}, {dice.Within(x0, x1), y});
+            const float from = dice.Within(x0, x1);
+            const float to = dice.Within(x0, x1);
+            Drag({from, y}, {to, y});
           } else if (c.IsDragTarget() && (!c.HasOnClick() || dice.OneIn(2))) {
             // Onto another control (a leader portrait onto another) or anywhere.
-            eng::Vec2 to{dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)};
+            eng::Vec2 to;
+            to.x = dice.Within(0, size.x - 1);
+            to.y = dice.Within(0, size.y - 1);
             if (eng::SceneObject other = PickControl(dice)) to = Centre(other.ScreenRect());
             Drag(Centre(r), to);
           } else {
@@ -273,10 +262,16 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
           done = true;
         }
       } else if (roll < 70) {
-        done = TapCell(static_cast<int>(dice.Below(11)), static_cast<int>(dice.Below(11)), false);
+        const int x = static_cast<int>(dice.Below(11));
+        const int y = static_cast<int>(dice.Below(11));
+        done = TapCell(x, y, false);
       } else if (roll < 76) {
-        Drag({dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)},
-             {dice.Within(0, size.x - 1), dice.Within(0, size.y - 1)});
+        eng::Vec2 from, to;
+        from.x = dice.Within(0, size.x - 1);
+        from.y = dice.Within(0, size.y - 1);
+        to.x = dice.Within(0, size.x - 1);
+        to.y = dice.Within(0, size.y - 1);
+        Drag(from, to);
         done = true;
       } else if (roll < 80) {
         static const char* const kKeys[] = {"up", "down", "left", "right", "enter", "space", "escape", "f11"};
@@ -289,9 +284,14 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
       } else if (roll < 85) {
         done = MonkeyAdvert(dice);
       }
-      if (!done) Tap(dice.Within(0, size.x - 1), dice.Within(0, size.y - 1));
+      if (!done) {
+        const float x = dice.Within(0, size.x - 1);
+        const float y = dice.Within(0, size.y - 1);
+        Tap(x, y);
+      }
       // A few frames, now and then long enough for a walk or a battle to end.
-      const uint64_t frames = dice.OneIn(16) ? 20 + dice.Below(60) : dice.Below(4);
+      const bool longer = dice.OneIn(16);
+      const uint64_t frames = longer ? 20 + dice.Below(60) : dice.Below(4);
       for (uint64_t i = 0; i < frames; ++i) e.Frame(eng::InputFrame{});
     } catch (const std::exception& ex) {
       fail(action, ex.what(), DumpJson(PeekState(logSerial)));

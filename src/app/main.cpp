@@ -1,10 +1,12 @@
 // The game binary: a window by default, or driven by a script offscreen or
 // headless (see the README's automation section).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,7 +107,29 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   }
   // Pictures are decoded as the window would: one that claims too many
   // pixels, or does not decode, is never drawn.
-  for (TableNote& n : CheckTables(svc, eng::sdl::PictureFault)) faults.push_back(std::move(n));
+  std::set<std::string> probed;
+  const PictureProbe probe = [&probed](const std::string& file) {
+    std::error_code ec;
+    probed.insert(fs::weakly_canonical(file, ec).string());
+    return eng::sdl::PictureFault(file);
+  };
+  for (TableNote& n : CheckTables(svc, probe)) faults.push_back(std::move(n));
+  // The pictures the code names (windows, portraits) are every other one
+  // under Img/; those the tables name were reported on their rows.
+  std::vector<fs::path> pictures;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(fs::path(resRoot) / "Img", ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string ext = it->path().extension().string();
+    if ((ext == ".png" || ext == ".jpg") && !it->is_directory(ec)) pictures.push_back(it->path());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  for (const fs::path& file : pictures) {
+    if (probed.count(fs::weakly_canonical(file, ec).string())) continue;
+    if (std::string fault = eng::sdl::PictureFault(file.string()); !fault.empty()) {
+      faults.push_back({file.string(), 1, "the picture " + fault});
+    }
+  }
   // Fights end after ten seconds anyway; a monster no hero can finish in
   // reasonable time is a fault of the tower's numbers all the same.
   for (TableNote& n : rules::LongFights(svc)) faults.push_back(std::move(n));

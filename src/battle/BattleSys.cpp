@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsSvc.h"
 #include "engine/Engine.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
@@ -17,6 +18,16 @@ BattleSys* BattleSys::Instance = nullptr;
 
 BattleSys::~BattleSys() {
   if (Instance == this) Instance = nullptr;
+}
+
+void BattleSys::InitSys() {
+  Instance = this;
+  reviveConnection_ = AdsSvc::Instance != nullptr ? AdsSvc::Instance->rewardGranted.Connect([this](AddsType type) {
+    if (type != AddsType_01) return;
+    SaveSys::Instance->setHpNum(m_beforeBattleHp);
+    showFailed(false);
+  })
+                                                  : eng::Connection();
 }
 
 void BattleSys::showBattle(std::shared_ptr<MapObjDate> monsterDate) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "battle/BattleWnd.h"
+#include "engine/Signal.h"
 
 struct MapObjDate;
 
@@ -13,7 +14,8 @@ class BattleSys {
   static BattleSys* Instance;
   ~BattleSys();
 
-  void InitSys() { Instance = this; }
+  // Listens for the revive advert's reward.
+  void InitSys();
   void showBattle(std::shared_ptr<MapObjDate> monsterDate);
   void closeBattle();
   // What the fall of the monster of this object brings, once the object has
@@ -28,4 +30,7 @@ class BattleSys {
   BattleWnd* battleWnd = nullptr;
   FailedWnd* failedWnd = nullptr;
   int m_beforeBattleHp = 0;
+
+ private:
+  eng::Connection reviveConnection_;
 };

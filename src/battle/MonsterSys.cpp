@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ads/AdsSvc.h"
 #include "battle/MonsterInfoWnd.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
@@ -39,6 +40,11 @@ void MonsterSys::InitSys() {
   zyjConnection_ = SaveSys::Instance != nullptr
                        ? SaveSys::Instance->i_ZYJNum.changed.Connect([this](int num) { setZYJNum(num); })
                        : eng::Connection();
+  // The mirror's advert gave more uses: the window opens with them.
+  adsConnection_ = AdsSvc::Instance != nullptr ? AdsSvc::Instance->rewardGranted.Connect([this](AddsType type) {
+    if (type == AddsType_02) showMonsterInfo(true);
+  })
+                                               : eng::Connection();
 }
 
 void MonsterSys::setZYJNum(int num) {

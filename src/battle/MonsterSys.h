@@ -54,4 +54,5 @@ class MonsterSys {
 
  private:
   eng::Connection zyjConnection_;
+  eng::Connection adsConnection_;
 };

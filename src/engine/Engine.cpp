@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "engine/EngineInternal.h"
 
@@ -72,12 +73,27 @@ Node* Engine::Resolve(ObjectId id) const {
 
 // --- Frames -----------------------------------------------------------------
 
-bool Engine::Frame() { return Frame(platform_->PollInput()); }
+bool Engine::Frame() { return Frame(platform_->PollInput(NextFrameDue())); }
+
+double Engine::NextFrameDue() const {
+  if (lastChanged_ || frameRequested_ || !tweens_.empty() || pendingScene_ || !pendingStart_.empty()) return 0;
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& t : timers_) next = std::min(next, t->deadline - time_);
+  return std::max(0.0, next);
+}
+
+bool Engine::ShownInHierarchy(const Node* n) const { return n && detail::ActiveInHierarchy(*this, n); }
 
 bool Engine::Frame(const InputFrame& input) {
   ApplyPendingLoad();
   input_ = input;
-  if (input_.resized) screenSize_ = *input_.resized;
+  frameRequested_ = false;
+  if (input_.resized && !(*input_.resized == screenSize_)) {
+    screenSize_ = *input_.resized;
+    layoutAll_ = true;
+    changed_ = true;
+  }
+  if (input_.redraw) changed_ = true;
   deltaTime_ = platform_->FrameSeconds();
   time_ += deltaTime_;
   ++frameCount_;
@@ -99,7 +115,11 @@ bool Engine::Frame(const InputFrame& input) {
   // Again: a scene loaded or a window built during this frame is drawn where
   // its layout puts it, not at the corner of an unlaid rectangle.
   UpdateLayout();
-  platform_->Render(*this);
+  const bool changed = changed_;
+  changed_ = false;
+  lastChanged_ = changed;
+  if (changed) ++drawn_;
+  platform_->Render(*this, changed);
   return true;
 }
 
@@ -107,8 +127,11 @@ void Engine::RunUpdates(float dt) {
   // Snapshot: components added or objects destroyed during an Update must not
   // disturb the walk. Component pointers are only followed while their owner
   // resolves, and a live owner keeps its components.
-  std::vector<std::pair<ObjectId, Component*>> order;
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  // Kept from frame to frame, so a frame allocates nothing for its walk.
+  std::vector<std::pair<ObjectId, Component*>>& order = updateOrder_;
+  std::vector<ObjectId>& stack = walkStack_;
+  order.clear();
+  stack.assign(roots_.rbegin(), roots_.rend());
   while (!stack.empty()) {
     Node* n = Resolve(stack.back());
     stack.pop_back();
@@ -170,8 +193,13 @@ SceneObject Engine::CreateObject(std::string name, SceneObject parent, Space spa
   } else {
     roots_.push_back(node->id);
   }
+  node->bornPass = layoutPasses_;
   const ObjectId id = node->id;
+  Node* raw = node.get();
   nodes_[slot] = std::move(node);
+  MarkLayout(raw);
+  MarkArrangement(Resolve(raw->parent));
+  NoteChange(raw);
   return SceneObject(id);
 }
 
@@ -180,8 +208,10 @@ SceneObject Engine::CreateObject(std::string name, SceneObject parent, Space spa
 // its children's state untouched by a later sibling.
 void Engine::DestroyNode(Node* n) {
   if (!n || n->dead) return;
+  NoteChange(n);
   if (Node* p = Resolve(n->parent)) {
     std::erase(p->children, n->id);
+    MarkArrangement(p);
   } else {
     std::erase(roots_, n->id);
   }
@@ -267,7 +297,23 @@ void Engine::RegisterScene(std::string name, std::function<void()> build) {
   scenes_.emplace_back(std::move(name), std::move(build));
 }
 
-void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::LoadScene(std::string name) {
+  // The scene being left stops at the request, not at the load: nothing of
+  // it (a step of the hero falling due later in this frame, an update, a
+  // continuation scheduled meanwhile) may act after the game has moved on,
+  // whoever asked for the load and whatever it changed first. A request for
+  // a scene nobody registered keeps the old one, running.
+  const bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.first == name; });
+  if (known) {
+    for (ObjectId id : roots_) {
+      Node* n = Resolve(id);
+      if (n == nullptr || n->persistent || !n->activeSelf) continue;
+      n->activeSelf = false;
+      OnDeactivated(n);
+    }
+  }
+  pendingScene_ = std::move(name);
+}
 
 void Engine::ApplyPendingLoad() {
   if (!pendingScene_) return;
@@ -376,7 +422,10 @@ void SceneObject::SetMaterial(std::string_view shader) {
 
 void Engine::SetCameraViewHeight(float units) {
   // A height of nothing (or NaN) would divide every tap by zero.
-  if (units > 0 && units < 1e9f) cameraViewHeight_ = units;
+  if (units > 0 && units < 1e9f && units != cameraViewHeight_) {
+    cameraViewHeight_ = units;
+    changed_ = true;
+  }
 }
 
 // --- Timed continuations and tweens ---------------------------------------------
@@ -413,7 +462,8 @@ void Engine::RunTimers() {
   // ones and take each out of the list just before it runs. Timers scheduled
   // by these callbacks wait for the next frame even when already due.
   const double now = time_ + 1e-6;
-  std::vector<std::pair<double, uint64_t>> due;
+  std::vector<std::pair<double, uint64_t>>& due = dueTimers_;
+  due.clear();
   for (const auto& t : timers_) {
     if (t->deadline <= now) due.emplace_back(t->deadline, t->id);
   }
@@ -461,13 +511,19 @@ void Engine::RunTweens(float dt) {
     }
     tw.elapsed += dt;
     const float f = tw.seconds <= 0 ? 1.0f : std::min(1.0f, tw.elapsed / tw.seconds);
-    if (f >= 1.0f) {
-      n->localPos = tw.target;
+    const bool done = f >= 1.0f;
+    const Vec3 at = done ? tw.target
+                         : Vec3{tw.start.x + (tw.target.x - tw.start.x) * f, tw.start.y + (tw.target.y - tw.start.y) * f,
+                                tw.start.z + (tw.target.z - tw.start.z) * f};
+    if (!(at == n->localPos)) {
+      n->localPos = at;
+      if (n->space == Space::UI) MarkLayout(n);
+      NoteChange(n);
+    }
+    if (done) {
       tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    n->localPos = {tw.start.x + (tw.target.x - tw.start.x) * f, tw.start.y + (tw.target.y - tw.start.y) * f,
-                   tw.start.z + (tw.target.z - tw.start.z) * f};
     ++i;
   }
 }

@@ -73,6 +73,7 @@ struct RectLayout {
   // Largest size, 0 for none: a rectangle stretched by its anchors stops
   // growing there and stays centred where the stretch would put it.
   Vec2 maxSize{0, 0};
+  bool operator==(const RectLayout&) const = default;
 };
 
 // Arrangement of a container's children (scroll lists, icon rows).
@@ -82,6 +83,7 @@ struct LayoutGroup {
   Vec2 spacing{0, 0};
   float padding = 0;
   int columns = 1;  // Grid only
+  bool operator==(const LayoutGroup&) const = default;
 };
 
 using ObjectId = uint64_t;  // index in the low 32 bits, generation in the high 32
@@ -227,6 +229,8 @@ class SceneObject {
   T* GetComponent() const;
 
  private:
+  static void Seen(Node* n);
+  static void Moved(Node* n);
   Component* AddComponentImpl(std::unique_ptr<Component> c, std::type_index type);
   Component* GetComponentImpl(std::type_index type) const;
   ObjectId id_ = 0;
@@ -302,6 +306,7 @@ struct InputFrame {
   bool KeyHeld(Key k) const { return (keysHeld & KeyBit(k)) != 0; }
   bool hover = false;        // a mouse is over the window at pos (buttons light up under it)
   std::optional<Vec2> resized;  // new window size in pixels
+  bool redraw = false;          // the window's picture was lost (uncovered, device reset)
 };
 
 // The backend: the SDL window, the offscreen renderer or nothing at all.
@@ -310,12 +315,15 @@ class Platform {
   virtual ~Platform() = default;
   virtual const char* Name() const = 0;
   virtual Vec2 ScreenSize() const = 0;
-  // Gathers the input of one frame (may block for vsync in the window).
-  virtual InputFrame PollInput() = 0;
+  // Gathers the input of one frame. The window may wait up to waitSeconds
+  // for the first event (infinity: until one comes), as nothing is due
+  // before then; the other backends never wait.
+  virtual InputFrame PollInput(double waitSeconds) = 0;
   // Seconds the last frame took: real time in the window, kFixedFrame else.
   virtual float FrameSeconds() = 0;
-  // Draws the current scene tree.
-  virtual void Render(const Engine& engine) = 0;
+  // Ends every frame. changed: something shown differs from the frame drawn
+  // last; the window draws and presents only then.
+  virtual void Render(const Engine& engine, bool changed) = 0;
   virtual bool SaveScreenshot(const std::string& file) { (void)file; return false; }
   // Puts the window into or out of full-screen on the desktop; nothing
   // where there is no window. The new size comes as a resize.
@@ -403,6 +411,15 @@ class Engine {
   bool Frame();
   // Like Frame, with the given input instead of the platform's (automation).
   bool Frame(const InputFrame& input);
+  // Frames that changed something shown: the ones the window draws.
+  uint64_t DrawnFrames() const { return drawn_; }
+  // Seconds the next frame may wait for input: 0 while something moves (a
+  // tween, a frame that changed something, a component that asked), else
+  // until the next continuation is due, else forever.
+  double NextFrameDue() const;
+  // A component whose work depends on time alone (a countdown) keeps the
+  // frames coming; asked for each frame anew.
+  void RequestFrame() { frameRequested_ = true; }
   float DeltaTime() const { return deltaTime_; }  // duration of the last frame
   double Time() const { return time_; }          // sum of frame durations
   uint64_t FrameCount() const { return frameCount_; }
@@ -411,6 +428,8 @@ class Engine {
   void RegisterScene(std::string name, std::function<void()> build);
   // Records the request; the load happens after the current operation has
   // returned, at the end of the current frame step (or on the next Frame).
+  // The scene being left is hidden at once (its persistent roots aside), so
+  // none of its continuations or updates runs after the request.
   void LoadScene(std::string name);
   // Applies a pending scene load now. Called by Frame; exposed for tests.
   void ApplyPendingLoad();
@@ -582,6 +601,7 @@ class Engine {
   struct Tween;
   void DispatchPointer();    // pointer-down half: press, slider, drag start, wheel
   void DispatchPointerUp();  // pointer-up half: click, drag end
+  void SetScroll(Node* n, float offset);
   void RunUpdates(float dt);
   void RunTimers();
   void RunTweens(float dt);
@@ -589,10 +609,25 @@ class Engine {
   void ReleaseDead();
   void DestroyNode(Node* n);
   void OnDeactivated(Node* n);
-  void LayoutNode(Node* n, const Rect& parentCanvasRect);
-  // Lays out n in its final canvas rectangle, then its children; uiScale is
-  // the factor of the fits above n.
-  void PlaceNode(Node* n, const Rect& canvasRect, float uiScale = 1.0f);
+  // Layout (Layout.cpp). Marks n to be placed again, with its subtree.
+  void MarkLayout(Node* n) const;
+  // A change among parent's children moves their siblings when it arranges
+  // them (cells, scrolled content).
+  void MarkArrangement(Node* parent) const;
+  void LayoutWorld(Node* n, const Rect& full, bool all);
+  // Lays out n in its final canvas rectangle, then what is shown below it;
+  // uiScale is the factor of the fits above n.
+  void PlaceNode(Node* n, const Rect& canvasRect, float uiScale);
+  void LayoutChildren(Node* n, bool force);
+  float ChildFactor(const Node* n) const;
+  // How far n's children are scrolled, its offset kept within its content
+  // when store.
+  float ScrollShift(Node* n, float k, bool store) const;
+  // Places the stale subtree n lies in, if any, before n is read.
+  void EnsureLaidOut(const Node* n) const;
+  Rect RectFromParent(Node* n, float& k) const;
+  void PlaceAll(Node* n, const Rect& rect, float uiScale) const;
+  void PlaceAllWorld(Node* n) const;
   Vec2 ParentCanvasSize(const Node* n) const;
 
   std::unique_ptr<Platform> platform_;
@@ -614,6 +649,18 @@ class Engine {
   std::vector<std::pair<std::string, ShaderLook>> shaders_;
   std::unordered_set<std::string> unknownShaders_;  // logged once each
   float cameraViewHeight_ = 10.0f;
+  // Something shown changed since the last frame was drawn.
+  void NoteChange(const Node* n) const {
+    if (!changed_ && ShownInHierarchy(n)) changed_ = true;
+  }
+  void NoteAnyChange() const { changed_ = true; }
+  bool ShownInHierarchy(const Node* n) const;
+  mutable bool changed_ = true;
+  bool lastChanged_ = true;  // the frame before changed something shown
+  bool frameRequested_ = false;
+  uint64_t drawn_ = 0;
+  uint64_t layoutPasses_ = 0;
+  bool layoutAll_ = true;  // the canvas changed: every shown node is placed again
   std::vector<ObjectId> roots_;
   std::vector<std::unique_ptr<Node>> graveyard_;
   std::vector<std::pair<std::string, std::function<void()>>> scenes_;
@@ -621,6 +668,10 @@ class Engine {
   std::string loadedScene_;
   std::vector<std::pair<std::string, TemplateBuilder>> templates_;
   std::vector<std::unique_ptr<Timer>> timers_;
+  // Scratch lists of the frame's walks, kept so a frame allocates nothing.
+  std::vector<std::pair<ObjectId, Component*>> updateOrder_;
+  std::vector<ObjectId> walkStack_;
+  std::vector<std::pair<double, uint64_t>> dueTimers_;
   std::vector<std::unique_ptr<Tween>> tweens_;
   uint64_t nextTimer_ = 1;
   InputFrame input_;

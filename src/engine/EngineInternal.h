@@ -48,6 +48,13 @@ struct Node {
   Rect screenRect;  // pixels, set by UpdateLayout
   Rect canvasRect;  // canvas units, set by UpdateLayout
   bool laidOut = false;
+  // Layout marks (see Layout.cpp): this node's rectangle and all below it
+  // are to be placed again; something below is; it was skipped while hidden
+  // when a pass would have placed it.
+  bool layoutDirty = true;
+  bool layoutBelow = false;
+  bool layoutStale = false;
+  uint64_t bornPass = 0;  // layout passes run before it was made
   std::optional<bool> raycastTarget;  // unset: picture, click handler, slider or scroll
   std::function<void()> onClick;
   std::string bindName;
@@ -66,6 +73,7 @@ struct Node {
 struct EngineAccess {
   static Node* Resolve(const Engine& e, ObjectId id) { return e.Resolve(id); }
   static const std::vector<std::unique_ptr<Node>>& Nodes(const Engine& e) { return e.nodes_; }
+  static void NoteAnyChange(const Engine& e) { e.NoteAnyChange(); }
 };
 
 struct Engine::Timer {

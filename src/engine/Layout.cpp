@@ -100,77 +100,154 @@ Vec2 Engine::WorldToScreen(Vec3 w) const {
 
 namespace {
 
-// The World ancestors of n (n included), topmost first.
-std::vector<const Node*> WorldChain(const Engine& e, const Node* n) {
-  std::vector<const Node*> chain;
-  for (; n && n->space == Space::World; n = EngineAccess::Resolve(e, n->parent)) chain.push_back(n);
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+// The world transform of n, composed from the topmost World ancestor down
+// (the order the sums are rounded in is the drawing's, so the two agree to
+// the last bit), without a list of the ancestors.
+void ComposeWorld(const Engine& e, const Node* n, Vec3& pos, Vec3& scale) {
+  if (!n || n->space != Space::World) return;
+  ComposeWorld(e, EngineAccess::Resolve(e, n->parent), pos, scale);
+  pos = {pos.x + scale.x * n->localPos.x, pos.y + scale.y * n->localPos.y, pos.z + scale.z * n->localPos.z};
+  scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
 }
 
 }  // namespace
 
 Vec3 Engine::WorldPosition(SceneObject obj) const {
   Vec3 pos, scale{1, 1, 1};
-  for (const Node* n : WorldChain(*this, Resolve(obj.Id()))) {
-    pos = {pos.x + scale.x * n->localPos.x, pos.y + scale.y * n->localPos.y, pos.z + scale.z * n->localPos.z};
-    scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
-  }
+  ComposeWorld(*this, Resolve(obj.Id()), pos, scale);
   return pos;
 }
 
 Vec3 Engine::WorldScale(SceneObject obj) const {
   const Node* target = Resolve(obj.Id());
   if (!target) return {};
-  Vec3 scale{1, 1, 1};
-  for (const Node* n : WorldChain(*this, target)) {
-    scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
-  }
+  Vec3 pos, scale{1, 1, 1};
+  ComposeWorld(*this, target, pos, scale);
   return scale;
 }
 
 // --- Layout -------------------------------------------------------------------
+//
+// A layout pass places only what is shown and only what changed since the
+// pass before: a change marks its node (layoutDirty) and the way up to its
+// root (layoutBelow), and the pass walks down those marks alone. A marked
+// node is placed again with everything shown below it; a node whose
+// rectangle came out as before keeps its subtree as it is.
+//
+// Hidden subtrees are not placed at all. One that a pass would have placed
+// again (its parent or itself changed) is marked stale instead, and anything
+// that asks for a rectangle at or below it gets it placed first, with the
+// state of that moment, as every pass used to place hidden windows too.
+
+namespace {
+
+bool Arranged(const Node* n) { return n->group.kind != LayoutGroup::Kind::None || n->isScroll; }
+
+}  // namespace
+
+void Engine::MarkLayout(Node* n) const {
+  if (!n) return;
+  n->layoutDirty = true;
+  for (Node* a = Resolve(n->parent); a && !a->layoutBelow; a = Resolve(a->parent)) a->layoutBelow = true;
+}
+
+void Engine::MarkArrangement(Node* parent) const {
+  if (parent && Arranged(parent)) MarkLayout(parent);
+}
 
 Vec2 Engine::ParentCanvasSize(const Node* n) const {
   const Node* p = Resolve(n->parent);
   if (!p || p->space != Space::UI || IsCanvas(*this, p)) return CanvasSize();
+  EnsureLaidOut(p);
   if (p->laidOut) return {p->canvasRect.w, p->canvasRect.h};
   return SceneObject(p->id).GetSize();
 }
 
+float Engine::ChildFactor(const Node* n) const {
+  float k = n->uiScale;
+  if (n->contentFit.x > 0 && n->contentFit.y > 0) {
+    // Only ever shrinks: a layout drawn larger than designed looks blown up.
+    const Rect& rect = n->canvasRect;
+    const float fit = std::min({1.0f, rect.w / n->contentFit.x, rect.h / n->contentFit.y});
+    if (fit > 0) k *= fit;
+  }
+  return k;
+}
+
+float Engine::ScrollShift(Node* n, float k, bool store) const {
+  if (!n->isScroll) return 0;
+  const Rect& rect = n->canvasRect;
+  const bool grouped = n->group.kind != LayoutGroup::Kind::None;
+  float content = 0;
+  int cell = 0;
+  for (ObjectId c : n->children) {
+    const Node* cn = Resolve(c);
+    if (!cn || !cn->activeSelf) continue;
+    const Rect r = grouped ? CellRect(n->group, rect, cell++, k) : AnchoredRect(cn, rect, k);
+    content = std::max(content, r.y + r.h - rect.y);
+  }
+  if (grouped && cell > 0) content += n->group.padding * k;
+  const float offset = Clamp(n->scrollOffset, 0, std::max(0.0f, content - rect.h));
+  if (store) n->scrollOffset = offset;
+  return offset;
+}
+
 void Engine::UpdateLayout() {
+  ++layoutPasses_;
+  const bool all = layoutAll_;
+  layoutAll_ = false;
   const Vec2 canvas = CanvasSize();
   const Rect full{0, 0, canvas.x, canvas.y};
   const float s = CanvasScale();
-  // UI below World objects is laid out against the whole canvas.
-  std::vector<ObjectId> worldStack;
   for (ObjectId id : roots_) {
     Node* n = Resolve(id);
     if (!n) continue;
     if (n->space == Space::UI) {
       n->localScale = {s, s, 1};
-      PlaceNode(n, full);
-    } else {
-      worldStack.push_back(id);
-    }
-  }
-  while (!worldStack.empty()) {
-    Node* n = Resolve(worldStack.back());
-    worldStack.pop_back();
-    if (!n) continue;
-    for (ObjectId c : n->children) {
-      Node* cn = Resolve(c);
-      if (!cn) continue;
-      if (cn->space == Space::UI) {
-        LayoutNode(cn, full);
-      } else {
-        worldStack.push_back(c);
+      if (!all && !n->layoutDirty && !n->layoutBelow) continue;
+      if (!n->activeSelf) {
+        n->layoutStale = true;
+        continue;
       }
+      if (all || n->layoutDirty) {
+        PlaceNode(n, full, 1.0f);
+      } else {
+        LayoutChildren(n, false);
+      }
+    } else {
+      LayoutWorld(n, full, all);
     }
   }
 }
 
-void Engine::LayoutNode(Node* n, const Rect& parentCanvasRect) { PlaceNode(n, AnchoredRect(n, parentCanvasRect)); }
+// UI below World objects is laid out against the whole canvas.
+void Engine::LayoutWorld(Node* n, const Rect& full, bool all) {
+  if (!all && !n->layoutDirty && !n->layoutBelow) return;
+  if (!n->activeSelf) {
+    n->layoutStale = true;
+    return;
+  }
+  const bool force = all || n->layoutDirty;
+  n->layoutDirty = false;
+  n->layoutBelow = false;
+  n->layoutStale = false;
+  for (ObjectId c : n->children) {
+    Node* cn = Resolve(c);
+    if (!cn) continue;
+    if (cn->space == Space::World) {
+      LayoutWorld(cn, full, force);
+      continue;
+    }
+    if (!force && !cn->layoutDirty && !cn->layoutBelow) continue;
+    if (!cn->activeSelf) {
+      cn->layoutStale = true;
+    } else if (force || cn->layoutDirty) {
+      PlaceNode(cn, AnchoredRect(cn, full), 1.0f);
+    } else {
+      LayoutChildren(cn, false);
+    }
+  }
+}
 
 void Engine::PlaceNode(Node* n, const Rect& rect, float uiScale) {
   const float s = CanvasScale();
@@ -178,42 +255,155 @@ void Engine::PlaceNode(Node* n, const Rect& rect, float uiScale) {
   n->screenRect = {rect.x * s, rect.y * s, rect.w * s, rect.h * s};
   n->laidOut = true;
   n->uiScale = uiScale;
-  if (n->children.empty()) return;
-  float k = uiScale;
-  if (n->contentFit.x > 0 && n->contentFit.y > 0) {
-    // Only ever shrinks: a layout drawn larger than designed looks blown up.
-    const float fit = std::min({1.0f, rect.w / n->contentFit.x, rect.h / n->contentFit.y});
-    if (fit > 0) k *= fit;
-  }
+  n->layoutDirty = false;
+  n->layoutStale = false;
+  LayoutChildren(n, true);
+}
 
-  std::vector<std::pair<Node*, Rect>> placed;
-  placed.reserve(n->children.size());
+// n's own rectangle is current. force: n's rectangle (or what it arranges)
+// changed, so every child is placed again; else only the marked ones.
+void Engine::LayoutChildren(Node* n, bool force) {
+  n->layoutBelow = false;
+  if (n->children.empty()) return;
+  const float k = ChildFactor(n);
+  const Rect& rect = n->canvasRect;
+  if (!force && !Arranged(n)) {
+    for (ObjectId c : n->children) {
+      Node* cn = Resolve(c);
+      if (!cn || (!cn->layoutDirty && !cn->layoutBelow)) continue;
+      if (!cn->activeSelf) {
+        cn->layoutStale = true;
+      } else if (cn->layoutDirty) {
+        PlaceNode(cn, AnchoredRect(cn, rect, k), k);
+      } else {
+        LayoutChildren(cn, false);
+      }
+    }
+    return;
+  }
+  // Every rectangle here depends on its siblings (cells, scrolled content)
+  // or on n's: each is worked out and compared with the last.
   const bool grouped = n->group.kind != LayoutGroup::Kind::None;
+  const float shift = ScrollShift(n, k, true);
   int cell = 0;
   for (ObjectId c : n->children) {
     Node* cn = Resolve(c);
     if (!cn) continue;
-    if (grouped && cn->activeSelf) {
-      placed.emplace_back(cn, CellRect(n->group, rect, cell++, k));
+    if (!cn->activeSelf) {
+      cn->layoutStale = true;
+      continue;
+    }
+    Rect r = grouped ? CellRect(n->group, rect, cell++, k) : AnchoredRect(cn, rect, k);
+    r.y -= shift;
+    if (force || cn->layoutDirty || !cn->laidOut || !(r == cn->canvasRect) || k != cn->uiScale) {
+      PlaceNode(cn, r, k);
+    } else if (cn->layoutBelow) {
+      LayoutChildren(cn, false);
+    }
+  }
+}
+
+// --- Placing what a pass skipped, when asked ---------------------------------
+
+// The rectangle a pass would give n now, n's parent being current.
+Rect Engine::RectFromParent(Node* n, float& k) const {
+  const Vec2 canvas = CanvasSize();
+  const Rect full{0, 0, canvas.x, canvas.y};
+  Node* p = Resolve(n->parent);
+  if (!p) {
+    k = 1.0f;
+    return n->space == Space::UI ? full : Rect{};
+  }
+  if (p->space == Space::World) {
+    k = 1.0f;
+    return AnchoredRect(n, full);
+  }
+  k = ChildFactor(p);
+  Rect r;
+  if (p->group.kind != LayoutGroup::Kind::None && n->activeSelf) {
+    int cell = 0;
+    for (ObjectId c : p->children) {
+      if (c == n->id) break;
+      const Node* cn = Resolve(c);
+      if (cn && cn->activeSelf) ++cell;
+    }
+    r = CellRect(p->group, p->canvasRect, cell, k);
+  } else {
+    r = AnchoredRect(n, p->canvasRect, k);
+  }
+  r.y -= ScrollShift(p, k, false);
+  return r;
+}
+
+void Engine::EnsureLaidOut(const Node* n) const {
+  // Placed nodes are current as of the last pass; so is a node made since,
+  // which that pass never saw and so has no rectangle yet.
+  if (!n || n->bornPass >= layoutPasses_) return;
+  Node* top = nullptr;
+  for (Node* a = Resolve(n->id); a; a = Resolve(a->parent)) {
+    if (a->layoutStale) top = a;
+  }
+  if (!top) return;
+  const Node* p = Resolve(top->parent);
+  if (top->space == Space::World && (!p || p->space == Space::World)) {
+    PlaceAllWorld(top);
+  } else {
+    float k = 1.0f;
+    const Rect r = RectFromParent(top, k);
+    PlaceAll(top, r, k);
+  }
+}
+
+// As a pass placed nodes before it skipped hidden ones: everything below,
+// shown or not, but nothing made after the last pass (those keep their
+// marks for the next one).
+void Engine::PlaceAll(Node* n, const Rect& rect, float uiScale) const {
+  const float s = CanvasScale();
+  n->canvasRect = rect;
+  n->screenRect = {rect.x * s, rect.y * s, rect.w * s, rect.h * s};
+  n->laidOut = true;
+  n->uiScale = uiScale;
+  n->layoutDirty = n->layoutBelow = n->layoutStale = false;
+  if (n->children.empty()) return;
+  const float k = ChildFactor(n);
+  const bool grouped = n->group.kind != LayoutGroup::Kind::None;
+  const float shift = ScrollShift(n, k, true);
+  int cell = 0;
+  for (ObjectId c : n->children) {
+    Node* cn = Resolve(c);
+    if (!cn) continue;
+    const bool inCell = grouped && cn->activeSelf;
+    Rect r = inCell ? CellRect(n->group, n->canvasRect, cell++, k) : AnchoredRect(cn, n->canvasRect, k);
+    r.y -= shift;
+    if (cn->bornPass < layoutPasses_) {
+      PlaceAll(cn, r, k);
     } else {
-      placed.emplace_back(cn, AnchoredRect(cn, rect, k));
+      MarkLayout(cn);
     }
   }
-  if (n->isScroll) {
-    float content = 0;
-    for (auto& [cn, r] : placed) {
-      if (cn->activeSelf) content = std::max(content, r.y + r.h - rect.y);
+}
+
+void Engine::PlaceAllWorld(Node* n) const {
+  n->layoutDirty = n->layoutBelow = n->layoutStale = false;
+  const Vec2 canvas = CanvasSize();
+  const Rect full{0, 0, canvas.x, canvas.y};
+  for (ObjectId c : n->children) {
+    Node* cn = Resolve(c);
+    if (!cn) continue;
+    if (cn->bornPass >= layoutPasses_) {
+      MarkLayout(cn);
+    } else if (cn->space == Space::UI) {
+      PlaceAll(cn, AnchoredRect(cn, full), 1.0f);
+    } else {
+      PlaceAllWorld(cn);
     }
-    if (grouped && cell > 0) content += n->group.padding * k;
-    n->scrollOffset = Clamp(n->scrollOffset, 0, std::max(0.0f, content - rect.h));
-    for (auto& pr : placed) pr.second.y -= n->scrollOffset;
   }
-  for (auto& [cn, r] : placed) PlaceNode(cn, r, k);
 }
 
 std::optional<Vec2> Engine::MeasureText(SceneObject textObject) const {
   const Node* n = Resolve(textObject.Id());
   if (!n || !n->hasText || n->text.empty()) return Vec2{};
+  EnsureLaidOut(n);
   // As the renderer does: a box without width gets one line.
   const int wrap = n->screenRect.w >= 1 ? static_cast<int>(std::floor(n->screenRect.w)) : 0;
   return platform_->MeasureText(n->text, textObject.TextPixels(), wrap);
@@ -235,6 +425,8 @@ SceneObject Engine::HitTest(Vec2 p) const {
     stack.pop_back();
     const Node* n = Resolve(item.id);
     if (!n || !n->activeSelf) continue;
+    // Shown since the last pass, while that pass skipped it.
+    if (n->layoutStale) EnsureLaidOut(n);
     bool childClip = item.clipOk;
     if (n->space == Space::UI) {
       const bool inside = n->screenRect.Contains(p);
@@ -273,6 +465,7 @@ void FollowSlider(Node* slider, float x, bool always) {
   const Rect& r = slider->screenRect;
   const float v = r.w > 0 ? detail::Clamp01((x - r.x) / r.w) : 0.0f;
   if (!always && v == slider->sliderValue) return;
+  if (v != slider->sliderValue) EngineAccess::NoteAnyChange(Engine::Get());
   slider->sliderValue = v;
   if (slider->onSliderChange) {
     const auto fn = slider->onSliderChange;
@@ -281,6 +474,14 @@ void FollowSlider(Node* slider, float x, bool always) {
 }
 
 }  // namespace
+
+void Engine::SetScroll(Node* n, float offset) {
+  offset = std::max(0.0f, offset);
+  if (offset == n->scrollOffset) return;
+  n->scrollOffset = offset;
+  MarkLayout(n);
+  NoteChange(n);
+}
 
 void Engine::DispatchPointer() {
   const InputFrame in = input_;
@@ -312,7 +513,7 @@ void Engine::DispatchPointer() {
       }
       if (dragging_) {
         if (Node* d = Resolve(dragObject_); d && d->isScroll) {
-          d->scrollOffset = std::max(0.0f, dragStartScroll_ + (pressPos_.y - in.pos.y) / CanvasScale());
+          SetScroll(d, dragStartScroll_ + (pressPos_.y - in.pos.y) / CanvasScale());
         }
       }
     }
@@ -320,7 +521,7 @@ void Engine::DispatchPointer() {
   if (in.wheel != 0) {
     Node* target = Resolve(HitTest(in.pos).Id());
     if (Node* sc = SelfOrAncestor(*this, target, [](const Node* a) { return a->isScroll; })) {
-      sc->scrollOffset = std::max(0.0f, sc->scrollOffset - in.wheel * kWheelStep);
+      SetScroll(sc, sc->scrollOffset - in.wheel * kWheelStep);
     }
   }
 }
@@ -335,7 +536,7 @@ void Engine::DispatchPointerUp() {
     Node* d = Resolve(dragObject_);
     dragObject_ = 0;
     if (!d) return;
-    if (d->isScroll) d->scrollOffset = std::max(0.0f, dragStartScroll_ + (pressPos_.y - in.upPos.y) / CanvasScale());
+    if (d->isScroll) SetScroll(d, dragStartScroll_ + (pressPos_.y - in.upPos.y) / CanvasScale());
     if (d->onEndDrag) {
       const auto fn = d->onEndDrag;
       fn(in.upPos);

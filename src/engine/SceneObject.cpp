@@ -15,6 +15,27 @@ Node* N(ObjectId id) { return Engine::Exists() ? EngineAccess::Resolve(Engine::G
 
 }  // namespace
 
+// A change that shows while the node is shown, and one that also moves it
+// or what lies below it.
+void SceneObject::Seen(Node* n) { Engine::Get().NoteChange(n); }
+void SceneObject::Moved(Node* n) {
+  Engine& e = Engine::Get();
+  e.MarkLayout(n);
+  e.NoteChange(n);
+}
+
+namespace {
+
+// Sets a field and tells whether it changed.
+template <class T, class U>
+bool Assign(T& field, U&& value) {
+  if (field == value) return false;
+  field = std::forward<U>(value);
+  return true;
+}
+
+}  // namespace
+
 bool SceneObject::IsValid() const { return N(id_) != nullptr; }
 
 const std::string& SceneObject::GetName() const {
@@ -42,8 +63,10 @@ void SceneObject::SetParent(SceneObject parent) {
   Node* old = N(n->parent);
   if (!p && !old) return;  // already a root: keep its place
   const bool wasActive = detail::ActiveInHierarchy(e, n);
+  if (wasActive) e.NoteAnyChange();
   if (old) {
     std::erase(old->children, n->id);
+    e.MarkArrangement(old);
   } else {
     std::erase(e.roots_, n->id);
   }
@@ -54,6 +77,7 @@ void SceneObject::SetParent(SceneObject parent) {
     n->parent = 0;
     e.roots_.push_back(n->id);
   }
+  Moved(n);
   if (wasActive && !detail::ActiveInHierarchy(e, n)) e.OnDeactivated(n);
 }
 
@@ -112,7 +136,12 @@ Vec3 SceneObject::GetLocalPosition() const {
 }
 
 void SceneObject::SetLocalPosition(Vec3 p) {
-  if (Node* n = N(id_)) n->localPos = p;
+  Node* n = N(id_);
+  if (!n || !Assign(n->localPos, p)) return;
+  // A UI object's position shifts its rectangle; a World object is placed
+  // as it is drawn.
+  if (n->space == Space::UI) Moved(n);
+  else Seen(n);
 }
 
 Vec3 SceneObject::GetLocalScale() const {
@@ -121,7 +150,10 @@ Vec3 SceneObject::GetLocalScale() const {
 }
 
 void SceneObject::SetLocalScale(Vec3 s) {
-  if (Node* n = N(id_)) n->localScale = s;
+  Node* n = N(id_);
+  if (!n || !Assign(n->localScale, s)) return;
+  if (n->space == Space::UI) Moved(n);
+  else Seen(n);
 }
 
 Space SceneObject::GetSpace() const {
@@ -144,12 +176,22 @@ bool SceneObject::IsActiveInHierarchy() const {
 void SceneObject::SetActive(bool active) {
   Node* n = N(id_);
   if (!n || n->activeSelf == active) return;
+  Engine& e = Engine::Get();
+  // Seen through the parent: the node itself is what goes or comes.
+  if (Node* p = N(n->parent)) {
+    e.NoteChange(p);
+    e.MarkArrangement(p);
+  } else {
+    e.NoteAnyChange();
+  }
   n->activeSelf = active;
-  if (!active) Engine::Get().OnDeactivated(n);
+  if (active) e.MarkLayout(n);
+  if (!active) e.OnDeactivated(n);
 }
 
 void SceneObject::SetPicture(std::string path) {
-  if (Node* n = N(id_)) n->picture = std::move(path);
+  Node* n = N(id_);
+  if (n && Assign(n->picture, std::move(path))) Seen(n);
 }
 
 const std::string& SceneObject::GetPicture() const {
@@ -158,7 +200,8 @@ const std::string& SceneObject::GetPicture() const {
 }
 
 void SceneObject::SetGrey(bool grey) {
-  if (Node* n = N(id_)) n->grey = grey;
+  Node* n = N(id_);
+  if (n && Assign(n->grey, grey)) Seen(n);
 }
 
 bool SceneObject::IsGrey() const {
@@ -167,7 +210,8 @@ bool SceneObject::IsGrey() const {
 }
 
 void SceneObject::SetColor(Color c) {
-  if (Node* n = N(id_)) n->color = c;
+  Node* n = N(id_);
+  if (n && Assign(n->color, c)) Seen(n);
 }
 
 Color SceneObject::GetColor() const {
@@ -176,10 +220,10 @@ Color SceneObject::GetColor() const {
 }
 
 void SceneObject::SetImageFit(ImageFit fit, Vec2 focus) {
-  if (Node* n = N(id_)) {
-    n->fit = fit;
-    n->fitFocus = focus;
-  }
+  Node* n = N(id_);
+  if (!n) return;
+  const bool a = Assign(n->fit, fit);
+  if (Assign(n->fitFocus, focus) || a) Seen(n);
 }
 
 ImageFit SceneObject::GetImageFit() const {
@@ -193,7 +237,8 @@ Vec2 SceneObject::GetImageFitFocus() const {
 }
 
 void SceneObject::SetSpriteSize(Vec2 size) {
-  if (Node* n = N(id_)) n->spriteSize = size;
+  Node* n = N(id_);
+  if (n && Assign(n->spriteSize, size)) Seen(n);
 }
 
 Vec2 SceneObject::GetSpriteSize() const {
@@ -202,14 +247,15 @@ Vec2 SceneObject::GetSpriteSize() const {
 }
 
 void SceneObject::SetSortOrder(int order) {
-  if (Node* n = N(id_)) n->sortOrder = order;
+  Node* n = N(id_);
+  if (n && Assign(n->sortOrder, order)) Seen(n);
 }
 
 void SceneObject::SetText(std::string utf8) {
-  if (Node* n = N(id_)) {
-    n->text = std::move(utf8);
-    n->hasText = true;
-  }
+  Node* n = N(id_);
+  if (!n) return;
+  const bool had = Assign(n->hasText, true);
+  if (Assign(n->text, std::move(utf8)) || had) Seen(n);
 }
 
 const std::string& SceneObject::GetText() const {
@@ -223,15 +269,16 @@ bool SceneObject::HasText() const {
 }
 
 void SceneObject::SetTextStyle(int fontSize, Color color, TextAlign align) {
-  if (Node* n = N(id_)) {
-    n->fontSize = fontSize;
-    n->textColor = color;
-    n->align = align;
-  }
+  Node* n = N(id_);
+  if (!n) return;
+  const bool a = Assign(n->fontSize, fontSize);
+  const bool b = Assign(n->textColor, color);
+  if (Assign(n->align, align) || a || b) Seen(n);
 }
 
 void SceneObject::SetTextColor(Color color) {
-  if (Node* n = N(id_)) n->textColor = color;
+  Node* n = N(id_);
+  if (n && Assign(n->textColor, color)) Seen(n);
 }
 
 Color SceneObject::GetTextColor() const {
@@ -240,7 +287,8 @@ Color SceneObject::GetTextColor() const {
 }
 
 void SceneObject::SetFontSize(int fontSize) {
-  if (Node* n = N(id_)) n->fontSize = fontSize;
+  Node* n = N(id_);
+  if (n && Assign(n->fontSize, fontSize)) Seen(n);
 }
 
 int SceneObject::GetFontSize() const {
@@ -249,7 +297,8 @@ int SceneObject::GetFontSize() const {
 }
 
 void SceneObject::SetLayout(const RectLayout& layout) {
-  if (Node* n = N(id_)) n->layout = layout;
+  Node* n = N(id_);
+  if (n && Assign(n->layout, layout)) Moved(n);
 }
 
 RectLayout SceneObject::GetLayout() const {
@@ -270,11 +319,13 @@ void SceneObject::SetSize(Vec2 size) {
   };
   axis(l.anchorMin.x, l.anchorMax.x, parent.x, size.x, l.offsetMin.x, l.offsetMax.x);
   axis(l.anchorMin.y, l.anchorMax.y, parent.y, size.y, l.offsetMin.y, l.offsetMax.y);
+  Moved(n);
 }
 
 Vec2 SceneObject::GetSize() const {
   const Node* n = N(id_);
   if (!n) return {};
+  Engine::Get().EnsureLaidOut(n);
   if (n->laidOut) return {n->canvasRect.w, n->canvasRect.h};
   Engine& e = Engine::Get();
   if (n->space == Space::UI && !e.Resolve(n->parent)) return e.CanvasSize();  // the canvas itself
@@ -285,29 +336,36 @@ Vec2 SceneObject::GetSize() const {
 }
 
 void SceneObject::SetContentFit(Vec2 designSize) {
-  if (Node* n = N(id_)) n->contentFit = designSize;
+  Node* n = N(id_);
+  if (n && Assign(n->contentFit, designSize)) Moved(n);
 }
 
 float SceneObject::UiScale() const {
   const Node* n = N(id_);
-  return n ? n->uiScale : 1.0f;
+  if (!n) return 1.0f;
+  Engine::Get().EnsureLaidOut(n);
+  return n->uiScale;
 }
 
 int SceneObject::TextPixels() const {
   const Node* n = N(id_);
   if (!n) return 0;
+  Engine::Get().EnsureLaidOut(n);
   const float px = static_cast<float>(n->fontSize) * Engine::Get().CanvasScale() * n->uiScale;
   // A hostile font size must not overflow the conversion.
   return px > 0 ? static_cast<int>(std::lround(std::min(px, 4096.0f))) : 0;
 }
 
 void SceneObject::SetLayoutGroup(const LayoutGroup& group) {
-  if (Node* n = N(id_)) n->group = group;
+  Node* n = N(id_);
+  if (n && Assign(n->group, group)) Moved(n);
 }
 
 Rect SceneObject::ScreenRect() const {
   const Node* n = N(id_);
-  return n ? n->screenRect : Rect{};
+  if (!n) return {};
+  Engine::Get().EnsureLaidOut(n);
+  return n->screenRect;
 }
 
 void SceneObject::SetOnClick(std::function<void()> onClick, std::string bindName) {
@@ -360,7 +418,8 @@ bool SceneObject::IsDragTarget() const {
 }
 
 void SceneObject::SetSliderValue(float v) {
-  if (Node* n = N(id_)) n->sliderValue = detail::Clamp01(v);
+  Node* n = N(id_);
+  if (n && Assign(n->sliderValue, detail::Clamp01(v))) Seen(n);
 }
 
 float SceneObject::GetSliderValue() const {
@@ -384,7 +443,8 @@ void SceneObject::DragSliderTo(float v) const {
 }
 
 void SceneObject::MakeScrollContainer() {
-  if (Node* n = N(id_)) n->isScroll = true;
+  Node* n = N(id_);
+  if (n && Assign(n->isScroll, true)) Moved(n);
 }
 
 bool SceneObject::IsScrollContainer() const {
@@ -394,7 +454,8 @@ bool SceneObject::IsScrollContainer() const {
 
 // The upper bound depends on the content and is applied at the next layout.
 void SceneObject::SetScrollOffset(float canvasUnits) {
-  if (Node* n = N(id_)) n->scrollOffset = std::max(0.0f, canvasUnits);
+  Node* n = N(id_);
+  if (n && Assign(n->scrollOffset, std::max(0.0f, canvasUnits))) Moved(n);
 }
 
 float SceneObject::GetScrollOffset() const {

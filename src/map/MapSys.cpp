@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
@@ -88,6 +89,17 @@ std::shared_ptr<const CfgTeleporter> MapSys::findTeleporterId(int fromFloor, int
   return found;
 }
 
+void MapSys::battleAt(int floor, int posX, int posY) {
+  MapController* mc = MapController::Instance;
+  std::shared_ptr<MapObjDate> d = mc != nullptr ? mc->getObjDateFormPos(floor, posX, posY) : nullptr;
+  if (!d) {
+    eng::E().Log("story battle: no object at floor " + std::to_string(floor) + " cell (" + std::to_string(posX) +
+                 ", " + std::to_string(posY) + "), no battle");
+    return;
+  }
+  BattleSys::Instance->showBattle(d);
+}
+
 int MapSys::checkWallTrigger(int floor, int posX, int posY) const {
   MapController* mc = MapController::Instance;
   if (mc == nullptr) return 0;
@@ -167,25 +179,12 @@ void MapSys::reflushLeaderIndex() { mapWnd->reflushLeader(); }
 // items. Other flags show nowhere.
 void MapSys::reflushStoryFlag(int storyId) {
   if (mapWnd == nullptr) return;
-  switch (storyId) {
-    case StoryFlag::TangSengJoined:
-      reflushLeaderState(0);
-      break;
-    case StoryFlag::WhiteHorse:
-      reflushLeaderState(0);
-      mapWnd->reflushLeader();
-      break;
-    case StoryFlag::WuKongJoined:
-      reflushLeaderState(1);
-      break;
-    case StoryFlag::ZhuBaJieJoined:
-      reflushLeaderState(2);
-      break;
-    case StoryFlag::ShaSengJoined:
-      reflushLeaderState(3);
-      break;
-    default:
-      break;
+  for (int i = 0; i < rules::LeaderCount(); ++i) {
+    if (rules::LeaderOf(i)->joinedFlag == storyId) reflushLeaderState(i);
+  }
+  if (storyId == StoryFlag::WhiteHorse) {
+    reflushLeaderState(rules::kRider);
+    mapWnd->reflushLeader();
   }
   if (MapWnd::ShowsEquipFlag(storyId)) reflushEquip();
   if (MapWnd::ShowsPropFlag(storyId)) reflushProp();

@@ -32,6 +32,10 @@ class MapSys {
   void teleportMap(std::shared_ptr<const CfgTeleporter> teleporterDate);
   std::shared_ptr<const CfgTeleporter> findTeleporterId(int fromFloor, int fromPosX, int fromPosY) const;
 
+  // The battle with the object on that cell, as walking into it would start
+  // it (a story's scripted fights); logged and skipped when nothing is there.
+  void battleAt(int floor, int posX, int posY);
+
   // Triggers.
   int checkWallTrigger(int floor, int posX, int posY) const;
   void checkFenceTrigger(int floor, int posX, int posY);

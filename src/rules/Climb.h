@@ -2,7 +2,9 @@
 // the flight list: 1 to 70, the basements -10 to 0, then 71.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "rules/SafeInt.h"
 
@@ -36,5 +38,12 @@ static_assert([] {
 // How high a reached floor counts for the free gold's advert: the basements
 // count above floor 70 (floor -10 as 71, -1 as 80).
 constexpr int MaxFloorValue(int floor) { return floor <= 0 ? safe_int::Add(floor, 81) : floor; }
+
+// The highest of the reached floors by that count; 0 when none is reached.
+constexpr int MaxFloor(std::span<const int> reached) {
+  int max = 0;
+  for (int f : reached) max = std::max(max, MaxFloorValue(f));
+  return max;
+}
 
 }  // namespace rules

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdsSvc.h"
 #include "rules/Climb.h"
 #include "shop/FlyWnd.h"
 #include "state/SaveSys.h"
@@ -19,14 +20,14 @@ void FlySys::InitSys() {
   jdyConnection_ = SaveSys::Instance != nullptr
                        ? SaveSys::Instance->i_JDYNum.changed.Connect([this](int num) { setJDYNum(num); })
                        : eng::Connection();
+  // The cloud's advert gave more uses: the flight opens with them.
+  adsConnection_ = AdsSvc::Instance != nullptr ? AdsSvc::Instance->rewardGranted.Connect([this](AddsType type) {
+    if (type == AddsType_03) showFly();
+  })
+                                               : eng::Connection();
 }
 
-int FlySys::getMaxFloor() const {
-  int max = 0;
-  // The basement counts above the tower: -10 .. -1 weigh as 71 .. 80.
-  for (int f : SaveSys::Instance->m_arriveFloorList) max = std::max(max, rules::MaxFloorValue(f));
-  return max;
-}
+int FlySys::getMaxFloor() const { return rules::MaxFloor(SaveSys::Instance->m_arriveFloorList); }
 
 void FlySys::showFly() {
   if (flyWnd != nullptr) flyWnd->SetWndState(true);

@@ -24,4 +24,5 @@ class FlySys {
 
  private:
   eng::Connection jdyConnection_;
+  eng::Connection adsConnection_;
 };

@@ -7,7 +7,6 @@
 
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
-#include "map/MapController.h"
 #include "map/MapSys.h"
 #include "state/SaveFields.h"
 #include "state/SaveFile.h"
@@ -158,10 +157,6 @@ bool SaveSys::LoadByXml(int saveIndex) {
 }
 
 void SaveSys::readSaveDate(const SaveDate& saveDate) {
-  // The floor being left stops where it is: a step of the hero (or anything
-  // else timed on it) falling due later in this frame, before the new scene
-  // replaces it, would otherwise act on the loaded game.
-  if (MapController::Instance != nullptr) MapController::Instance->Owner().SetActive(false);
   // Written directly, no setter: the HUD rereads everything when the map
   // window opens below. The facing is not saved and stays as it is.
   ForEachSavedField([&](auto stateMember, auto dateMember) { CopyValue(saveDate.*dateMember, this->*stateMember); });

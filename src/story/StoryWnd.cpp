@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "battle/BattleSys.h"
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
-#include "map/MapController.h"
 #include "map/MapSys.h"
 #include "rules/Story.h"
 #include "ui/Ui.h"
@@ -18,17 +16,6 @@
 namespace {
 
 void Log(const std::string& line) { eng::E().Log(line); }
-
-void BattleAt(int floor, int x, int y) {
-  MapController* mc = MapController::Instance;
-  std::shared_ptr<MapObjDate> d = mc != nullptr ? mc->getObjDateFormPos(floor, x, y) : nullptr;
-  if (!d) {
-    Log("story battle: no object at floor " + std::to_string(floor) + " cell (" + std::to_string(x) + ", " +
-        std::to_string(y) + "), no battle");
-    return;
-  }
-  BattleSys::Instance->showBattle(d);
-}
 
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
@@ -233,7 +220,7 @@ void StoryWnd::EndConversation(int lastPageId) {
       map->showTiShi(e->prompt);
     }
   }
-  if (e->battle.x >= 0) BattleAt(e->battle.floor, e->battle.x, e->battle.y);
+  if (e->battle.x >= 0) map->battleAt(e->battle.floor, e->battle.x, e->battle.y);
   if (e->ending >= 0) StorySys::Instance->showEndWnd(true, e->ending);
   if (e->teleporter != 0) map->teleportMap(ResSvc::Instance->GetTeleporterCfg(e->teleporter));
   if (e->confirm >= 0) map->showConfirmWnd(static_cast<ConfirmId>(e->confirm), true);

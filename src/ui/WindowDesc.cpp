@@ -113,18 +113,19 @@ class ButtonLooks : public eng::Component {
     const bool pressed = !disabled && e.CurrentInput().pointerHeld && e.PressedObject() == self &&
                          e.HitTest(e.PointerPosition()) == self;
     const bool hover = !disabled && !pressed && e.HoveredObject() == self;
-    std::string picture = look_.normal;
+    // Pointed at, not copied: this runs for every button every frame.
+    const std::string* picture = &look_.normal;
     eng::Color tint{255, 255, 255, 255};
     if (disabled) {
-      if (!look_.disabled.empty()) picture = look_.disabled;
+      if (!look_.disabled.empty()) picture = &look_.disabled;
       else tint = {150, 150, 150, 255};
     } else if (pressed) {
-      if (!look_.pressed.empty()) picture = look_.pressed;
+      if (!look_.pressed.empty()) picture = &look_.pressed;
     } else if (hover) {
-      if (!look_.hover.empty()) picture = look_.hover;
+      if (!look_.hover.empty()) picture = &look_.hover;
       else tint = {255, 244, 214, 255};
     }
-    if (self.GetPicture() != picture) self.SetPicture(picture);
+    if (self.GetPicture() != *picture) self.SetPicture(*picture);
     if (!(self.GetColor() == tint)) self.SetColor(tint);
   }
 
@@ -344,6 +345,25 @@ void SetBuiltWindows(std::vector<BuiltWindow> windows) { Built() = std::move(win
 bool IsMapBlockedByWindow() {
   return std::any_of(Built().begin(), Built().end(),
                      [](const BuiltWindow& b) { return b.desc->blocksMap && b.wnd->IsShown(); });
+}
+
+const BuiltWindow* WindowOf(eng::SceneObject o) {
+  for (; o; o = o.GetParent()) {
+    for (const BuiltWindow& b : Built()) {
+      if (b.wnd->go == o) return &b;
+    }
+  }
+  return nullptr;
+}
+
+const BuiltWindow* ModalWindowOver(eng::SceneObject o) {
+  const std::vector<BuiltWindow>& built = Built();
+  const BuiltWindow* own = WindowOf(o);
+  const size_t above = own != nullptr ? static_cast<size_t>(own - built.data()) + 1 : 0;
+  for (size_t i = built.size(); i-- > above;) {
+    if (built[i].desc->modal && built[i].wnd->go.IsActiveInHierarchy()) return &built[i];
+  }
+  return nullptr;
 }
 
 bool IsPointOnShownWindow(eng::Vec2 screenPx) {

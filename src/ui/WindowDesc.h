@@ -305,6 +305,12 @@ void SetBuiltWindows(std::vector<BuiltWindow> windows);
 
 // Whether a window that blocks map taps is shown.
 bool IsMapBlockedByWindow();
+// The built window an object belongs to (it is the window's root or below
+// it), or null for the UI of a scene (the lobby).
+const BuiltWindow* WindowOf(eng::SceneObject o);
+// The topmost shown modal window drawn over the object, which then no tap
+// can reach, or null. A scene's UI lies under every window.
+const BuiltWindow* ModalWindowOver(eng::SceneObject o);
 // Whether a point of the screen lies on a control that catches the pointer or
 // on a panel of a shown window (its own picture or a top-level widget with a
 // picture), blocking or not: a tap there is meant for the window, not for

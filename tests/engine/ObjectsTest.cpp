@@ -293,6 +293,36 @@ TEST_F(EngineTest, SceneLoadIsDeferredAndKeepsPersistentRoots) {
   EXPECT_EQ(Names(e().Roots()), (std::vector<std::string>{"keeper", "fresh"}));
 }
 
+// Whoever asks for a scene, the scene being left stops at the request: a
+// continuation falling due later in the same frame, or one scheduled after
+// the request, never runs; the persistent roots go on.
+TEST_F(EngineTest, TheSceneBeingLeftStopsAtTheRequest) {
+  std::vector<std::string> ran;
+  SceneObject old, keeper;
+  e().RegisterScene("a", [&] { old = e().CreateObject("old"); });
+  e().RegisterScene("b", [] {});
+  keeper = e().CreateObject("keeper");
+  e().MarkPersistent(keeper);
+  e().LoadScene("a");
+  Frames(1);
+  e().After(old, 0, [&] { ran.push_back("old, due this frame"); });
+  e().After(keeper, 0, [&] {
+    ran.push_back("keeper");
+    e().LoadScene("b");
+    e().After(old, 0, [&] { ran.push_back("old, scheduled after the request"); });
+  });
+  e().After(old, 0.001f, [&] { ran.push_back("old, due after the request"); });
+  Frames(3);
+  EXPECT_EQ(ran, (std::vector<std::string>{"old, due this frame", "keeper"}));
+  EXPECT_EQ(e().LoadedSceneName(), "b");
+  // A request for a scene nobody registered leaves the old one running.
+  SceneObject here = e().CreateObject("here");
+  e().LoadScene("nowhere");
+  e().After(here, 0, [&] { ran.push_back("here"); });
+  Frames(1);
+  EXPECT_EQ(ran.back(), "here");
+}
+
 TEST_F(EngineTest, UnknownSceneKeepsTheOldOne) {
   e().RegisterScene("a", [&] { e().CreateObject("inA"); });
   e().LoadScene("a");

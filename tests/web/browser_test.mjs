@@ -267,9 +267,11 @@ await check("a new game starts by touch on a phone, and a save survives a reload
   await tapControl(page, "LobbyScene.onBtnOldClicked", "the load window", (s) => s.windows.length > 0);
   const loaded = await tapControl(page, "ReadWnd.onBtn02Clciked", "the saved game", (s) => s.loaded === "Map");
   await new Promise((r) => setTimeout(r, 300));
+  // The way the hero faces is not kept by a save, in either build.
+  const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined });
   const after = await state(page);
-  assert(JSON.stringify(after.SaveSys) === JSON.stringify(saved.SaveSys),
-         `the loaded game differs from the saved one:\n  saved  ${JSON.stringify(saved.SaveSys)}\n  loaded ${JSON.stringify(after.SaveSys)}`);
+  assert(kept(after) === kept(saved), `the loaded game differs from the saved one:\n  saved  ${kept(saved)}\n  loaded ${kept(after)}`);
+  assert(saved.SaveSys.i_heroPosX >= 0, "the hero was not on the map when saved");
   await page.close();
 });
 

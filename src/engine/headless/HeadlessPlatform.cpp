@@ -9,9 +9,9 @@ class HeadlessPlatform final : public Platform {
   explicit HeadlessPlatform(Vec2 size) : size_(size) {}
   const char* Name() const override { return "headless"; }
   Vec2 ScreenSize() const override { return size_; }
-  InputFrame PollInput() override { return {}; }
+  InputFrame PollInput(double) override { return {}; }
   float FrameSeconds() override { return kFixedFrame; }
-  void Render(const Engine&) override {}
+  void Render(const Engine&, bool) override {}
 
  private:
   Vec2 size_;

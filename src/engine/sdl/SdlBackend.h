@@ -38,9 +38,9 @@ class SdlPlatform final : public Platform {
 
   const char* Name() const override { return offscreen_ ? "offscreen" : "sdl"; }
   Vec2 ScreenSize() const override { return size_; }
-  InputFrame PollInput() override;
+  InputFrame PollInput(double waitSeconds) override;
   float FrameSeconds() override;
-  void Render(const Engine& engine) override;
+  void Render(const Engine& engine, bool changed) override;
   bool SaveScreenshot(const std::string& file) override;
   void SetFullscreen(bool fullscreen) override;
   std::optional<Vec2> PictureSize(const std::string& path) override;
@@ -165,12 +165,17 @@ class SdlPlatform final : public Platform {
   bool sdlStarted_ = false;
   bool imgStarted_ = false;
   bool ttfStarted_ = false;
+  bool audioStarted_ = false;  // SDL's audio part, with or without a device
   bool audioOpen_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target
   Vec2 size_;
   uint64_t lastCounter_ = 0;
+  bool vsync_ = false;        // a present waits for the display
+  double idleSeconds_ = 0;    // waited for input since the last frame began
+  // Waits up to `seconds` for an event, as nothing is due before.
+  void WaitForEvent(double seconds);
 
   // input state carried across frames
   bool mouseHeld_ = false;

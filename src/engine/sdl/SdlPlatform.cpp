@@ -147,7 +147,9 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
   int imgWanted = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(imgWanted) & imgWanted) != imgWanted)
@@ -159,7 +161,9 @@ bool SdlPlatform::Init(const SdlOptions& options) {
   else
     ttfStarted_ = true;
 
-  OpenAudio();
+  // Offscreen nobody listens: opening the dummy device would only cost its
+  // thread's wind-down at exit. The engine records what was played either way.
+  if (!offscreen_) OpenAudio();
 
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -169,6 +173,10 @@ bool SdlPlatform::Init(const SdlOptions& options) {
 // libraries below SDL print their own complaints straight to the terminal
 // while they probe for a device (eight lines from ALSA on a machine without
 // a sound card); they are kept quiet and one line says what happened.
+// When no device opens, SDL's audio part is left standing rather than shut
+// down: its shutdown waits up to a tenth of a second for the thread that
+// watches for devices being plugged in, and that wait would come before the
+// first frame.
 void SdlPlatform::OpenAudio() {
   std::fflush(stderr);
   const int savedErr = ::dup(STDERR_FILENO);
@@ -180,11 +188,11 @@ void SdlPlatform::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failure = std::string("no audio device, sound is off: ") + SDL_GetError();
   } else {
+    audioStarted_ = true;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
       failure = std::string("cannot open audio, sound is off: ") + Mix_GetError();
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
       audioOpen_ = true;
       Mix_AllocateChannels(16);
@@ -220,7 +228,15 @@ SdlPlatform::~SdlPlatform() {
   if (window_) SDL_DestroyWindow(window_);
   if (ttfStarted_) TTF_Quit();
   if (imgStarted_) IMG_Quit();
-  if (sdlStarted_) SDL_Quit();
+  // The device, when there was one, is closed above; what is left of SDL's
+  // audio part is its device watcher, whose shutdown would only wait for it
+  // to wake. It ends with the process, and a later platform in the same
+  // process finds it started.
+  if (sdlStarted_ && audioStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  } else if (sdlStarted_) {
+    SDL_Quit();
+  }
   if (owner_) alive_ = false;
 }
 
@@ -248,7 +264,37 @@ Vec2 SdlPlatform::MouseToPixels(int x, int y) const {
   return {x * kx, y * ky};
 }
 
-InputFrame SdlPlatform::PollInput() {
+namespace {
+
+// Beyond this a frame runs even with nothing due: a component that works by
+// the clock alone and did not say so is late by this much at most.
+constexpr double kLongestWait = 1.0;
+
+double Now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+void SdlPlatform::WaitForEvent(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The page's animation frames pace the browser's loop, and its thread may
+  // not sleep: a frame with nothing to do returns at once.
+  (void)seconds;
+  return;
+#endif
+  const double frameStart = static_cast<double>(lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  // Without a display that paces the presents, frames that follow one
+  // another are spaced a fixed frame apart, not run as fast as they can.
+  if (!vsync_) seconds = std::max(seconds, frameStart + kFixedFrame - Now());
+  seconds = std::min(seconds, kLongestWait);
+  if (seconds <= 0 || heldPress_) return;
+  const double start = Now();
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+  idleSeconds_ += Now() - start;
+}
+
+InputFrame SdlPlatform::PollInput(double waitSeconds) {
   InputFrame in;
   if (offscreen_) {
     // The automation feeds input itself; the queue is only kept from growing.
@@ -259,6 +305,7 @@ InputFrame SdlPlatform::PollInput() {
     in.pos = lastPos_;
     return in;
   }
+  WaitForEvent(waitSeconds);
   SDL_Event ev;
   while (true) {
     if (heldPress_) {
@@ -346,6 +393,10 @@ InputFrame SdlPlatform::PollInput() {
           in.resized = size_;
         }
         if (ev.window.event == SDL_WINDOWEVENT_LEAVE) mouseOver_ = false;
+        // What was on the screen may be gone: it is drawn again.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED)
+          in.redraw = true;
         // Keys let go while another window had the focus never come up here.
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keysHeld_ = 0;
         break;
@@ -353,6 +404,7 @@ InputFrame SdlPlatform::PollInput() {
       case SDL_RENDER_DEVICE_RESET:
         // The textures are gone with the device; they are made again on demand.
         FreeRenderCaches();
+        in.redraw = true;
         break;
       default:
         break;
@@ -378,8 +430,11 @@ float SdlPlatform::FrameSeconds() {
   uint64_t now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
-  // A stall (window dragged, breakpoint) must not make the game leap ahead.
-  return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+  // A stall (window dragged, breakpoint) must not make the game leap ahead;
+  // the time spent waiting for input, with nothing due, is time that passed.
+  const double idle = std::min(idleSeconds_, dt);
+  idleSeconds_ = 0;
+  return static_cast<float>(std::clamp(dt - idle, 0.0, 0.1) + idle);
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& file) {

@@ -148,15 +148,16 @@ std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
   return out;
 }
 
-// Whether every pixel of a locked ARGB8888 surface is fully opaque, and
-// whether all are the same.
-void Survey(const SDL_Surface* s, bool& opaque, bool& uniform) {
+// Whether every pixel of ARGB8888 pixels is fully opaque, and whether all
+// are the same.
+void Survey(const void* pixels, int pitch, int w, int h, bool& opaque, bool& uniform) {
   opaque = true;
   uniform = true;
-  const Uint32 first = s->w > 0 && s->h > 0 ? *static_cast<const Uint32*>(s->pixels) : 0;
-  for (int y = 0; y < s->h && (opaque || uniform); ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
+  const Uint32 first = w > 0 && h > 0 ? *static_cast<const Uint32*>(pixels) : 0;
+  for (int y = 0; y < h && (opaque || uniform); ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < w; ++x) {
       opaque = opaque && (row[x] >> 24) == 0xff;
       uniform = uniform && row[x] == first;
     }
@@ -173,7 +174,7 @@ std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
 
 }  // namespace
 
-void SdlPlatform::Render(const Engine& engine) {
+void SdlPlatform::Render(const Engine& engine, bool changed) {
   lastEngine_ = &engine;
   // Offscreen nobody sees a frame until it is saved, and the game's state
   // never depends on drawing: SaveScreenshot draws the one it needs.
@@ -184,6 +185,8 @@ void SdlPlatform::Render(const Engine& engine) {
     }
     return;
   }
+  // The picture on the screen is still the one drawn last.
+  if (!changed && !drawEveryFrame_) return;
   DrawScene(engine);
   SDL_RenderPresent(renderer_);
 }
@@ -477,47 +480,65 @@ SdlPlatform::Cached* SdlPlatform::PictureLook(Picture& pic, bool grey) {
     if (e) const_cast<Engine*>(e)->Log("refused picture " + pic.file + ": " + refused);
     return nullptr;
   }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-  if (!s || SDL_LockSurface(s) != 0) {
-    if (grey) {
-      pic.greyFailed = true;
-      std::fprintf(stderr, "pilgrim: no grey look for %s: %s\n", pic.file.c_str(), SDL_GetError());
-    } else {
-      pic.failed = true;
-      std::fprintf(stderr, "pilgrim: cannot decode picture %s: %s\n", pic.file.c_str(), SDL_GetError());
-    }
-    if (s) SDL_FreeSurface(s);
-    return nullptr;
-  }
+  const int w = raw->w, h = raw->h;
+  TrimCaches(TextureBytes(w, h));  // before the new pixels take their room
   ++stats_.decodes;
   uint64_t& decodedIn = grey ? pic.greyDecodedIn : pic.decodedIn;
   if (decodedIn == drawCount_ + 1) ++stats_.decodedTwiceInAFrame;
   decodedIn = drawCount_ + 1;
-  if (grey) {
-    for (int y = 0; y < s->h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x) {
-        Uint32 p = row[x];
-        Uint32 r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-        Uint32 l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
-        row[x] = (p & 0xff000000u) | (l << 16) | (l << 8) | l;
+  // The looks are made on ARGB8888 pixels, the screen's own format.
+  const auto finish = [&](void* pixels, int pitch) {
+    if (grey) {
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < w; ++x) {
+          Uint32 p = row[x];
+          Uint32 r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+          Uint32 l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+          row[x] = (p & 0xff000000u) | (l << 16) | (l << 8) | l;
+        }
       }
+    } else {
+      Survey(pixels, pitch, w, h, pic.opaque, pic.uniform);
+      pic.w = w;
+      pic.h = h;
     }
+  };
+  TexturePtr tex;
+  // The software renderer's texture is itself a surface in that format: the
+  // picture converted straight into it is never held three times over. A
+  // palette or a colour key needs the surface conversion, which honours them.
+  if (software_ && !SDL_ISPIXELFORMAT_INDEXED(raw->format->format) && !SDL_HasColorKey(raw) &&
+      SDL_LockSurface(raw) == 0) {
+    tex = MakeTexture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (tex && SDL_LockTexture(tex.get(), nullptr, &pixels, &pitch) == 0) {
+      if (SDL_ConvertPixels(w, h, raw->format->format, raw->pixels, raw->pitch, SDL_PIXELFORMAT_ARGB8888, pixels,
+                            pitch) == 0) {
+        finish(pixels, pitch);
+      } else {
+        pixels = nullptr;
+      }
+      SDL_UnlockTexture(tex.get());
+    }
+    if (!pixels) tex.reset();
+    SDL_UnlockSurface(raw);
   }
-  if (!grey) {
-    Survey(s, pic.opaque, pic.uniform);
-    pic.w = s->w;
-    pic.h = s->h;
+  if (!tex) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (s && SDL_LockSurface(s) == 0) {
+      finish(s->pixels, s->pitch);
+      SDL_UnlockSurface(s);
+      tex = MakeTexture(SDL_CreateTextureFromSurface(renderer_, s));
+    }
+    if (s) SDL_FreeSurface(s);
   }
-  SDL_UnlockSurface(s);
-  TrimCaches(TextureBytes(s->w, s->h));
-  TexturePtr tex = MakeTexture(SDL_CreateTextureFromSurface(renderer_, s));
-  const int w = s->w, h = s->h;
-  SDL_FreeSurface(s);
+  SDL_FreeSurface(raw);
   if (!tex) {
     (grey ? pic.greyFailed : pic.failed) = true;
-    std::fprintf(stderr, "pilgrim: cannot make a texture of %s: %s\n", pic.file.c_str(), SDL_GetError());
+    std::fprintf(stderr, "pilgrim: cannot make %s of %s: %s\n", grey ? "a grey look" : "a texture", pic.file.c_str(),
+                 SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
