@@ -181,4 +181,41 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
   }
 }
 
+// A window the player opens from the HUD while the hero walks holds him: the
+// walk ends with the step under way, and nothing happens behind the window.
+TEST(StepEnd, AWindowOpenedFromTheHudDuringAWalkEndsItWithTheStepUnderWay) {
+  for (const char* handler : {"MapWnd.onBtnPropStoreClicked", "MapWnd.onBtnOtherClicked", "MapWnd.onBtn01Clicked",
+                              "MapWnd.onBtn02Clicked", "MapWnd.onBtnProp01Clicked"}) {
+    SCOPED_TRACE(handler);
+    RaceGame g;
+    g.game.TapCell(3, 3);  // the monster, round the key
+    const nlohmann::ordered_json walking = g.State();
+    ASSERT_EQ(walking["map"]["isHeroMoving"], true);
+    const auto firstStep = walking["map"]["roleWalkPath"][0];
+    g.TapOn(handler);
+    g.game.Wait(3);
+    const nlohmann::ordered_json st = g.State();
+    EXPECT_EQ(st["map"]["hero"], firstStep);
+    EXPECT_EQ(st["map"]["heroDrawn"], firstStep);
+    EXPECT_EQ(st["map"]["isHeroMoving"], false);
+    EXPECT_EQ(st["map"]["roleWalkPath"], nlohmann::json::array());
+    EXPECT_EQ(st["map"]["markers"], nlohmann::json::array());
+    for (const auto& w : st["windows"]) EXPECT_NE(w, "BattleSys.battleWnd");
+    EXPECT_EQ(st["SaveSys"]["i_gold"], 0);
+  }
+}
+
+// The purse a store shows is the state's, whatever changes it while the
+// store is open.
+TEST(StepEnd, AStoreShowsTheGoldAsItChanges) {
+  RaceGame g;
+  g.TapOn("MapWnd.onBtnPropStoreClicked");
+  ASSERT_EQ(g.State()["texts"]["MapSys.propStoreWnd.text_gold"], "0");
+  g.save().setGoldNum(57);
+  EXPECT_EQ(g.State()["texts"]["MapSys.propStoreWnd.text_gold"], "57");
+  MapSys::Instance->mapStoreWnd->SetWndState(true);
+  g.save().setGoldNum(58);
+  EXPECT_EQ(g.State()["texts"]["MapSys.mapStoreWnd.text_gold"], "58");
+}
+
 }  // namespace

@@ -195,6 +195,15 @@ void AdsSvc::showAds(AddsType addsType) {
   requestAd_ = *slot;
 }
 
+void AdsSvc::ForgetRequest() {
+  if (requestAd_ && !requestRewarded_) {
+    eng::E().Log("advert request of kind " + std::to_string(static_cast<int>(m_addsType) + 1) +
+                 " dropped: the game it was asked in has ended");
+  }
+  requestAd_.reset();
+  requestRewarded_ = false;
+}
+
 void AdsSvc::Update(float dt) {
   network_->Pump(dt);
   // The window sleeps while nothing is due; an advert on its way is.
