@@ -119,6 +119,13 @@ void RoleController::delayMoveNext() {
     if (it != walk.end()) walk.erase(it);
     if (walk.empty()) {
       enterMapObject(GridPos{s->i_heroPosX, s->i_heroPosY, 0});
+    } else if (MapController::IsBlockingWindowShown()) {
+      // A window opened during the step (a store, the flight list, the
+      // "other" menu) holds the player: walking on behind it would fight,
+      // talk or climb where he cannot see. The walk ends here, its markers
+      // with it.
+      walk.clear();
+      mc->pathLayer.DestroyChildren();
     } else {
       MovePath(walk);
     }

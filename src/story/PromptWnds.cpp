@@ -44,8 +44,10 @@ std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initialize
 WindowDesc TiShiWndDesc() {
   WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &MapSys::tishiWnd);
   d.fit = {980, 1080};
+  // For its one second it lies over the middle of the floor after every
+  // pickup and refusal; the taps of a player who walks on go through it.
+  d.passesTaps = true;
   d.widgets = {
-      // Not a map tap where it shows: the player aimed at the words.
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark"),
       wd::Samples(wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream), {"钥匙数量不足，无法开门！"}),
   };
