@@ -1,4 +1,5 @@
 #include "ads/AdsSvc.h"
+#include "engine/NumText.h"
 
 #include <charconv>
 #include <filesystem>
@@ -240,7 +241,7 @@ void AdsSvc::HandleRewardedAdFailedToShow(ads::RewardedAd&, const ads::AdEventAr
 void AdsSvc::HandleUserEarnedReward(ads::RewardedAd& sender, const ads::AdEventArgs& args) {
   // Plain decimal, every digit: a stream would write 1234567 as 1.23457e+06.
   char amount[512];
-  const auto [end, ec] = std::to_chars(amount, amount + sizeof amount, args.rewardAmount, std::chars_format::fixed);
+  const auto [end, ec] = num::to_chars(amount, amount + sizeof amount, args.rewardAmount, std::chars_format::fixed);
   const std::string shown = ec == std::errc() ? std::string(amount, end) : std::string("?");
   eng::E().Log("HandleRewardedAdRewarded event received for " + shown + " " + args.rewardType);
   // Only the advert shown for the request pays, and once: an earned reward

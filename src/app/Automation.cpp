@@ -1,4 +1,5 @@
 #include "app/Automation.h"
+#include "engine/NumText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,7 +51,7 @@ std::vector<std::string> Split(const std::string& line) {
 double Number(const std::string& text, const char* what) {
   double v = 0;
   const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
+  auto [p, ec] = num::from_chars(text.data(), end, v);
   if (ec != std::errc() || p != end || !std::isfinite(v)) {
     throw std::runtime_error(std::string(what) + " '" + text + "' is not a number");
   }
@@ -60,7 +61,7 @@ double Number(const std::string& text, const char* what) {
 long Integer(const std::string& text, const char* what) {
   long v = 0;
   const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
+  auto [p, ec] = num::from_chars(text.data(), end, v);
   if (ec == std::errc::result_out_of_range) {
     throw std::runtime_error(std::string(what) + " '" + text + "' is out of range");
   }
