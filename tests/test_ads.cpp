@@ -230,6 +230,56 @@ TEST(Adverts, AFailedLoadGrantsTheRewardOnlyForTheRequestOnTheMap) {
   }
 }
 
+// A request outlives nothing: the game it was asked in ends with the lobby, a
+// new game or a load, and the advert's late news only logs.
+TEST(Adverts, ARequestEndsWithItsGame) {
+  ads::AdEventArgs noFill;
+  noFill.message = "no fill";
+  ads::AdEventArgs earned;
+  earned.rewardType = "coins";
+  earned.rewardAmount = 1;
+  struct Case {
+    const char* what;
+    void (*leave)(AdGame&);
+  };
+  const Case cases[] = {
+      {"restart after the lost battle, then a new game",
+       [](AdGame& g) {
+         BattleSys::Instance->failedWnd->onBtnRestarClicked();
+         g.game.Frames(1);
+         g.game.NewGame();
+       }},
+      {"a save loaded on the map",
+       [](AdGame& g) {
+         ASSERT_TRUE(g.save().LoadByXml(1));
+         g.game.Frames(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const AdEvent late : {AdEvent::FailedToLoad, AdEvent::EarnedReward}) {
+      SCOPED_TRACE(std::string(c.what) + (late == AdEvent::FailedToLoad ? ", the load fails" : ", a reward"));
+      AdGame g;
+      ASSERT_TRUE(g.save().SaveByXml(1));  // life 500
+      // A battle lost from 300 life; the revive's advert is not ready.
+      BattleSys::Instance->m_beforeBattleHp = 300;
+      g.save().setHpNum(0);
+      BattleSys::Instance->showFailed(true);
+      g.svc().showAds(AddsType_01);
+      if (late == AdEvent::EarnedReward) {
+        g.Deliver(AddsType_01, AdEvent::Loaded);
+        g.svc().showAds(AddsType_01);
+      }
+      const auto request = g.slot(AddsType_01);
+      c.leave(g);
+      ASSERT_EQ(g.save().i_hp, 500);
+      g.svc().Network().Post(request, late, late == AdEvent::FailedToLoad ? noFill : earned);
+      g.game.Frames(1);
+      EXPECT_EQ(g.save().i_hp, 500);
+      EXPECT_TRUE(g.Logged("advert request of kind 1 dropped: the game it was asked in has ended"));
+    }
+  }
+}
+
 // An earned reward pays only for the advert shown for the request, once; any
 // other would grant the kind asked for last, and the revive would set the
 // life to that of a battle never fought.

@@ -315,6 +315,9 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x5d\xc0\0\0\x5d\xc0\x08\x06\0\0\0\0\0\0\0", 33);
   std::ofstream(res + "/Img/MapObj/land01.png", std::ios::binary) << huge;
   std::ofstream(res + "/Img/MapObj/wall01.png", std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing else";
+  // A picture only the code names (a window's) is checked all the same.
+  fs::create_directories(res + "/Img/UI");
+  std::ofstream(res + "/Img/UI/bg.png", std::ios::binary) << "GIF89a";
   {
     const std::string cmd = std::string(PILGRIM_BINARY) + " --check --res " + res + " --cfg " +
                             test::StarterCfgDir() + " >" + cfg + "/out.txt 2>" + cfg + "/err.txt";
@@ -329,6 +332,12 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
                        "/Img/MapObj/wall01.png is not a PNG picture: no image header\n"),
               std::string::npos)
         << out;
+    EXPECT_NE(out.find(res + "/Img/UI/bg.png:1: the picture is not a PNG or JPEG picture\n"), std::string::npos)
+        << out;
+    // Each bad picture once, on the row that names it where one does.
+    size_t land = 0;
+    for (size_t at = out.find("land01.png"); at != std::string::npos; at = out.find("land01.png", at + 1)) ++land;
+    EXPECT_EQ(land, 1u) << out;
   }
 
   std::ofstream(cfg + "/monster.xml") << "<root>\n<m id=\"1\"><hp>7.0</hp></m>\n</root>\n";

@@ -441,15 +441,17 @@ TEST(HudInput, ATapOnAControlOrAShownPanelIsNoMapTap) {
   g.game.Wait(0.5f);
   EXPECT_EQ(g.Hero(), (GridPos{2, 7, 0}));
 
-  // The short prompt's panel over the floor takes the tap meant for it...
+  // The short prompt's panel over the floor takes no tap: the one at its
+  // centre walks...
   g.game.SettleTaps();
   MapSys::Instance->showTiShi("提示");
   g.TapOn(g.tishi().go.GetChild(0));
   g.game.Wait(0.5f);
-  EXPECT_EQ(g.Hero(), (GridPos{2, 7, 0}));
-  // ... and a tap beside it walks.
+  EXPECT_NE(g.Hero(), (GridPos{2, 7, 0}));
+  g.game.Wait(3.0f);
+  // ... and so does one beside it.
   g.game.TapCell(2, 9);
-  g.game.Wait(1.0f);
+  g.game.Wait(3.0f);
   EXPECT_EQ(g.Hero(), (GridPos{2, 9, 0}));
 }
 

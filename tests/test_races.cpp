@@ -118,9 +118,9 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
        [](RaceGame& g) { g.TapOn("MapWnd.onBtnUpDownClicked"); },
        [](RaceGame& g, const nlohmann::ordered_json& st) {
          EXPECT_EQ(g.save().i_fanZhuanNum, 0);
-         EXPECT_EQ(st["map"]["hero"], nlohmann::json::array({1, 7}));
+         EXPECT_EQ(st["map"]["hero"], nlohmann::ordered_json::array({1, 7}));
          EXPECT_EQ(g.save().i_yellowKeyNum, 0);
-         EXPECT_EQ(st["changeDate"], nlohmann::json::array());
+         EXPECT_EQ(st["changeDate"], nlohmann::ordered_json::array());
        }},
       {"flight: the hero lands on the arrival cell and nothing of floor 1 is taken on floor 2",
        [](RaceGame& g) {
@@ -130,10 +130,10 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
        [](RaceGame& g) { g.TapFloorRow(2); },
        [](RaceGame& g, const nlohmann::ordered_json& st) {
          EXPECT_EQ(st["map"]["floor"], 2);
-         EXPECT_EQ(st["map"]["hero"], nlohmann::json::array({0, 0}));
+         EXPECT_EQ(st["map"]["hero"], nlohmann::ordered_json::array({0, 0}));
          EXPECT_EQ(g.save().i_yellowKeyNum, 0);
          // Both keys of floor 2 are still there, and so is floor 1's.
-         EXPECT_EQ(st["changeDate"], nlohmann::json::array());
+         EXPECT_EQ(st["changeDate"], nlohmann::ordered_json::array());
          EXPECT_EQ(st["map"]["mapObjList"].size(), 2u) << st["map"]["mapObjList"];
          EXPECT_EQ(g.save().i_JDYNum, 19);
        }},
@@ -157,7 +157,7 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
          EXPECT_EQ(st["loaded"], "Lobby");
          EXPECT_EQ(g.save().i_curFloor, 1);
          EXPECT_FALSE(st.contains("map"));
-         EXPECT_EQ(st["windows"], nlohmann::json::array());
+         EXPECT_EQ(st["windows"], nlohmann::ordered_json::array());
        }},
   };
   for (const Race& race : races) {
@@ -179,6 +179,43 @@ TEST(StepEnd, ATapThatReloadsTheMapOrLeavesItActsOnTheMapThePlayerSees) {
       if (st.contains("map")) EXPECT_EQ(st["map"]["heroDrawn"], st["map"]["hero"]);
     }
   }
+}
+
+// A window the player opens from the HUD while the hero walks holds him: the
+// walk ends with the step under way, and nothing happens behind the window.
+TEST(StepEnd, AWindowOpenedFromTheHudDuringAWalkEndsItWithTheStepUnderWay) {
+  for (const char* handler : {"MapWnd.onBtnPropStoreClicked", "MapWnd.onBtnOtherClicked", "MapWnd.onBtn01Clicked",
+                              "MapWnd.onBtn02Clicked", "MapWnd.onBtnProp01Clicked"}) {
+    SCOPED_TRACE(handler);
+    RaceGame g;
+    g.game.TapCell(3, 3);  // the monster, round the key
+    const nlohmann::ordered_json walking = g.State();
+    ASSERT_EQ(walking["map"]["isHeroMoving"], true);
+    const auto firstStep = walking["map"]["roleWalkPath"][0];
+    g.TapOn(handler);
+    g.game.Wait(3);
+    const nlohmann::ordered_json st = g.State();
+    EXPECT_EQ(st["map"]["hero"], firstStep);
+    EXPECT_EQ(st["map"]["heroDrawn"], firstStep);
+    EXPECT_EQ(st["map"]["isHeroMoving"], false);
+    EXPECT_EQ(st["map"]["roleWalkPath"], nlohmann::json::array());
+    EXPECT_EQ(st["map"]["markers"], nlohmann::json::array());
+    for (const auto& w : st["windows"]) EXPECT_NE(w, "BattleSys.battleWnd");
+    EXPECT_EQ(st["SaveSys"]["i_gold"], 0);
+  }
+}
+
+// The purse a store shows is the state's, whatever changes it while the
+// store is open.
+TEST(StepEnd, AStoreShowsTheGoldAsItChanges) {
+  RaceGame g;
+  g.TapOn("MapWnd.onBtnPropStoreClicked");
+  ASSERT_EQ(g.State()["texts"]["MapSys.propStoreWnd.text_gold"], "0");
+  g.save().setGoldNum(57);
+  EXPECT_EQ(g.State()["texts"]["MapSys.propStoreWnd.text_gold"], "57");
+  MapSys::Instance->mapStoreWnd->SetWndState(true);
+  g.save().setGoldNum(58);
+  EXPECT_EQ(g.State()["texts"]["MapSys.mapStoreWnd.text_gold"], "58");
 }
 
 }  // namespace

@@ -675,17 +675,17 @@ TEST(TapFilter, ATapOnAWindowOrAControlOverTheFloorIsNotAMapTap) {
   tower.AddFloor(test::OpenFloor(1, 5, 1));
   tower.Write();
   StepGame g(tower);
-  // The short prompt lies over the middle of the floor and blocks nothing.
+  // The short prompt lies over the middle of the floor and takes no tap: a
+  // player walking on after a pickup walks through it.
   MapSys::Instance->showTiShi("提示");
-  g.game.TapCell(4, 5);
-  EXPECT_FALSE(g.hero().isHeroMoving);
-  EXPECT_TRUE(g.mc().roleWalkPath.empty());
-  EXPECT_FALSE(MapCursor::Instance->IsCrossShown());
-  g.game.Wait(1.1f);
-  ASSERT_FALSE(g.game.root().tishiWnd->IsShown());
+  const eng::Rect box = g.game.root().tishiWnd->go.GetChild(0).ScreenRect();
+  const WorldPos under = g.mc().getWorldPosFormTilePos({4, 5});
+  ASSERT_TRUE(box.Contains(g.game.engine().WorldToScreen({under.x, under.y, 0})));
   g.game.TapCell(4, 5);
   EXPECT_TRUE(g.hero().isHeroMoving);
+  EXPECT_TRUE(g.game.root().tishiWnd->IsShown());
   g.game.Wait(2.0f);
+  EXPECT_EQ(g.Hero(), (GridPos{4, 5, 0}));
 
   // So does the monster list of the mirror, which leaves the floor in play.
   WindowRoot* monsters = g.game.root().FindWindow("MonsterSys.monsterInfoWnd");

@@ -18,6 +18,7 @@ same bytes and CI can compare the committed tables with a fresh compile.
 import argparse
 import glob
 import os
+import re
 import sys
 import tomllib
 from xml.sax.saxutils import escape
@@ -68,11 +69,34 @@ def load(path):
         with open(path, "rb") as f:
             return tomllib.load(f)
     except tomllib.TOMLDecodeError as e:
-        raise SourceError(f"{rel(path)}: {e}") from None
+        m = re.search(r"at line (\d+)", str(e))
+        where = f"{rel(path)}:{m.group(1)}" if m else rel(path)
+        raise SourceError(f"{where}: {e}") from None
 
 
 def rel(path):
     return os.path.relpath(path, ROOT)
+
+
+FLOOR_KEY, GRID_KEY = r"^floor\s*=", r"^grid\s*="
+
+
+def at(path, pattern, after=None):
+    """FILE:LINE of the first line of the source matching the pattern (a
+    regular expression), after the first line matching `after` when given;
+    the file alone when none does (TOML keeps no positions)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+    except OSError:
+        return rel(path)
+    start = 0
+    if after is not None:
+        start = next((i + 1 for i, ln in enumerate(lines) if re.search(after, ln)), 0)
+    for i in range(start, len(lines)):
+        if re.search(pattern, lines[i]):
+            return f"{rel(path)}:{i + 1}"
+    return rel(path)
 
 
 class Tower:
@@ -93,7 +117,8 @@ class Tower:
             raise SourceError(f"{rel(path)}: {table} row without an integer id: {fields}")
         key = (table, rid)
         if key in self.origin:
-            raise SourceError(f"{rel(path)}: {table} id {rid} is already defined in {self.origin[key]}")
+            where = at(path, r"^\s*id\s*=\s*" + str(rid) + r"\b")
+            raise SourceError(f"{where}: {table} id {rid} is already defined in {self.origin[key]}")
         self.origin[key] = rel(path)
         self.tables[table][rid] = Row(fields, f"{table} {rid}", path)
 
@@ -148,9 +173,9 @@ class Tower:
             doc = load(path)
             floor = doc.get("floor")
             if floor not in CLIMB:
-                raise SourceError(f"{rel(path)}: floor {floor!r} is not a floor of the tower")
+                raise SourceError(f"{at(path, FLOOR_KEY)}: floor {floor!r} is not a floor of the tower")
             if floor in self.floors:
-                raise SourceError(f"{rel(path)}: floor {floor} is already drawn in {self.floor_files[floor]}")
+                raise SourceError(f"{at(path, FLOOR_KEY)}: floor {floor} is already drawn in {self.floor_files[floor]}")
             doc["plan"] = self.parse_plan(doc, path)
             self.floors[floor] = doc
             self.floor_files[floor] = rel(path)
@@ -171,13 +196,14 @@ class Tower:
         lines = [ln.strip() for ln in doc.get("grid", "").strip("\n").split("\n")]
         lines = [ln for ln in lines if ln]
         if len(lines) != SIZE or any(len(ln) != SIZE for ln in lines):
-            raise SourceError(f"{rel(path)}: the grid needs {SIZE} lines of {SIZE} letters")
+            raise SourceError(f"{at(path, GRID_KEY)}: the grid needs {SIZE} lines of {SIZE} letters")
         plan = {}
         for row, line in enumerate(lines):
             y = SIZE - 1 - row
             for x, ch in enumerate(line):
                 if ch not in self.legend:
-                    raise SourceError(f"{rel(path)}: cell ({x}, {y}): letter {ch!r} is not in the legend")
+                    where = at(path, "^" + re.escape(line) + "$", after=GRID_KEY)
+                    raise SourceError(f"{where}: cell ({x}, {y}): letter {ch!r} is not in the legend")
                 oid = self.legend[ch]
                 if oid is None:
                     oid = doc.get("wall", 3)

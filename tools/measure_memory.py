@@ -1,47 +1,54 @@
 #!/usr/bin/env python3
-"""Measures what the game costs a phone: resident memory and idle CPU.
+"""Measures what the game costs a phone: resident memory, and idle CPU.
 
-Runs tools/memory_session.txt (a new game, every window opened and closed, ten
-floors climbed) through the real binary in a window, feeding it
-one command at a time on standard input. At each `state` line of the session
-the game is caught between two commands, and its resident set (VmRSS), its
-peak so far (VmHWM) and the CPU it used since the last mark are read from
-/proc. A `# mark NAME` comment names the `state` that follows it; a
-`# idle NAME` comment before a `wait` reports the CPU that wait used as a share of
-one core.
+The session: tools/memory_session.txt (the lobby, a new game and its first
+steps, every window opened and closed, ten floors climbed) played through the
+real binary in a window, one command at a time on standard input. At each
+`state` line the game is caught between two commands, and its resident set
+(VmRSS) and its peak so far (VmHWM) are read from /proc; a `# mark NAME`
+comment names the `state` that follows it. The first mark also gives the
+time from the start to the first answer, which comes just after the first
+lobby frame is drawn. The peak of the whole session is read at its end.
 
-The game draws to an X display: without a
-DISPLAY, a private Xvfb (tools/setup.sh installs it) is started with a screen
-larger than the window, so the window keeps the size asked for. --renderer
-software sets SDL_RENDER_DRIVER=software, and SDL_FRAMEBUFFER_ACCELERATION=0
-so that SDL puts the frames on the screen through X itself rather than
-through GL (which would load the GL driver, about 100 MiB, into a program
-that draws without it); gl leaves SDL its defaults, which under Xvfb are
-Mesa's software GL (llvmpipe).
+The idle lobby: the game started without a script, as a player starts it;
+after a few seconds its CPU time over the next few seconds is taken as a
+share of one core, and its resident set with it. (A script's `wait` runs
+frames back to back, so a scripted wait says nothing of idle CPU.)
+
+The game draws to an X display: without a DISPLAY, a private Xvfb
+(tools/setup.sh installs it) is started with a screen larger than the
+window, so the window keeps the size asked for. --renderer software sets
+SDL_RENDER_DRIVER=software, and SDL_FRAMEBUFFER_ACCELERATION=0 so that SDL
+puts the frames on the screen through X itself rather than through GL (which
+would load the GL driver, about 100 MiB, into a program that draws without
+it); gl leaves SDL its defaults, which under Xvfb are Mesa's software GL
+(llvmpipe).
 
 usage: measure_memory.py [--binary build/pilgrim] [--res res] [--size 1920x1080]
-                         [--renderer software|gl] [--script FILE]
-                         [--json] [--log]
+                         [--renderer software|gl] [--script FILE] [--json] [--log]
 """
 import argparse
 import json
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+IDLE_SETTLE_S = 3.0
+IDLE_MEASURE_S = 4.0
 
 
-def status_kib(pid, field):
+def status_mib(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
             if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
+                return round(int(line.split()[1]) / 1024, 1)
+    return 0.0
 
 
 def cpu_seconds(pid):
@@ -77,31 +84,68 @@ def start_xvfb(width, height):
 
 
 def session_steps(script):
-    """Yields (kind, name, line): kind is 'mark' for a state to sample,
-    'idle' for a wait whose CPU share is reported, else 'cmd'."""
+    """Yields (name, line): name is the mark of a `state` line, else None."""
     name = None
-    idle = False
     for raw in pathlib.Path(script).read_text().splitlines():
         line = raw.strip()
         if line.startswith("# mark "):
             name = line[len("# mark "):].strip()
             continue
-        if line.startswith("# idle"):
-            idle = True
-            name = line[len("# idle"):].strip() or None
-            continue
         if not line or line.startswith("#"):
             continue
-        word = line.split()[0]
-        if word == "state":
-            yield "mark", name or "state", line
-            name = None
-        elif idle and word == "wait":
-            yield "idle", name or line, line
-            idle = False
+        if line.split()[0] == "state":
+            yield name or "state", line
             name = None
         else:
-            yield "cmd", None, line
+            yield None, line
+
+
+def play_session(cmd, env, script, stderr):
+    marks = []
+    started = time.monotonic()
+    game = subprocess.Popen(cmd + ["--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=stderr, env=env, text=True)
+    peak = 0.0
+    try:
+        for name, line in session_steps(script):
+            game.stdin.write(line + "\n")
+            game.stdin.flush()
+            if name is None:
+                continue
+            if not game.stdout.readline():
+                break
+            entry = {"mark": name, "rss_mib": status_mib(game.pid, "VmRSS"),
+                     "peak_mib": status_mib(game.pid, "VmHWM")}
+            if not marks:
+                entry["first_answer_s"] = round(time.monotonic() - started, 3)
+            marks.append(entry)
+        if game.poll() is None:
+            peak = status_mib(game.pid, "VmHWM")
+        game.stdin.close()
+        rc = game.wait(timeout=60)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    return rc, marks, peak
+
+
+def idle_lobby(cmd, env, stderr):
+    game = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr, env=env)
+    try:
+        time.sleep(IDLE_SETTLE_S)
+        before_cpu, before = cpu_seconds(game.pid), time.monotonic()
+        time.sleep(IDLE_MEASURE_S)
+        share = (cpu_seconds(game.pid) - before_cpu) / (time.monotonic() - before)
+        result = {"idle_cpu_percent": round(100 * share, 1), "rss_mib": status_mib(game.pid, "VmRSS"),
+                  "peak_mib": status_mib(game.pid, "VmHWM")}
+        game.send_signal(signal.SIGTERM)  # SDL turns it into a quit
+        game.wait(timeout=30)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    return result
 
 
 def main():
@@ -117,72 +161,37 @@ def main():
     width, height = (int(v) for v in args.size.split("x"))
 
     env = dict(os.environ)
-    xvfb = None
-    mode = f"window, {args.renderer} renderer"
     if args.renderer == "software":
         env["SDL_RENDER_DRIVER"] = "software"
         env.setdefault("SDL_FRAMEBUFFER_ACCELERATION", "0")
     else:
         env.pop("SDL_RENDER_DRIVER", None)
+    xvfb = None
     if not env.get("DISPLAY"):
         xvfb, env["DISPLAY"] = start_xvfb(width, height)
-
+    stderr = None if args.log else subprocess.DEVNULL
     data = tempfile.mkdtemp(prefix="pilgrim-memory-")
-    cmd = [args.binary, "--script", "-", "--res", args.res, "--data", data, "--size", args.size, "--ads", "scripted"]
-    marks = []
-    started = time.monotonic()
-    game = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=None if args.log else subprocess.DEVNULL,
-                            env=env, text=True)
+    cmd = [args.binary, "--res", args.res, "--data", data, "--size", args.size]
     try:
-        last_cpu = 0.0
-        for kind, name, line in session_steps(args.script):
-            if kind == "idle":
-                before_cpu, before = cpu_seconds(game.pid), time.monotonic()
-            game.stdin.write(line + "\n")
-            game.stdin.flush()
-            if kind == "idle":
-                # The wait is over once the game answers the next state.
-                game.stdin.write("state\n")
-                game.stdin.flush()
-                if not game.stdout.readline():
-                    break
-                share = (cpu_seconds(game.pid) - before_cpu) / max(1e-6, time.monotonic() - before)
-                marks.append({"mark": name, "idle_cpu_percent": round(100 * share, 1)})
-            elif kind == "mark":
-                if not game.stdout.readline():
-                    break
-                now_cpu = cpu_seconds(game.pid)
-                entry = {"mark": name, "rss_mib": round(status_kib(game.pid, "VmRSS") / 1024, 1),
-                         "peak_mib": round(status_kib(game.pid, "VmHWM") / 1024, 1),
-                         "cpu_s": round(now_cpu - last_cpu, 2)}
-                if not marks:
-                    # The game draws its first lobby frame before it reads a command.
-                    entry["first_answer_s"] = round(time.monotonic() - started, 3)
-                marks.append(entry)
-                last_cpu = now_cpu
-        peak = status_kib(game.pid, "VmHWM") / 1024 if game.poll() is None else 0
-        game.stdin.close()
-        rc = game.wait(timeout=60)
+        rc, marks, peak = play_session(cmd + ["--ads", "scripted"], env, args.script, stderr)
+        idle = idle_lobby(cmd + ["--ads", "offline"], env, stderr)
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
         shutil.rmtree(data, ignore_errors=True)
-    result = {"mode": mode, "size": args.size, "exit": rc, "marks": marks, "peak_mib": round(peak, 1)}
+
+    mode = f"window, {args.renderer} renderer"
+    result = {"mode": mode, "size": args.size, "exit": rc, "marks": marks, "peak_mib": peak, "idle_lobby": idle}
     if args.json:
         print(json.dumps(result))
     else:
-        print(f"{mode}, {args.size}: exit code {rc}")
+        print(f"{mode}, {args.size}: session exit code {rc}")
         for m in marks:
-            if "idle_cpu_percent" in m:
-                print(f"  idle {m['mark']:<28} {m['idle_cpu_percent']:6.1f} % of a core")
-            else:
-                extra = f"  (first answer after {m['first_answer_s']} s)" if "first_answer_s" in m else ""
-                print(f"  {m['mark']:<33} RSS {m['rss_mib']:6.1f} MiB  peak {m['peak_mib']:6.1f} MiB{extra}")
+            extra = f"  (first answer after {m['first_answer_s']} s)" if "first_answer_s" in m else ""
+            print(f"  {m['mark']:<32} RSS {m['rss_mib']:6.1f} MiB  peak {m['peak_mib']:6.1f} MiB{extra}")
         print(f"  peak RSS of the session: {peak:.1f} MiB")
+        print(f"  idle lobby, unscripted: {idle['idle_cpu_percent']:.1f} % of a core, RSS {idle['rss_mib']:.1f} MiB")
     return 0 if rc == 0 else 1
 
 

@@ -22,6 +22,8 @@ if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
 fi
 python3 tools/check_walkthroughs.py build/pilgrim tests/fixtures/starter/walkthrough \
   --cfg tests/fixtures/starter/ResCfgs
+# The browser build plays the same game, and its page works as a phone's app.
+./tools/web/test.sh build/pilgrim
 # The sanitized build runs the tests. -O1, as the sanitizers' authors advise:
 # the checks stay and the stack traces stay whole, and the long random runs
 # take a minute instead of several.

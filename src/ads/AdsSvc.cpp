@@ -1,4 +1,5 @@
 #include "ads/AdsSvc.h"
+#include "engine/NumText.h"
 
 #include <charconv>
 #include <filesystem>
@@ -194,6 +195,15 @@ void AdsSvc::showAds(AddsType addsType) {
   requestAd_ = *slot;
 }
 
+void AdsSvc::ForgetRequest() {
+  if (requestAd_ && !requestRewarded_) {
+    eng::E().Log("advert request of kind " + std::to_string(static_cast<int>(m_addsType) + 1) +
+                 " dropped: the game it was asked in has ended");
+  }
+  requestAd_.reset();
+  requestRewarded_ = false;
+}
+
 void AdsSvc::Update(float dt) {
   network_->Pump(dt);
   // The window sleeps while nothing is due; an advert on its way is.
@@ -231,7 +241,7 @@ void AdsSvc::HandleRewardedAdFailedToShow(ads::RewardedAd&, const ads::AdEventAr
 void AdsSvc::HandleUserEarnedReward(ads::RewardedAd& sender, const ads::AdEventArgs& args) {
   // Plain decimal, every digit: a stream would write 1234567 as 1.23457e+06.
   char amount[512];
-  const auto [end, ec] = std::to_chars(amount, amount + sizeof amount, args.rewardAmount, std::chars_format::fixed);
+  const auto [end, ec] = num::to_chars(amount, amount + sizeof amount, args.rewardAmount, std::chars_format::fixed);
   const std::string shown = ec == std::errc() ? std::string(amount, end) : std::string("?");
   eng::E().Log("HandleRewardedAdRewarded event received for " + shown + " " + args.rewardType);
   // Only the advert shown for the request pays, and once: an earned reward

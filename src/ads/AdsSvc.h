@@ -43,6 +43,9 @@ class AdsSvc {
   void InitSvc();
   std::shared_ptr<ads::RewardedAd> loadAds(const std::string& adUnitId);
   void showAds(AddsType addsType);
+  // The game the latest request was made in has ended (the lobby, a new
+  // game, a load): whatever its advert still reports grants nothing.
+  void ForgetRequest();
   // Grants the state's share of the reward of the latest request (the uses,
   // the gold), then announces it; the services it concerns do the rest (the
   // battle revives the hero, the mirror's and the cloud's windows open).

@@ -117,6 +117,12 @@ void GameRoot::Init() {
   flySys->InitSys();
   monsterSys->InitSys();
   soundSys->InitSys();
+  // An advert asked for in one game pays nothing in the next: leaving for
+  // the lobby, a new game and a load end the request.
+  gameEnds_.push_back(resSvc->sceneRequested.Connect([](const std::string& scene) {
+    if (scene == Constants::SceneLobby) AdsSvc::Instance->ForgetRequest();
+  }));
+  gameEnds_.push_back(saveSys->gameReplaced.Connect([] { AdsSvc::Instance->ForgetRequest(); }));
   resSvc->LoadScene(Constants::SceneLobby);
 }
 

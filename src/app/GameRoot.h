@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Signal.h"
 
 class ResSvc;
 class AdsSvc;
@@ -72,6 +73,7 @@ class GameRoot {
 
  private:
   void BuildWindows();
+  std::vector<eng::Connection> gameEnds_;
   std::vector<std::unique_ptr<WindowRoot>> owned_;
   std::vector<WindowRoot*> windows_;
 };

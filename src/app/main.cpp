@@ -1,14 +1,21 @@
 // The game binary: a window by default, or driven by a script offscreen or
 // headless (see the README's automation section).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "ads/AdNetwork.h"
 #include "ads/AdsSvc.h"
@@ -100,7 +107,29 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   }
   // Pictures are decoded as the window would: one that claims too many
   // pixels, or does not decode, is never drawn.
-  for (TableNote& n : CheckTables(svc, eng::sdl::PictureFault)) faults.push_back(std::move(n));
+  std::set<std::string> probed;
+  const PictureProbe probe = [&probed](const std::string& file) {
+    std::error_code ec;
+    probed.insert(fs::weakly_canonical(file, ec).string());
+    return eng::sdl::PictureFault(file);
+  };
+  for (TableNote& n : CheckTables(svc, probe)) faults.push_back(std::move(n));
+  // The pictures the code names (windows, portraits) are every other one
+  // under Img/; those the tables name were reported on their rows.
+  std::vector<fs::path> pictures;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(fs::path(resRoot) / "Img", ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string ext = it->path().extension().string();
+    if ((ext == ".png" || ext == ".jpg") && !it->is_directory(ec)) pictures.push_back(it->path());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  for (const fs::path& file : pictures) {
+    if (probed.count(fs::weakly_canonical(file, ec).string())) continue;
+    if (std::string fault = eng::sdl::PictureFault(file.string()); !fault.empty()) {
+      faults.push_back({file.string(), 1, "the picture " + fault});
+    }
+  }
   // Fights end after ten seconds anyway; a monster no hero can finish in
   // reasonable time is a fault of the tower's numbers all the same.
   for (TableNote& n : rules::LongFights(svc)) faults.push_back(std::move(n));
@@ -110,7 +139,21 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   return faults.empty() ? 0 : 65;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's state, for the browser tests: only read; what they do, they do
+// by touch and keys, as a player would.
+std::unique_ptr<ScriptRunner> g_stateReader;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pilgrim_state() {
+  static std::string text;
+  text = g_stateReader ? DumpJson(g_stateReader->PeekState(eng::E().LogSerial())) : "null";
+  return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
   CLI::App app{"Pilgrim: a tower of floors, keys, doors and demons"};
@@ -205,7 +248,10 @@ int main(int argc, char** argv) {
   eng::EngineOptions engineOptions;
   engineOptions.resRoot = resRoot;
   engineOptions.dataDir = dataDir;
-  eng::Engine engine(std::move(platform), engineOptions);
+  // On the heap: in the browser the window's frames run after main() has
+  // returned (RunWindowLoop).
+  auto engineOwner = std::make_unique<eng::Engine>(std::move(platform), engineOptions);
+  eng::Engine& engine = *engineOwner;
   if (!engine.DataDirRefused().empty()) {
     // Saves there could be read or replaced by someone else.
     std::cerr << "error: " << engine.DataDirRefused() << std::endl;
@@ -231,8 +277,22 @@ int main(int argc, char** argv) {
   GameRoot& root = *rootOwner;
 
   if (script.empty()) {
-    while (engine.Frame()) {
-    }
+#ifdef __EMSCRIPTEN__
+    static std::ostringstream sink;
+    g_stateReader = std::make_unique<ScriptRunner>(root, sink, sink);
+#endif
+    // The game goes before the engine it stands on.
+    struct Session {
+      std::unique_ptr<eng::Engine> engine;
+      std::unique_ptr<GameRoot> root;
+#ifdef __EMSCRIPTEN__
+      ~Session() { g_stateReader.reset(); }
+#endif
+    };
+    auto session = std::make_shared<Session>();
+    session->engine = std::move(engineOwner);
+    session->root = std::move(rootOwner);
+    eng::RunWindowLoop([session] { return session->engine->Frame(); });
     return 0;
   }
   ScriptRunner runner(root, std::cout, std::cerr);

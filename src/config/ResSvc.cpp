@@ -148,6 +148,7 @@ void ResSvc::InitSvc() {
 void ResSvc::LoadScene(const std::string& sceneName) {
   curSceneName = sceneName;
   eng::E().LoadScene(sceneName);
+  sceneRequested.Emit(sceneName);
 }
 
 void ResSvc::InitMapObjCfg(const std::string& path) { LoadTable(path, mapObjDic, kMapObjFields, *this); }

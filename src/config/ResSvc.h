@@ -7,6 +7,7 @@
 
 #include "config/Cfg.h"
 #include "config/TableReader.h"
+#include "engine/Signal.h"
 
 // One field of a table as its rows write it: the element's name and what it
 // holds ("int", "text", "type": an ObjType number, "ref": a map object id).
@@ -35,6 +36,8 @@ class ResSvc {
   // Every scene change goes through here so that curSceneName always names
   // the scene last asked for, even before the load has happened.
   void LoadScene(const std::string& sceneName);
+  // Heard at each request, once curSceneName names it.
+  eng::Signal<const std::string&> sceneRequested;
   const std::string& getCurSceneName() const { return curSceneName; }
   std::string curSceneName;
 

@@ -1,4 +1,5 @@
 #include "config/TableReader.h"
+#include "engine/NumText.h"
 
 #include <pugixml.hpp>
 
@@ -88,7 +89,7 @@ IntFault ParseIntInFull(const char* p, int& out) {
   if (*p != '\0' || digits == digitsEnd) return IntFault::NotInteger;
   // Unsigned so that the sign, already taken, cannot be accepted twice.
   uint64_t v = 0;
-  if (std::from_chars(digits, digitsEnd, v).ec != std::errc()) return IntFault::TooBig;
+  if (num::from_chars(digits, digitsEnd, v).ec != std::errc()) return IntFault::TooBig;
   if (v > (negative ? 2147483648ull : 2147483647ull)) return IntFault::TooBig;
   out = negative ? static_cast<int>(-static_cast<int64_t>(v)) : static_cast<int>(v);
   return IntFault::None;
@@ -100,9 +101,9 @@ IntFault ParseIntInFull(const char* p, int& out) {
 static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
 static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
               std::is_trivially_copyable_v<pugi::xml_attribute>);
-bool Null(pugi::xml_node n) { return std::bit_cast<const void*>(n) == nullptr; }
-bool Same(pugi::xml_node a, pugi::xml_node b) { return std::bit_cast<const void*>(a) == std::bit_cast<const void*>(b); }
-bool Null(pugi::xml_attribute a) { return std::bit_cast<const void*>(a) == nullptr; }
+bool Null(pugi::xml_node n) { return num::bit_cast<const void*>(n) == nullptr; }
+bool Same(pugi::xml_node a, pugi::xml_node b) { return num::bit_cast<const void*>(a) == num::bit_cast<const void*>(b); }
+bool Null(pugi::xml_attribute a) { return num::bit_cast<const void*>(a) == nullptr; }
 
 bool SameName(const char* a, const char* b) {
   while (*a == *b && *a != '\0') {
@@ -323,7 +324,7 @@ std::string NotWellFormed(std::string_view text, size_t& at) {
         const bool hex = ref.size() > 1 && ref[1] == 'x';
         const std::string_view digits = ref.substr(hex ? 2 : 1);
         uint32_t v = 0;
-        const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
+        const auto [p, ec] = num::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
         const bool isChar = ec == std::errc() && p == digits.data() + digits.size() && !digits.empty() &&
                             (v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
                              (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF));

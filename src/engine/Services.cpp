@@ -174,6 +174,8 @@ int FileOps::MakeDirs(const std::string& dir) {
   fs::path made;
   for (const fs::path& part : fs::path(dir)) {
     made /= part;
+    // The root is there; some systems (the browser's) refuse even to try.
+    if (made == made.root_path()) continue;
     if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return -1;
   }
   struct stat st {};
@@ -388,6 +390,7 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
   }
   ++filesWritten_;
   ::fsync(lock.Fd());
+  if (!platform_->KeepData(&why)) return done(false);
   return done(true);
 }
 

@@ -1,4 +1,5 @@
 #include "map/HurtEffects.h"
+#include "engine/NumText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -130,7 +131,7 @@ void HeroHurtNum::setNum(float num) {
     text += std::to_string(static_cast<int64_t>(num));
   } else {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, num);
+    auto res = num::to_chars(buf, buf + sizeof buf, num);
     text.append(buf, res.ptr);
   }
   text_hurtNum.SetText(text);

@@ -34,8 +34,8 @@ void MapController::Update(float /*dt*/) {
   }
   const float s = MapSys::Instance->mapScale;
   if (e.PointerDownThisFrame()) {
-    // A tap on a control, or on the panel of a shown window (the short
-    // prompt and the monster list included), is meant for it, wherever it
+    // A tap on a control, or on the panel of a shown window (the monster
+    // list included; the short prompt takes no tap), is meant for it, wherever it
     // lies over the floor: walking the hero as well would take a second
     // action the player never asked for.
     if (IsPointOnShownWindow(e.PointerDownPosition())) return;

@@ -24,6 +24,12 @@ void Select(std::vector<eng::SceneObject>& markers, int index, int& selected) {
 
 void ShowGold(eng::SceneObject& text) { text.SetText(std::to_string(SaveSys::Instance->i_gold)); }
 
+// The purse shown follows the state's own, whatever changes it while the
+// store is open (a fight the hero walked into, an advert's gold).
+eng::Connection FollowGold(eng::SceneObject text) {
+  return SaveSys::Instance->i_gold.changed.Connect([text](int gold) mutable { text.SetText(std::to_string(gold)); });
+}
+
 }  // namespace
 
 // --- MapStoreWnd ------------------------------------------------------------
@@ -32,6 +38,7 @@ void MapStoreWnd::InitWnd() {
   setSelectIndex(0);
   reflushPrice();
   reflushGold();
+  goldConnection_ = FollowGold(text_gold);
 }
 
 int MapStoreWnd::getZeroPrice() const { return rules::ZeroPrice(SaveSys::Instance->i_curFloor); }
@@ -74,6 +81,7 @@ void MapStoreWnd::onBtnCloseClicked() { MapSys::Instance->mapStoreWnd->SetWndSta
 void PropStoreWnd::InitWnd() {
   setSelectIndex(0);
   reflushGold();
+  goldConnection_ = FollowGold(text_gold);
 }
 
 void PropStoreWnd::reflushGold() { ShowGold(text_gold); }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Signal.h"
 #include "ui/WindowRoot.h"
 
 struct WindowDesc;
@@ -42,6 +43,7 @@ class MapStoreWnd : public WindowRoot {
 
  private:
   void reflushGold();
+  eng::Connection goldConnection_;
   std::vector<ShapedWidget> placed_;
 };
 
@@ -66,6 +68,7 @@ class PropStoreWnd : public WindowRoot {
 
  private:
   void reflushGold();
+  eng::Connection goldConnection_;
   std::vector<ShapedWidget> placed_;
 };
 

@@ -8,8 +8,8 @@
 
 class Counter {
  public:
-  constexpr Counter() = default;
-  explicit constexpr Counter(int value) : value_(value) {}
+  Counter() = default;
+  explicit Counter(int value) : value_(value) {}
   // The listeners belong to this one number of this one state.
   Counter(const Counter&) = delete;
   Counter& operator=(const Counter&) = delete;

@@ -1,4 +1,5 @@
 #include "state/SaveFields.h"
+#include "engine/NumText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,7 +56,7 @@ const SaveField kFields[] = {
 template <class T>
 bool ParseWhole(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = num::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 

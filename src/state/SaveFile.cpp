@@ -1,4 +1,5 @@
 #include "state/SaveFile.h"
+#include "engine/NumText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -66,14 +67,14 @@ class Writer {
   void Indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
   void Number(int v) {
     char buf[16];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = num::to_chars(buf, buf + sizeof buf, v);
     out_.append(buf, end);
   }
   // Plain decimal with ".", the shortest text that reads back as the same
   // float: 287.25, 0, -0.016666668.
   void Number(float v) {
     char buf[128];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    auto [end, ec] = num::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     out_.append(buf, end);
   }
   std::string out_;
@@ -240,7 +241,7 @@ class Reader {
   std::string Int(pugi::xml_node n, int& out) {
     if (std::string fault = Split(n); !fault.empty()) return fault;
     const std::string_view t = Trimmed(n);
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    auto [end, ec] = num::from_chars(t.data(), t.data() + t.size(), out);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
       return Where(n) + "<" + n.name() + ">: '" + Shown(t) + "' is not a 32-bit integer";
     }
@@ -250,7 +251,7 @@ class Reader {
   std::string Float(pugi::xml_node n, float& out) {
     if (std::string fault = Split(n); !fault.empty()) return fault;
     const std::string_view t = Trimmed(n);
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    auto [end, ec] = num::from_chars(t.data(), t.data() + t.size(), out);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(out)) {
       return Where(n) + "<" + n.name() + ">: '" + Shown(t) + "' is not a finite decimal number";
     }

@@ -175,4 +175,5 @@ void SaveSys::readSaveDate(const SaveDate& saveDate) {
     ms->changeDate.push_back(std::move(cell));
   }
   ms->EnterMap();
+  gameReplaced.Emit();
 }

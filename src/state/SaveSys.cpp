@@ -15,6 +15,7 @@ void SaveSys::InitSys() {
   // Fields are written directly: nothing on screen is refreshed here, the HUD
   // rereads everything when it is next shown.
   ResetToNewGame(*this);
+  gameReplaced.Emit();
 }
 
 void SaveSys::setCurFloor(int num) {

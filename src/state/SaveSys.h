@@ -67,6 +67,9 @@ class SaveSys {
   GridPos getHeroPosVec3() const;
   // Heard after both coordinates are stored.
   eng::Signal<GridPos> heroPosChanged;
+  // Heard when the game in progress has been replaced whole: a new game, a
+  // loaded save.
+  eng::Signal<> gameReplaced;
 
   // A story flag (a page tapped past, a piece of equipment or an item taken)
   // announces its id once stored, so what shows it follows.

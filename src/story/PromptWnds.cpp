@@ -44,8 +44,10 @@ std::vector<WidgetDesc> MessageBox(const std::string& textField, std::initialize
 WindowDesc TiShiWndDesc() {
   WindowDesc d = WindowDesc::Of<TiShiWnd>("MapSys.tishiWnd", "TiShiWnd", &MapSys::tishiWnd);
   d.fit = {980, 1080};
+  // For its one second it lies over the middle of the floor after every
+  // pickup and refusal; the taps of a player who walks on go through it.
+  d.passesTaps = true;
   d.widgets = {
-      // Not a map tap where it shows: the player aimed at the words.
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, -40}, {900, 120}), "Img/UI/panel_dark"),
       wd::Samples(wd::Text("bg/text_TiShi", ui::Fill(30, 10, 30, 10), "", 40, ui::kCream), {"钥匙数量不足，无法开门！"}),
   };
@@ -110,15 +112,16 @@ WindowDesc EndWndDesc() {
   d.fit = {900, 1080};
   static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
   for (int i = 0; i < 3; ++i) {
-    const std::string img = "img_End" + std::to_string(i);
+    const std::string n = std::to_string(i);
+    const std::string img = "img_End[" + n + "]";
     // One ending at a time (setEndIndex), so the three share the screen.
     d.widgets.push_back(wd::OneOf(wd::Cover(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i))), "end"));
     // A dark band under the words: the pictures are bright at their foot.
     d.widgets.push_back(wd::OneOf(
-        wd::Tinted(wd::Panel(img + "/band", ui::Band(1.0f, -160, 150, 60, 1100), "Img/UI/panel_dark"), {255, 255, 255, 215}),
+        wd::Tinted(wd::Panel(img + "/band[" + n + "]", ui::Band(1.0f, -160, 150, 60, 1100), "Img/UI/panel_dark"), {255, 255, 255, 215}),
         "end"));
     d.widgets.push_back(
-        wd::OneOf(wd::Text(img + "/band/text_End" + std::to_string(i), ui::Fill(30, 10, 30, 10), kTexts[i], 72, ui::kGold),
+        wd::OneOf(wd::Text(img + "/band[" + n + "]/text_End" + n, ui::Fill(30, 10, 30, 10), kTexts[i], 72, ui::kGold),
                   "end"));
   }
   return d;
@@ -244,7 +247,7 @@ void StartWnd::onTapped() { StorySys::Instance->startWnd->SetWndState(false); }
 // --- EndWnd -----------------------------------------------------------------
 
 void EndWnd::Bind(WindowBinder& b) {
-  for (int i = 0; i < 3; ++i) img_End.push_back(b.Widget("img_End" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) img_End.push_back(b.Widget("img_End[" + std::to_string(i) + "]"));
   b.Handler("onTapped", [this] { onTapped(); });
 }
 

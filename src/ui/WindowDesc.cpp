@@ -259,6 +259,15 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   wnd->go = go;
   BuildWidgets(desc.owner, desc.widgets, go);
   if (desc.safeArea) go.AddComponent<SafeAreaPanel>();
+  if (desc.passesTaps) {
+    std::vector<eng::SceneObject> todo{go};
+    while (!todo.empty()) {
+      eng::SceneObject o = todo.back();
+      todo.pop_back();
+      o.SetRaycastTarget(false);
+      for (eng::SceneObject c : o.GetChildren()) todo.push_back(c);
+    }
+  }
 
   WindowBinder binder(desc, go);
   wnd->Bind(binder);
@@ -372,7 +381,7 @@ bool IsPointOnShownWindow(eng::Vec2 screenPx) {
     return o.IsActiveInHierarchy() && !o.GetPicture().empty() && o.ScreenRect().Contains(screenPx);
   };
   for (const BuiltWindow& b : Built()) {
-    if (!b.wnd->go.IsActiveInHierarchy()) continue;
+    if (!b.wnd->go.IsActiveInHierarchy() || b.desc->passesTaps) continue;
     if (covers(b.wnd->go)) return true;
     for (eng::SceneObject panel : b.wnd->go.GetChildren()) {
       if (covers(panel)) return true;

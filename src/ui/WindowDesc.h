@@ -56,8 +56,10 @@
 // on a narrow screen), wd::OneOf (alternatives that share a place),
 // wd::Overhang (meant to reach past its parent) and wd::Samples (texts the
 // code will show there) adjust a line. The object's name is the last part of
-// its path, and the `state` dump keys texts by owner and that name, so keep
-// text names unique within a window.
+// its path, and the `state` dump keys texts and pictures by owner and that
+// name, so keep names unique within a window: the parts of a repeated set
+// carry their index ("text_priceVec[1]"), and tests/test_windows.cpp fails
+// on two shown widgets of a window that share a name.
 //
 // Narrow and upright screens: the canvas is 1080 units high, so an upright
 // phone is only about 500 units wide (never less than 498: a still taller
@@ -180,6 +182,9 @@ struct WindowDesc {
   std::string className;  // "TiShiWnd": also the bind names of its handlers
   bool blocksMap = false; // map taps are ignored while it is shown
   bool modal = false;     // dims and catches every tap under it
+  // Takes no tap at all, as a phone's toast: a tap where it shows reaches
+  // the controls and the map beneath.
+  bool passesTaps = false;
   bool safeArea = false;  // the root stretches over the usable screen rectangle
   std::string picture;    // the root's own picture (a full-screen backdrop, cropped to the screen)
   eng::Vec2 pictureFocus{0.5f, 0.5f};  // the part of it a narrow screen keeps
@@ -314,5 +319,5 @@ const BuiltWindow* ModalWindowOver(eng::SceneObject o);
 // Whether a point of the screen lies on a control that catches the pointer or
 // on a panel of a shown window (its own picture or a top-level widget with a
 // picture), blocking or not: a tap there is meant for the window, not for
-// what lies under it.
+// what lies under it. A window that passes taps (the short prompt) is not.
 bool IsPointOnShownWindow(eng::Vec2 screenPx);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestSupport.h"
 #include "../config/ConfigFixture.h"
 #include "Solver.h"
 
@@ -76,50 +77,35 @@ TEST(SolverRoute, TheGamesRoutes) {
   }
 }
 
-// A tower written from plans (top line = row 10) and a few extra rows.
+// A tower drawn as plans (their last line is row 0; nothing above the top
+// line) with the fixture towers' builder, and a few extra rows.
 class SolverTower : public cfgtest::ConfigTest {
  protected:
   struct Extra {
     std::string monsters, stories, triggers, teleporters;
   };
   void Load(const std::map<int, std::vector<std::string>>& plans, const Extra& extra = {}) {
-    const char* objs =
-        "<i id=\"3\"><type>2</type><prefab>wall01</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"10\"><type>5</type><prefab>stair_up</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"22\"><type>0</type><prefab>key_yellow</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"25\"><type>0</type><prefab>door_yellow</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"31\"><type>0</type><prefab>med_red</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"33\"><type>0</type><prefab>gem_red</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"35\"><type>0</type><prefab>tangsheng_01</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"40\"><type>3</type><prefab>m_slime</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"90\"><type>4</type><prefab>npc_monk</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"163\"><type>0</type><prefab>talisman</prefab><width>1</width><height>1</height></i>"
-        "<i id=\"216\"><type>0</type><prefab>end_gate</prefab><width>1</width><height>1</height></i>";
-    const std::map<char, int> legend = {{'#', 3}, {'U', 10}, {'y', 22}, {'Y', 25}, {'r', 31}, {'A', 33},
-                                        {'H', 35}, {'m', 40}, {'P', 90}, {'T', 163}, {'E', 216}};
-    std::ostringstream map;
+    files_ = std::make_unique<test::Tower>();
     for (const auto& [floor, rows] : plans) {
-      for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t x = 0; x < rows[r].size(); ++x) {
-          const auto it = legend.find(rows[r][x]);
-          if (it == legend.end()) continue;
-          const int y = static_cast<int>(rows.size() - 1 - r);
-          map << "<c id=\"" << floor * 1000 + y * 11 + static_cast<int>(x) + 1 << "\"><floor>" << floor
-              << "</floor><posX>" << x << "</posX><posY>" << y << "</posY><objId>" << it->second
-              << "</objId></c>";
-        }
-      }
+      test::FloorArt art;
+      art.floor = floor;
+      art.rows.assign(11 - rows.size(), std::string(11, ' '));
+      for (const std::string& row : rows) art.rows.push_back(row + std::string(11 - row.size(), ' '));
+      // Besides the builder's own: a red potion, a red gem, the flip talisman and the gate.
+      art.more = {{'r', 31}, {'A', 33}, {'t', 163}, {'E', 216}};
+      files_->AddFloor(art);
     }
-    Write("ResCfgs/mapObj", cfgtest::Doc(objs));
-    Write("ResCfgs/map", cfgtest::Doc(map.str()));
-    Write("ResCfgs/monster", cfgtest::Doc(extra.monsters));
-    Write("ResCfgs/story", cfgtest::Doc(extra.stories));
-    Write("ResCfgs/storyTrigger", cfgtest::Doc(extra.triggers));
-    Write("ResCfgs/teleporter", cfgtest::Doc(extra.teleporters));
-    for (const char* t : {"ResCfgs/mapchange", "ResCfgs/numChange", "ResCfgs/select", "ResCfgs/wallTrigger",
-                          "ResCfgs/fenceTrigger"}) {
-      Write(t, cfgtest::Doc(""));
-    }
+    files_->AddRows("mapObj",
+                    "<i id=\"31\"><type>0</type><prefab>med_red</prefab><width>1</width><height>1</height></i>"
+                    "<i id=\"33\"><type>0</type><prefab>gem_red</prefab><width>1</width><height>1</height></i>"
+                    "<i id=\"163\"><type>0</type><prefab>talisman</prefab><width>1</width><height>1</height></i>"
+                    "<i id=\"216\"><type>0</type><prefab>end_gate</prefab><width>1</width><height>1</height></i>");
+    files_->AddRows("monster", extra.monsters);
+    files_->AddRows("story", extra.stories);
+    files_->AddRows("storyTrigger", extra.triggers);
+    files_->AddRows("teleporter", extra.teleporters);
+    files_->Write();
+    test::UseTables(E(), files_->root() + "/ResCfgs");
     svc.InitSvc();
     tower_ = std::make_unique<solver::Tower>(svc);
   }
@@ -135,14 +121,15 @@ class SolverTower : public cfgtest::ConfigTest {
         "<targetPosX>0</targetPosX><targetPosY>0</targetPosY></t>"
         "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>1</fromPosY><targetFloor>1</targetFloor>"
         "<targetPosX>8</targetPosX><targetPosY>0</targetPosY></t>";
-    Load({{1, {"###########", "Em..H....U#"}}, {2, {"U#P########", "H...A######"}}}, extra);
+    Load({{1, {"###########", "EM..H....S#"}}, {2, {"S#N########", "H...A######"}}}, extra);
   }
+  std::unique_ptr<test::Tower> files_;
   std::unique_ptr<solver::Tower> tower_;
 };
 
 // One key, two doors: the nearer one hides only a potion.
 TEST_F(SolverTower, TheSearchKeepsTheKeyTheGreedyHeroSpends) {
-  Load({{1, {"###########", "EY..HyYr###"}}});
+  Load({{1, {"###########", "EY..HkYr###"}}});
   solver::Solver s(*tower_);
   const auto greedy = s.Greedy(s.NewGame());
   EXPECT_LT(greedy.final.ending, 0);
@@ -210,7 +197,7 @@ TEST_F(SolverTower, AResumedSearchEndsAsTheWholeOne) {
 // The gate stands in a room without a door: only the talisman's flip from
 // the far corner of the hero's room lands beside it.
 TEST_F(SolverTower, AFlipIntoARoomWithoutADoor) {
-  Load({{1, {"###########", ".HT######E."}}});
+  Load({{1, {"###########", ".Ht######E."}}});
   solver::Solver s(*tower_);
   EXPECT_LT(s.Greedy(s.NewGame()).final.ending, 0);
   const auto rep = s.Search(s.NewGame());

@@ -49,6 +49,7 @@ class SdlPlatform final : public Platform {
   void PlayMusic(const std::string& path, float volume) override;
   void PlayEffect(const std::string& path, float volume) override;
   void SetMusicVolume(float volume) override;
+  bool KeepData(std::string* why) override;
 
  private:
   // What is known of a picture path for the whole run; its textures live in

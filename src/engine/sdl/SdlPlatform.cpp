@@ -55,6 +55,7 @@ std::optional<Key> GameKey(const SDL_Keysym& k) {
 
 int ToSdlVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+#ifndef __EMSCRIPTEN__
 // A window as large as asked, shrunk (same aspect) when the desktop is smaller,
 // so the default 1920 x 1080 still fits a laptop screen with its title bar.
 void FitToDesktop(int& w, int& h) {
@@ -67,6 +68,7 @@ void FitToDesktop(int& w, int& h) {
     h = std::max(1, static_cast<int>(h * k));
   }
 }
+#endif
 
 }  // namespace
 
@@ -119,7 +121,10 @@ bool SdlPlatform::Init(const SdlOptions& options) {
     size_ = {static_cast<float>(w), static_cast<float>(h)};
     UpdateBudget();
   } else {
+#ifndef __EMSCRIPTEN__
+    // In the browser the size asked is the page's, whatever the screen's.
     FitToDesktop(w, h);
+#endif
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -272,6 +277,12 @@ double Now() {
 }  // namespace
 
 void SdlPlatform::WaitForEvent(double seconds) {
+#ifdef __EMSCRIPTEN__
+  // The page's animation frames pace the browser's loop, and its thread may
+  // not sleep: a frame with nothing to do returns at once.
+  (void)seconds;
+  return;
+#endif
   const double frameStart = static_cast<double>(lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   // Without a display that paces the presents, frames that follow one
   // another are spaced a fixed frame apart, not run as fast as they can.

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,5 +41,11 @@ std::optional<SdlCacheStats> CacheStats(const Platform& platform);
 
 // Returns nullptr (with a message on stderr) when SDL cannot start.
 std::unique_ptr<Platform> MakeSdlPlatform(const SdlOptions& options);
+
+// Runs the window's frames until `frame` returns false. In the browser the
+// frames come from the page's animation frames: this returns never, `frame`
+// owns whatever it uses (main's stack is gone), and when it returns false it
+// is destroyed and the page is told that the game has ended.
+void RunWindowLoop(std::function<bool()> frame);
 
 }  // namespace eng

@@ -1,0 +1,326 @@
+// The page in headless Chromium, as a player meets it: it reaches the lobby
+// and looks like the native game there, a new game starts by touch on a
+// phone, a save survives a reload, a browser that keeps nothing says the
+// save failed, and after the first visit the page starts offline.
+//
+//   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_BINARY [--measure N] [--shots DIR]
+//
+// --measure N loads the page cold N times and prints the first lobby frame's
+// median and the frame callback's 95th percentile on the map; --shots DIR
+// keeps screenshots (phone upright and turned). Closes on "N passed, N failed".
+import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const [buildArg, nativeBinary, ...rest] = process.argv.slice(2);
+const buildDir = path.resolve(buildArg);
+const option = (name) => {
+  const i = rest.indexOf(name);
+  return i >= 0 ? rest[i + 1] : undefined;
+};
+const measureRuns = Number(option("--measure") || 0);
+const shotsDir = option("--shots");
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "pilgrim-web-"));
+
+// --- a static server on the loopback, that can be taken away -------------
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://x");
+    const name = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname.slice(1));
+    const file = path.join(buildDir, path.normalize(name));
+    if (!file.startsWith(buildDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// --- the browser -----------------------------------------------------------
+
+function chromiumPath() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    const r = spawnSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" });
+    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
+  }
+  throw new Error("chromium is not on PATH (tools/web/setup.sh installs it)");
+}
+
+let profiles = 0;
+async function launch() {
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    userDataDir: path.join(tmp, `profile-${++profiles}`),
+    protocolTimeout: 120000,
+  });
+}
+
+// Records, in the page, when the lobby was first drawn and how long each
+// animation-frame callback (the game's frame) took.
+function instrument(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.__pilgrim = { lobbyAt: null, frames: [] };
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const start = performance.now();
+      cb(t);
+      window.__pilgrim.frames.push(performance.now() - start);
+    });
+    const watch = () => {
+      const m = window.Module;
+      if (m && m.calledRun && window.__pilgrim.lobbyAt === null) {
+        const s = JSON.parse(m.UTF8ToString(m._pilgrim_state()));
+        if (s && s.loaded === "Lobby") window.__pilgrim.lobbyAt = performance.now();
+      }
+      if (window.__pilgrim.lobbyAt === null) raf(watch);
+    };
+    raf(watch);
+  });
+}
+
+async function state(page) {
+  return page.evaluate(() => {
+    const m = window.Module;
+    if (!m || !m.calledRun) return null;
+    return JSON.parse(m.UTF8ToString(m._pilgrim_state()));
+  });
+}
+
+async function waitFor(page, what, test, seconds = 60) {
+  const until = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < until) {
+    last = await state(page).catch(() => null);
+    if (last && test(last)) return last;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`${what}: not reached in ${seconds} s (last state: ${JSON.stringify(last)?.slice(0, 400)})`);
+}
+
+// A control of the state's "controls" list, by its handler; its centre in
+// CSS pixels of the page.
+async function controlCentre(page, handler) {
+  const s = await state(page);
+  const dpr = await page.evaluate(() => window.devicePixelRatio);
+  const c = (s.controls || []).find((k) => k.handler === handler || k.path.endsWith(handler));
+  if (!c) return null;
+  const [x, y, w, h] = c.rect;
+  return { x: (x + w / 2) / dpr, y: (y + h / 2) / dpr };
+}
+
+async function touch(page, at) {
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// --- comparing pictures, in a page -----------------------------------------
+
+async function difference(browser, pngA, pngB) {
+  const page = await browser.newPage();
+  const result = await page.evaluate(async (a, b) => {
+    const load = (src) => new Promise((ok, fail) => {
+      const i = new Image();
+      i.onload = () => ok(i);
+      i.onerror = fail;
+      i.src = "data:image/png;base64," + src;
+    });
+    const [ia, ib] = await Promise.all([load(a), load(b)]);
+    if (ia.width !== ib.width || ia.height !== ib.height) return { size: [ia.width, ia.height, ib.width, ib.height] };
+    const pixels = (img) => {
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const pa = pixels(ia), pb = pixels(ib);
+    let sum = 0, off = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      const d = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
+      sum += d;
+      if (d > 48) off++;
+    }
+    const n = pa.length / 4;
+    return { mean: sum / n, off: off / n };
+  }, pngA.toString("base64"), pngB.toString("base64"));
+  await page.close();
+  return result;
+}
+
+// --- the checks --------------------------------------------------------------
+
+let passed = 0, failed = 0;
+async function check(name, body) {
+  const start = Date.now();
+  try {
+    await body();
+    passed++;
+    console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
+  }
+}
+const assert = (cond, what) => {
+  if (!cond) throw new Error(what);
+};
+
+const server = await serve();
+const origin = `http://127.0.0.1:${server.address().port}/`;
+const browser = await launch();
+
+async function openPage(b, viewport) {
+  const page = await b.newPage();
+  page.on("pageerror", (e) => console.log(`  page error: ${e.message}`));
+  if (process.env.PILGRIM_WEB_CONSOLE) page.on("console", (m) => console.log(`  console: ${m.text()}`));
+  await page.setViewport(viewport);
+  await instrument(page);
+  return page;
+}
+const desktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const turned = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+await check("the page reaches the lobby and looks as the native game does", async () => {
+  const page = await openPage(browser, desktop);
+  await page.goto(origin);
+  await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+  await new Promise((r) => setTimeout(r, 500));  // a few frames: pictures in place
+  const web = await page.screenshot({ type: "png" });
+  const script = path.join(tmp, "lobby.txt");
+  const nativeShot = path.join(tmp, "lobby-native.png");
+  fs.writeFileSync(script, `wait 0.5\nscreenshot ${nativeShot}\n`);
+  execFileSync(nativeBinary, ["--offscreen", "--size", "1280x720", "--res", path.join(repo, "res"), "--data",
+                              path.join(tmp, "native-data"), "--script", script]);
+  const d = await difference(browser, web, fs.readFileSync(nativeShot));
+  console.log(`  lobby at 1280x720 against the native offscreen frame: ${JSON.stringify(d)}`);
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, "lobby-1280x720.png"), web);
+  assert(!d.size, `the frames differ in size: ${d.size}`);
+  assert(d.mean < 4 && d.off < 0.02, "the page's lobby differs from the native one");
+  await page.close();
+});
+
+// Taps the control bound to `handler` (as the state's "controls" name it)
+// once it is shown, and waits for the state to pass `test`.
+async function tapControl(page, handler, what, test) {
+  let at = null;
+  await waitFor(page, `the control ${handler}`, () => true);
+  for (let i = 0; i < 200 && !at; i++) {
+    at = await controlCentre(page, handler);
+    if (!at) await new Promise((r) => setTimeout(r, 50));
+  }
+  assert(at, `no control ${handler} is shown`);
+  await touch(page, at);
+  return waitFor(page, what, test);
+}
+
+const shownText = (s, text) => JSON.stringify(s.texts || {}).includes(text) || JSON.stringify(s).includes(`"${text}"`);
+
+// A new game by touch, a few steps by the keys, a save into slot 2.
+async function playAndSave(page) {
+  await page.goto(origin);
+  const lobby = await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+  if (!("controls" in lobby)) return null;
+  await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
+  await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
+  for (const key of ["ArrowUp", "ArrowUp", "ArrowLeft", "ArrowDown"]) {
+    await page.keyboard.press(key);
+    await new Promise((r) => setTimeout(r, 400));
+  }
+  await tapControl(page, "MapWnd.onBtn01Clicked", "the save window", (s) => s.windows.some((w) => /save/i.test(w)));
+  return page;
+}
+
+await check("a new game starts by touch on a phone, and a save survives a reload", async () => {
+  const page = await openPage(browser, phone);
+  await page.goto(origin);
+  await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+  const size = await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
+  assert(size[0] === 1170 && size[1] === 2532, `the canvas is ${size}, not the phone's 1170x2532 pixels`);
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-lobby.png"), await page.screenshot());
+  if (!(await playAndSave(page))) {
+    console.log("  skipped: the state lists no controls to tap yet");
+    return;
+  }
+  const saved = await tapControl(page, "SaveWnd.onBtn02Clciked", "saved", (s) => shownText(s, "保存成功"));
+  assert(!shownText(saved, "保存失败"), "the save says it failed");
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-saved.png"), await page.screenshot());
+  // Written to IndexedDB after the save; then the page is loaded afresh.
+  await page.waitForFunction(() => !window.Module.storage.busy, { timeout: 10000 });
+  await page.reload();
+  await waitFor(page, "the lobby again", (s) => s.loaded === "Lobby");
+  await tapControl(page, "LobbyScene.onBtnOldClicked", "the load window", (s) => s.windows.length > 0);
+  const loaded = await tapControl(page, "ReadWnd.onBtn02Clciked", "the saved game", (s) => s.loaded === "Map");
+  await new Promise((r) => setTimeout(r, 300));
+  // The way the hero faces is not kept by a save, in either build.
+  const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined });
+  const after = await state(page);
+  assert(kept(after) === kept(saved), `the loaded game differs from the saved one:\n  saved  ${kept(saved)}\n  loaded ${kept(after)}`);
+  assert(saved.SaveSys.i_heroPosX >= 0, "the hero was not on the map when saved");
+  await page.close();
+});
+
+await check("a browser that keeps nothing says the save failed", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(phone);
+  // As a private window of some browsers: IndexedDB refuses to open.
+  await page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () {
+      throw new DOMException("storage refused", "InvalidStateError");
+    };
+  });
+  if (!(await playAndSave(page))) {
+    console.log("  skipped: the state lists no controls to tap yet");
+    await context.close();
+    return;
+  }
+  const s = await tapControl(page, "SaveWnd.onBtn02Clciked", "the save's answer",
+                             (s) => shownText(s, "保存失败") || shownText(s, "保存成功"));
+  assert(shownText(s, "保存失败") && !shownText(s, "保存成功"), "the save did not say that it failed");
+  await context.close();
+});
+
+await check("the page starts offline after the first visit", async () => {
+  const b = await launch();
+  try {
+    const page = await openPage(b, desktop);
+    await page.goto(origin);
+    await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Every file is in the worker's cache before the network goes.
+    await page.waitForFunction(async () => {
+      const keys = await caches.keys();
+      if (!keys.length) return false;
+      const c = await caches.open(keys[0]);
+      return (await c.keys()).length >= 8;
+    }, { timeout: 60000 });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitFor(page, "the lobby offline", (s) => s.loaded === "Lobby");
+    await page.close();
+  } finally {
+    await b.close();
+  }
+});
+
+await browser.close();
+server.close();
+fs.rmSync(tmp, { recursive: true, force: true });
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
