@@ -238,10 +238,11 @@ async function playAndSave(page) {
   if (!("controls" in lobby)) return null;
   await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
   await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
-  for (const key of ["ArrowUp", "ArrowUp", "ArrowLeft", "ArrowDown"]) {
-    await page.keyboard.press(key);
-    await new Promise((r) => setTimeout(r, 400));
-  }
+  // One step along the bottom row, free on floor 1: the save then differs
+  // from a new game's.
+  const before = await state(page);
+  await page.keyboard.press("ArrowLeft");
+  await waitFor(page, "a step", (s) => s.SaveSys.i_heroPosX !== before.SaveSys.i_heroPosX && !s.map?.isHeroMoving, 20);
   await tapControl(page, "MapWnd.onBtn01Clicked", "the save window", (s) => s.windows.some((w) => /save/i.test(w)));
   return page;
 }
@@ -313,13 +314,20 @@ await check("a browser that keeps nothing says the save failed", async () => {
   await context.close();
 });
 
-await check("the page starts offline after the first visit", async () => {
+await check("the page installs, and starts offline after the first visit", async () => {
   const b = await launch();
   try {
     const page = await openPage(b, desktop);
     await page.goto(origin);
     await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
     await page.evaluate(() => navigator.serviceWorker.ready);
+    // What a phone reads to add the page to its home screen.
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send("Page.getAppManifest");
+    assert(manifest.errors.length === 0, `the manifest has faults: ${JSON.stringify(manifest.errors)}`);
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    assert(installable.installabilityErrors.length === 0,
+           `the page cannot be installed: ${JSON.stringify(installable.installabilityErrors)}`);
     // Every file is in the worker's cache before the network goes.
     await page.waitForFunction(async () => {
       const keys = await caches.keys();
