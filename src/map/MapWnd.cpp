@@ -109,7 +109,7 @@ const Layout& HudLayout() {
           Mid(-107, 4, {30, 70}), 26);
     // The swipe area over the portraits.
     l.Add(Catching(wd::Panel(left + "leaderMask", Row(292, 160, {292, 66}))), Mid(-166, 84, {160, 42}));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < rules::kLeaderCount; ++i) {
       l.Add(wd::Image(left + "leaderMask/headIcon[" + std::to_string(i) + "]",
                       ui::At({0, 0.5f}, {37.0f + 73.0f * i, 0}, {62, 62}), "Img/UI/jue_tang_hui"),
             ui::At({0, 0.5f}, {20.0f + 40.0f * i, 0}, {36, 36}));
@@ -245,7 +245,9 @@ void MapWnd::Bind(WindowBinder& b) {
   const std::string left = kLeft, right = kRight;
   b.Field(left + "floorNum", floorNum);
   b.Field(left + "leaderView/go_leaderHeroLayer", go_leaderHeroLayer);
-  for (int i = 0; i < 4; ++i) b.Field(left + "leaderMask/headIcon[" + std::to_string(i) + "]", headIcon[i]);
+  for (int i = 0; i < rules::kLeaderCount; ++i) {
+    b.Field(left + "leaderMask/headIcon[" + std::to_string(i) + "]", headIcon[static_cast<size_t>(i)]);
+  }
   b.Field(left + "hpNum", hpNum);
   b.Field(left + "atNum", atNum);
   b.Field(left + "dfNum", dfNum);
@@ -337,7 +339,7 @@ void MapWnd::InitWnd() {
   s->setXinRenNum(s->i_xinRenNum);
   MapSys::Instance->setFloorNum(s->i_curFloor);
   MapSys::Instance->fatherCanvasScale = go_FatherCanvas.GetLocalScale().x;
-  for (int i = 0; i < 4; ++i) MapSys::Instance->reflushLeaderState(i);
+  for (int i = 0; i < rules::kLeaderCount; ++i) MapSys::Instance->reflushLeaderState(i);
   propBtnLayer.SetActive(false);
   reflushProp();
   reflushEquip();
@@ -421,11 +423,10 @@ void MapWnd::resetUpDowm(float upNum, float downNum) {
 // --- What the HUD shows -------------------------------------------------------
 
 void MapWnd::reflushLeader() {
-  static const float kX[] = {0, -kFigureStep, -2 * kFigureStep, -3 * kFigureStep};
   const int leader = SaveSys::Instance->i_leaderIndex;
-  const bool known = leader >= 0 && leader <= 3;
+  const bool known = rules::LeaderOf(leader) != nullptr;
   eng::Vec3 p = go_leaderHeroLayer.GetLocalPosition();
-  p.x = known ? kX[leader] : 0;
+  p.x = known ? -kFigureStep * static_cast<float>(leader) : 0;
   go_leaderHeroLayer.SetLocalPosition(p);
   // Only the figure in the window shows: its neighbours would stand on the
   // panel beside it.
@@ -589,7 +590,7 @@ void MapWnd::onBtnLeftLeaderClicked() {
 void MapWnd::onBtnRightLeaderClicked() {
   SaveSys* s = SaveSys::Instance;
   const int cur = s->i_leaderIndex;
-  if (cur <= 2 && isCanLead(cur + 1)) s->setLeaderIndex(cur + 1);
+  if (cur < rules::kLeaderCount - 1 && isCanLead(cur + 1)) s->setLeaderIndex(cur + 1);
 }
 
 bool MapWnd::isCanLead(int target) {

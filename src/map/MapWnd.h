@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rules/Leaders.h"
 #include "ui/WindowRoot.h"
 
 struct WindowDesc;
@@ -56,7 +57,7 @@ class MapWnd : public WindowRoot {
   eng::SceneObject text_prop02Num, text_prop06Num;
   eng::SceneObject floorNum, speedNum;
   std::vector<eng::SceneObject> icon_ZhongDu;
-  std::array<eng::SceneObject, 4> headIcon;
+  std::array<eng::SceneObject, rules::kLeaderCount> headIcon;
   std::vector<eng::SceneObject> equipIcon;
   std::vector<eng::SceneObject> propIcon;
   std::vector<eng::SceneObject> propFrame;

@@ -171,7 +171,7 @@ bool RoleController::checkNextStepCollisionMapObj(GridPos pos) {
       cfg.objType == OT_Wall ? ms->checkWallTrigger(obj->floor, obj->tilePos.x, obj->tilePos.y) : 0;
   const bool hasMonster =
       cfg.objType == OT_Monster && MonsterSys::Instance->getMonsterIdFormMapObjId(cfg.Id) != 0;
-  switch (rules::CollideWith(cfg, hasMonster, wallTrigger != 0)) {
+  switch (rules::CollideWith(cfg.Id, cfg.objType, hasMonster, wallTrigger != 0)) {
     case rules::Collision::StoneDoor:
       ms->showTiShi("需击败门前的石头守卫才能开启石门");
       return false;
@@ -209,7 +209,7 @@ void RoleController::enterMapObject(GridPos targetPos) {
   MapController* mc = MapController::Instance;
   MapSys* ms = MapSys::Instance;
   SaveSys* s = SaveSys::Instance;
-  switch (rules::ArrivalAt(cfg)) {
+  switch (rules::ArrivalAt(cfg.Id, cfg.objType)) {
     case rules::Arrival::Defeat:
       // A monster that came to stand on the hero's target while it walked
       // falls as a fought one does, without the prompt.

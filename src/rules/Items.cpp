@@ -107,13 +107,18 @@ std::span<const int> PropFlags() {
   return flags;
 }
 
-int* KeyFor(Numbers& n, int doorId) {
+Field KeyField(int doorId) {
   switch (doorId) {
-    case YellowDoor: return &n.yk;
-    case BlueDoor: return &n.bk;
-    case RedDoor: return &n.rk;
-    default: return nullptr;
+    case YellowDoor: return Field::YellowKey;
+    case BlueDoor: return Field::BlueKey;
+    case RedDoor: return Field::RedKey;
+    default: return Field::None;
   }
+}
+
+int* KeyFor(Numbers& n, int doorId) {
+  const Field f = KeyField(doorId);
+  return f == Field::None ? nullptr : FieldOf(n, f);
 }
 
 bool IsDoor(int objId) { return objId == YellowDoor || objId == BlueDoor || objId == RedDoor; }

@@ -33,7 +33,9 @@ std::span<const int> EquipFlags();
 // The item bar's icons in their order (cloud, mirror, fan), by flag.
 std::span<const int> PropFlags();
 
-// Doors: the key count a door of this id takes, or nullptr for no door.
+// Doors: the key a door of this id takes (Field::None for no door), and its
+// count in the numbers (nullptr for no door).
+Field KeyField(int doorId);
 int* KeyFor(Numbers& n, int doorId);
 bool IsDoor(int objId);
 // Opens the door with one key of its colour: false (and nothing spent)

@@ -38,11 +38,11 @@ const LeaderDef kLeaders[] = {
      nullptr, {}},
 };
 
+static_assert(std::size(kLeaders) == kLeaderCount, "kLeaderCount counts the rows of kLeaders");
+
 }  // namespace
 
 std::span<const LeaderDef> Leaders() { return kLeaders; }
-
-int LeaderCount() { return static_cast<int>(std::size(kLeaders)); }
 
 const LeaderDef* LeaderOf(int index) { return index >= 0 && index < LeaderCount() ? &kLeaders[index] : nullptr; }
 

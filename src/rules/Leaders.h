@@ -34,9 +34,12 @@ struct LeaderDef {
   const char* rideHero[4];
 };
 
+// The party's size: the rows of the leader table (checked there), a fixed
+// number so that the HUD can hold one portrait per leader.
+inline constexpr int kLeaderCount = 4;
 std::span<const LeaderDef> Leaders();
 const LeaderDef* LeaderOf(int index);
-int LeaderCount();
+inline constexpr int LeaderCount() { return kLeaderCount; }
 // The white horse speeds and dresses only this leader.
 inline constexpr int kRider = 0;
 bool Rides(int leader, const Flags& flags);

@@ -14,12 +14,12 @@ constexpr int kTangJiaoHurt = 10;
 enum Effect { Up01, Down01, Left01, Right01, Up02, Down02, Left02, Right02 };
 }  // namespace
 
-Collision CollideWith(const CfgMapObj& obj, bool hasMonsterRow, bool hasWallTrigger) {
-  if (obj.Id == ids::obj::StoneDoor) return Collision::StoneDoor;
-  switch (obj.objType) {
+Collision CollideWith(int objId, ObjType type, bool hasMonsterRow, bool hasWallTrigger) {
+  if (objId == ids::obj::StoneDoor) return Collision::StoneDoor;
+  switch (type) {
     case OT_Wall: return hasWallTrigger ? Collision::WallTrigger : Collision::Pass;
     case OT_Monster: return hasMonsterRow ? Collision::Battle : Collision::SweepMonster;
-    case OT_Npc: return obj.Id == ids::obj::FreeGoldNpc ? Collision::FreeGold : Collision::StoryTrigger;
+    case OT_Npc: return objId == ids::obj::FreeGoldNpc ? Collision::FreeGold : Collision::StoryTrigger;
     case OT_Shop: return Collision::Shop;
     default: return Collision::Pass;
   }
@@ -27,17 +27,17 @@ Collision CollideWith(const CfgMapObj& obj, bool hasMonsterRow, bool hasWallTrig
 
 int FreeGoldPage(bool advertReady) { return advertReady ? ids::page::FreeGoldReady : ids::page::FreeGoldWait; }
 
-Arrival ArrivalAt(const CfgMapObj& obj) {
-  switch (obj.objType) {
+Arrival ArrivalAt(int objId, ObjType type) {
+  switch (type) {
     case OT_Monster: return Arrival::Defeat;
     case OT_Npc: return Arrival::Nothing;
     case OT_Teleporter: return Arrival::Stairs;
     default: break;
   }
-  if (IsDoor(obj.Id)) return Arrival::Door;
-  if (obj.Id == ids::obj::EndGate) return Arrival::Ending;
-  if (obj.Id == ids::obj::TangJiao) return Arrival::Stays;
-  return ItemOf(obj.Id) != nullptr ? Arrival::Item : Arrival::Remove;
+  if (IsDoor(objId)) return Arrival::Door;
+  if (objId == ids::obj::EndGate) return Arrival::Ending;
+  if (objId == ids::obj::TangJiao) return Arrival::Stays;
+  return ItemOf(objId) != nullptr ? Arrival::Item : Arrival::Remove;
 }
 
 int DoorStory(int doorId, int floor, int x, int y, const Flags& flags) {
@@ -56,6 +56,7 @@ Hits SpecialAttacks(const Floor& floor, int x, int y, const Numbers& n, const Fl
     Hit& h = out.hit[out.count++];
     h.amount = safe_int::Clamp(amount);
     h.kind = kind;
+    h.sources = 0;
     hp = safe_int::Add(hp, -amount);
     return h;
   };

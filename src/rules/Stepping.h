@@ -20,7 +20,7 @@ enum class Collision {
 };
 // hasMonsterRow: the object stands for a monster row; hasWallTrigger: a wall
 // trigger names the object's cell.
-Collision CollideWith(const CfgMapObj& obj, bool hasMonsterRow, bool hasWallTrigger);
+Collision CollideWith(int objId, ObjType type, bool hasMonsterRow, bool hasWallTrigger);
 // The page of the advert character.
 int FreeGoldPage(bool advertReady);
 
@@ -35,21 +35,22 @@ enum class Arrival {
   Item,      // an ItemDef row: taken
   Remove,    // anything else is simply taken away
 };
-Arrival ArrivalAt(const CfgMapObj& obj);
+Arrival ArrivalAt(int objId, ObjType type);
 // The story a door tells when it opens, 0 for none.
 int DoorStory(int doorId, int floor, int x, int y, const Flags& flags);
 
 // One hurt of the floor between steps.
+// Left unset beyond count (they are asked for on every step of a search).
 struct Hit {
-  int amount = 0;
-  int kind = 0;  // the floating number: 0 guards and archers, 1 poison, 2 scalding
+  int amount;
+  int kind;  // the floating number: 0 guards and archers, 1 poison, 2 scalding
   // The monsters that struck, as offsets from the hero's cell, with the
   // attack effect each shows (FarHurtEffectType).
   struct From {
     int dx, dy, effect;
   };
-  From from[2]{};
-  int sources = 0;
+  From from[2];
+  int sources;
 };
 struct Hits {
   Hit hit[8];

@@ -48,6 +48,14 @@ inline constexpr std::array<Good, 5> kPropGoods{{{Field::YellowKey, 1, 39},
                                                  {Field::FanZhuan, 1, 666},
                                                  {Field::RedKey, 1, 599}}};
 
+// The prop store's good that adds to this field, -1 for none.
+constexpr int PropGoodOf(Field f) {
+  for (size_t i = 0; i < kPropGoods.size(); ++i) {
+    if (kPropGoods[i].field == f) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // One purchase: false (nothing changed) when the gold does not reach the
 // price.
 inline bool Buy(Numbers& n, const Good& g, int price) {

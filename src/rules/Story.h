@@ -34,11 +34,27 @@ struct ChainEnd {
 // breaks, and the links already visited stay visited.
 template <class Table, class Next, class Visit>
 ChainEnd WalkChain(const Table& table, int first, Next next, Visit visit) {
-  std::unordered_set<int> seen;
+  // Chains are short: the first links are remembered without allocating.
+  constexpr int kNear = 16;
+  int near[kNear];
+  int nearCount = 0;
+  std::unordered_set<int> far;
+  const auto firstVisit = [&](int id) {
+    for (int i = 0; i < nearCount; ++i) {
+      if (near[i] == id) return false;
+    }
+    if (far.count(id) != 0) return false;
+    if (nearCount < kNear) {
+      near[nearCount++] = id;
+    } else {
+      far.insert(id);
+    }
+    return true;
+  };
   for (int id = first;;) {
     const auto row = table.Get(id);
     if (!row) return {ChainEnd::NoRow, id};
-    if (!seen.insert(id).second) return {ChainEnd::Loop, id};
+    if (!firstVisit(id)) return {ChainEnd::Loop, id};
     if (!visit(*row)) return {ChainEnd::Stopped, id};
     id = next(*row);
     if (id == 0) return {};

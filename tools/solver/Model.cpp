@@ -302,7 +302,9 @@ Walk FindRoute(const FloorView& v, int sx, int sy, int tx, int ty) {
 // ---------------------------------------------------------------- Fights
 
 CfgMonster FoughtMonster(const Tower& t, const State& s, const FloorView& v, const CfgMonster& row) {
-  std::vector<const CfgMonster*> monsters;
+  // Asked for every fight the search weighs: the list is kept, not made anew.
+  thread_local std::vector<const CfgMonster*> monsters;
+  monsters.clear();
   for (const Placed& o : v.objs) {
     if (o.type == OT_Monster) monsters.push_back(t.MonsterOf(o.id));
   }
@@ -403,10 +405,7 @@ bool Game::Collide(int x, int y) {
   if (found == nullptr) return true;
   const Placed o = *found;
   const CfgWallTrigger* wall = o.type == OT_Wall ? WallTrigger(t_, Cur(), s_.floor, o.x, o.y) : nullptr;
-  CfgMapObj obj;
-  obj.Id = o.id;
-  obj.objType = o.type;
-  switch (rules::CollideWith(obj, t_.MonsterOf(o.id) != nullptr, wall != nullptr)) {
+  switch (rules::CollideWith(o.id, o.type, t_.MonsterOf(o.id) != nullptr, wall != nullptr)) {
     case rules::Collision::StoneDoor:
       return false;
     case rules::Collision::WallTrigger:
@@ -439,10 +438,7 @@ void Game::Enter(int x, int y) {
   const Placed* found = Cur().CoverAt(x, y);
   if (found == nullptr) return;
   const Placed o = *found;
-  CfgMapObj obj;
-  obj.Id = o.id;
-  obj.objType = o.type;
-  switch (rules::ArrivalAt(obj)) {
+  switch (rules::ArrivalAt(o.id, o.type)) {
     case rules::Arrival::Defeat: {
       DeleteObj(o);
       // Fallen without a fight, as one fought falls.

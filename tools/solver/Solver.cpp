@@ -1,5 +1,8 @@
 #include "Solver.h"
 
+#include "rules/Ids.h"
+#include "rules/Items.h"
+#include "rules/Leaders.h"
 #include "rules/Stores.h"
 
 #include <algorithm>
@@ -218,11 +221,13 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
           }
           continue;
         }
-        if (o.id == 83) continue;  // opened only by the story
+        if (o.id == ids::obj::StoneDoor) continue;  // opened only by the story
         if (o.type == OT_Wall && !HasWallTrigger(t_, n.floor, o.x, o.y)) continue;
         Move walk{Move::Walk, pathTo(idx, nb[0], nb[1]), 0};
         // A door without its key: the key bought on the way, if the gold is there.
-        const int good = o.id == 25 && s.n.yk <= 0 ? 0 : o.id == 26 && s.n.bk <= 0 ? 2 : o.id == 27 && s.n.rk <= 0 ? 4 : -1;
+        Numbers have = s.n;
+        const int* key = rules::KeyFor(have, o.id);
+        const int good = key != nullptr && *key <= 0 ? rules::PropGoodOf(rules::KeyField(o.id)) : -1;
         if (good >= 0) {
           if (s.n.gold < rules::kPropGoods[static_cast<size_t>(good)].price) continue;
           walk.buy = good;
@@ -234,8 +239,9 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
 
   // Flips from the hero's own part of the floor into another part: one move
   // per part reached, from the nearest cell that gets there.
-  const int flipBuy = s.n.fanZhuan > 0 ? -1 : 3;
-  if ((flipBuy < 0 || s.n.gold >= rules::kPropGoods[3].price) && InGrid(s.hx, s.hy)) {
+  const int talisman = rules::PropGoodOf(rules::Field::FanZhuan);
+  const int flipBuy = s.n.fanZhuan > 0 ? -1 : talisman;
+  if ((flipBuy < 0 || s.n.gold >= rules::kPropGoods[static_cast<size_t>(talisman)].price) && InGrid(s.hx, s.hy)) {
     const FloorView& v = view(s.floor);
     std::array<int, kCells> part;
     part.fill(-1);
@@ -267,8 +273,8 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
     for (int c : order) {
       const int cx = c % kSide, cy = c / kSide;
       for (int dir : {0, 1}) {
-        const int tx = dir == 0 ? kSide - 1 - cx : cx;
-        const int ty = dir == 0 ? cy : kSide - 1 - cy;
+        const int tx = dir == 0 ? static_cast<int>(rules::Mirror(cx)) : cx;
+        const int ty = dir == 0 ? cy : static_cast<int>(rules::Mirror(cy));
         const int ti = CellIndex(tx, ty);
         if (v.cover[ti] >= 0 || part[ti] < 0 || part[ti] == own || !reached.insert(part[ti]).second) continue;
         Move m{Move::Flip, {}, dir, flipBuy};
@@ -279,13 +285,16 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
   }
 
   for (int l : {s.n.leader - 1, s.n.leader + 1}) {
-    if (l >= 0 && l <= 3) moves.push_back(Move{Move::Leader, {}, l});
+    if (l >= 0 && l < rules::LeaderCount()) moves.push_back(Move{Move::Leader, {}, l});
   }
   if (s.n.du > 0 && s.n.jieDu > 0) moves.push_back(Move{Move::Antidote, {}, 0});
-  if (s.n.du > 0 && s.n.jieDu <= 0 && s.n.gold >= rules::kPropGoods[1].price) moves.push_back(Move{Move::Antidote, {}, 0, 1});
-  if (s.Flag(327)) {
+  const int antidote = rules::PropGoodOf(rules::Field::JieDu);
+  if (s.n.du > 0 && s.n.jieDu <= 0 && s.n.gold >= rules::kPropGoods[static_cast<size_t>(antidote)].price) {
+    moves.push_back(Move{Move::Antidote, {}, 0, antidote});
+  }
+  if (s.Flag(StoryFlag::BananaFan)) {
     for (const Placed& o : view(s.floor).objs) {
-      if (o.id == 135) {
+      if (o.id == ids::obj::TangJiao) {
         moves.push_back(Move{Move::Fan, {}, 0});
         break;
       }
