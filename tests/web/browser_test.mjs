@@ -241,7 +241,7 @@ async function playAndSave(page) {
   // One step along the bottom row, free on floor 1: the save then differs
   // from a new game's.
   const before = await state(page);
-  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("ArrowLeft", { delay: 150 });
   await waitFor(page, "a step", (s) => s.SaveSys.i_heroPosX !== before.SaveSys.i_heroPosX && !s.map?.isHeroMoving, 20);
   await tapControl(page, "MapWnd.onBtn01Clicked", "the save window", (s) => s.windows.some((w) => /save/i.test(w)));
   return page;
