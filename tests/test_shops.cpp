@@ -137,15 +137,17 @@ TEST(Stores, AnUprightPhoneGetsATallerLayoutAtAReadableSize) {
     // A figure of the first row and one that moves below it upright.
     std::function<std::pair<eng::SceneObject, eng::SceneObject>(WindowRoot&)> figures;
   };
-  const auto price = [](WindowRoot& w, const char* item) {
-    return w.go.Find(std::string("bg/") + item + "/btn/text_price");
+  // Good i's price label.
+  const auto price = [](WindowRoot& w, int i) {
+    const std::string n = "[" + std::to_string(i) + "]";
+    return w.go.Find("bg/item0" + std::to_string(i + 1) + "/btnGood" + n + "/text_priceVec" + n);
   };
   const auto floorNum = [](size_t row) {
     return FlySys::Instance->flyWnd->go_flyItemLayer.GetChild(row).Find("img_Open/text_FloorNum");
   };
   const Case cases[] = {
-      {"MapSys.mapStoreWnd", [&](WindowRoot& w) { return std::pair{price(w, "item01"), price(w, "item03")}; }},
-      {"MapSys.propStoreWnd", [&](WindowRoot& w) { return std::pair{price(w, "item01"), price(w, "item05")}; }},
+      {"MapSys.mapStoreWnd", [&](WindowRoot& w) { return std::pair{price(w, 0), price(w, 2)}; }},
+      {"MapSys.propStoreWnd", [&](WindowRoot& w) { return std::pair{price(w, 0), price(w, 4)}; }},
       {"FlySys.flyWnd", [&](WindowRoot&) { return std::pair{floorNum(0), floorNum(3)}; }},
   };
   for (const Case& c : cases) {
@@ -263,9 +265,8 @@ TEST(PropStore, PriceLabelsShowTheTable) {
   ShopGame g;
   MapSys::Instance->showPropStore(true);
   std::vector<std::string> labels;
-  for (int i = 1; i <= 5; ++i) {
-    labels.push_back(g.propStore().go.Find("bg/item0" + std::to_string(i) + "/btn/text_price").GetText());
-  }
+  const nlohmann::json texts = g.Run("state\n")["texts"];
+  for (int i = 0; i < 5; ++i) labels.push_back(texts["MapSys.propStoreWnd.text_priceVec[" + std::to_string(i) + "]"]);
   EXPECT_EQ(labels, (std::vector<std::string>{"39", "49", "139", "666", "599"}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -22,6 +23,7 @@
 #include "ui/WindowRoot.h"
 #include "story/PromptWnds.h"
 #include "TestSupport.h"
+#include "app/Automation.h"
 
 namespace {
 
@@ -442,6 +444,13 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       else b.wnd->go.SetActive(true);
       game->Frames(1);
       check.Check({b.desc->owner, &b.desc->widgets, b.wnd->go});
+      // `state` names each shown text and picture once.
+      std::map<std::string, int> seen;
+      for (const ShownWidget& w : ShownWidgets(*b.wnd)) {
+        EXPECT_EQ(++seen[(w.text ? "text " : "picture ") + w.key], 1)
+            << b.desc->owner << " at " << shape.w << "x" << shape.h << ": two shown "
+            << (w.text ? "texts" : "pictures") << " are both '" << w.key << "'";
+      }
       b.wnd->go.SetActive(false);
     }
   }

@@ -146,12 +146,6 @@ void Expect(const std::vector<std::string>& w, size_t min, size_t max, const cha
 
 ordered_json Cell(GridPos p) { return ordered_json::array({p.x, p.y}); }
 
-void CollectTexts(eng::SceneObject o, const std::string& prefix, ordered_json& out) {
-  if (!o.IsActiveInHierarchy()) return;
-  if (o.HasText()) out[prefix + "." + o.GetName()] = o.GetText();
-  for (eng::SceneObject c : o.GetChildren()) CollectTexts(c, prefix, out);
-}
-
 bool ShowsText(eng::SceneObject o, const std::string& text) {
   if (!o.IsActiveSelf()) return false;
   if (o.HasText() && o.GetText() == text) return true;
@@ -168,15 +162,6 @@ eng::SceneObject FindBelow(eng::SceneObject o, const std::string& name) {
     if (eng::SceneObject found = FindBelow(c, name)) return found;
   }
   return {};
-}
-
-// Every visible picture below a window (its own backdrop aside).
-void CollectImages(eng::SceneObject o, const std::string& prefix, ordered_json& out, bool isRoot) {
-  if (!o.IsActiveInHierarchy()) return;
-  if (!isRoot && !o.GetPicture().empty()) {
-    out[prefix + "." + o.GetName()] = {{"picture", o.GetPicture()}, {"grey", o.IsGrey()}};
-  }
-  for (eng::SceneObject c : o.GetChildren()) CollectImages(c, prefix, out, false);
 }
 
 ordered_json ColorOf(eng::Color c) { return ordered_json::array({c.r, c.g, c.b, c.a}); }
@@ -372,6 +357,29 @@ std::vector<eng::SceneObject> ReachableControls() {
     bool reached = false;
     for (eng::SceneObject o = e.HitTest(centre); o && !reached; o = o.GetParent()) reached = o == c;
     if (reached) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<ShownWidget> ShownWidgets(const WindowRoot& wnd) {
+  std::vector<ShownWidget> out;
+  const std::string& owner = wnd.ownerName;
+  std::vector<eng::SceneObject> todo{wnd.go};
+  while (!todo.empty()) {
+    const eng::SceneObject o = todo.back();
+    todo.pop_back();
+    if (!o.IsActiveInHierarchy()) continue;
+    if (o.HasText()) {
+      // A button's caption is its control's text.
+      const eng::SceneObject parent = o.GetParent();
+      const bool caption = o.GetName() == "Text" && parent.HasOnClick();
+      out.push_back({owner + "." + (caption ? parent : o).GetName(), o, true});
+    }
+    if (o != wnd.go && !o.GetPicture().empty()) out.push_back({owner + "." + o.GetName(), o, false});
+    // The rows of a list are the list's, under `rows`.
+    if (o.IsScrollContainer()) continue;
+    const std::vector<eng::SceneObject> children = o.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
   }
   return out;
 }
@@ -676,8 +684,13 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
   for (WindowRoot* wnd : root_.Windows()) {
     if (!wnd->go.IsActiveInHierarchy()) continue;
     windows.push_back(wnd->ownerName);
-    CollectTexts(wnd->go, wnd->ownerName, texts);
-    CollectImages(wnd->go, wnd->ownerName, images, true);
+    for (const ShownWidget& w : ShownWidgets(*wnd)) {
+      if (w.text) {
+        texts[w.key] = w.widget.GetText();
+      } else {
+        images[w.key] = {{"picture", w.widget.GetPicture()}, {"grey", w.widget.IsGrey()}};
+      }
+    }
     CollectRows(wnd->go, wnd->ownerName, rows);
   }
   j["windows"] = windows;

@@ -22,6 +22,17 @@ std::string DumpJson(const nlohmann::ordered_json& j);
 // the `controls` of the state, and what the monkey taps.
 std::vector<eng::SceneObject> ReachableControls();
 
+class WindowRoot;
+// A visible text or picture of a shown window as `state` keys it
+// ("MapSys.mapStoreWnd.text_priceVec[1]"; a button's caption under its
+// button's name), depth first. The rows of its lists are left to `rows`.
+struct ShownWidget {
+  std::string key;
+  eng::SceneObject widget;
+  bool text;  // a text, or else a picture
+};
+std::vector<ShownWidget> ShownWidgets(const WindowRoot& wnd);
+
 class ScriptRunner {
  public:
   ScriptRunner(GameRoot& root, std::ostream& out, std::ostream& err);

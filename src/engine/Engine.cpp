@@ -258,18 +258,29 @@ void Engine::OnDeactivated(Node* n) {
   });
 }
 
-std::vector<SceneObject> Engine::Roots() const {
+const std::vector<ObjectId>& Engine::SortedRoots() const {
   // Drawn and hit in this order: by sort order, then creation, so a layer of
   // windows made at start stays above the UI of every scene loaded later.
-  std::vector<ObjectId> ids = roots_;
-  std::stable_sort(ids.begin(), ids.end(), [this](ObjectId a, ObjectId b) {
-    const Node* na = Resolve(a);
-    const Node* nb = Resolve(b);
-    return (na ? na->sortOrder : 0) < (nb ? nb->sortOrder : 0);
-  });
+  // An insertion sort: stable, in place, and the list is short.
+  sortedRoots_.clear();
+  for (ObjectId id : roots_) {
+    const Node* n = Resolve(id);
+    const int order = n ? n->sortOrder : 0;
+    auto at = sortedRoots_.end();
+    while (at != sortedRoots_.begin()) {
+      const Node* prev = Resolve(*(at - 1));
+      if ((prev ? prev->sortOrder : 0) <= order) break;
+      --at;
+    }
+    sortedRoots_.insert(at, id);
+  }
+  return sortedRoots_;
+}
+
+std::vector<SceneObject> Engine::Roots() const {
   std::vector<SceneObject> out;
-  out.reserve(ids.size());
-  for (ObjectId id : ids) out.emplace_back(id);
+  out.reserve(roots_.size());
+  for (ObjectId id : SortedRoots()) out.emplace_back(id);
   return out;
 }
 

@@ -594,6 +594,8 @@ class Engine {
   // The backends reach the nodes through it (engine/EngineInternal.h).
   friend struct EngineAccess;
   Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
+  // Roots() as ids, in a list the engine keeps (no allocation once warm).
+  const std::vector<ObjectId>& SortedRoots() const;
   // Makes the data directory where missing, judges it and clears the
   // temporary files of saves that a killed game left in it.
   void PrepareDataDir();
@@ -662,6 +664,8 @@ class Engine {
   uint64_t layoutPasses_ = 0;
   bool layoutAll_ = true;  // the canvas changed: every shown node is placed again
   std::vector<ObjectId> roots_;
+  mutable std::vector<ObjectId> sortedRoots_;
+  mutable std::vector<std::pair<ObjectId, bool>> hitStack_;  // HitTest's walk
   std::vector<std::unique_ptr<Node>> graveyard_;
   std::vector<std::pair<std::string, std::function<void()>>> scenes_;
   std::optional<std::string> pendingScene_;

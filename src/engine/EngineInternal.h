@@ -74,6 +74,7 @@ struct EngineAccess {
   static Node* Resolve(const Engine& e, ObjectId id) { return e.Resolve(id); }
   static const std::vector<std::unique_ptr<Node>>& Nodes(const Engine& e) { return e.nodes_; }
   static void NoteAnyChange(const Engine& e) { e.NoteAnyChange(); }
+  static const std::vector<ObjectId>& SortedRoots(const Engine& e) { return e.SortedRoots(); }
 };
 
 struct Engine::Timer {

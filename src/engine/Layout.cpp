@@ -413,27 +413,25 @@ std::optional<Vec2> Engine::MeasureText(SceneObject textObject) const {
 
 SceneObject Engine::HitTest(Vec2 p) const {
   ObjectId best = 0;
-  struct Item {
-    ObjectId id;
-    bool clipOk;
-  };
-  std::vector<Item> stack;
-  const std::vector<SceneObject> roots = Roots();
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({it->Id(), true});
+  // (object, whether no scroll container above it has the point outside)
+  std::vector<std::pair<ObjectId, bool>>& stack = hitStack_;
+  stack.clear();
+  const std::vector<ObjectId>& roots = SortedRoots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, true);
   while (!stack.empty()) {
-    const Item item = stack.back();
+    const auto item = stack.back();
     stack.pop_back();
-    const Node* n = Resolve(item.id);
+    const Node* n = Resolve(item.first);
     if (!n || !n->activeSelf) continue;
     // Shown since the last pass, while that pass skipped it.
     if (n->layoutStale) EnsureLaidOut(n);
-    bool childClip = item.clipOk;
+    bool childClip = item.second;
     if (n->space == Space::UI) {
       const bool inside = n->screenRect.Contains(p);
-      if (item.clipOk && inside && CatchesPointer(n)) best = n->id;
+      if (item.second && inside && CatchesPointer(n)) best = n->id;
       if (n->isScroll && !inside) childClip = false;
     }
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back({*it, childClip});
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.emplace_back(*it, childClip);
   }
   return SceneObject(best);
 }

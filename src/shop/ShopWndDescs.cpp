@@ -78,25 +78,34 @@ struct Good {
   const char* name;
 };
 
-// One good in its slot: a framed button with its picture, name and price,
+// The path of good i's card and what lies on it, each part carrying the
+// good's index so that every part of every card has a name of its own.
+std::string CardPath(int i) { return "bg/item0" + std::to_string(i + 1); }
+std::string CardPart(int i, const char* part) { return std::string(part) + "[" + std::to_string(i) + "]"; }
+std::string CardButton(int i) { return CardPath(i) + "/" + CardPart(i, "btnGood"); }
+
+// Good i in its slot: a framed button with its picture, name and price,
 // and under it the selection frame, which shows around the button.
-std::vector<WidgetDesc> GoodCard(const std::string& path, eng::RectLayout slot, const Good& good,
-                                 const std::string& price, const std::string& handler) {
+std::vector<WidgetDesc> GoodCard(int i, eng::RectLayout slot, const Good& good, const std::string& price,
+                                 const std::string& handler) {
   constexpr float kMargin = 12;
-  const std::string btn = path + "/btn";
-  WidgetDesc card = wd::Button(btn, ui::Fill(kMargin, kMargin, kMargin, kMargin), "", handler);
+  const std::string path = CardPath(i);
+  const std::string btn = CardButton(i) + "/";
+  WidgetDesc card = wd::Button(CardButton(i), ui::Fill(kMargin, kMargin, kMargin, kMargin), "", handler);
   card.look.normal = "Img/UI/frame_item";
   card.look.pressed = "Img/UI/frame_item_pressed";
   const float w = slot.offsetMax.x - slot.offsetMin.x - 2 * kMargin;
   return {
       wd::Panel(path, slot),
-      wd::Hidden(wd::Through(wd::Panel(path + "/img_select", ui::Fill(), "Img/UI/select_frame"))),
+      wd::Hidden(wd::Through(wd::Panel(path + "/" + CardPart(i, "img_selectVec"), ui::Fill(), "Img/UI/select_frame"))),
       card,
-      wd::Through(wd::Image(btn + "/icon", ui::At({0.5f, 0.0f}, {0, 95}, {110, 110}), good.icon)),
-      wd::Text(btn + "/text_Name", ui::At({0.5f, 0.0f}, {0, 190}, {w - 24, 56}), good.name, 38, ui::kCream),
+      wd::Through(wd::Image(btn + CardPart(i, "icon"), ui::At({0.5f, 0.0f}, {0, 95}, {110, 110}), good.icon)),
+      wd::Text(btn + CardPart(i, "text_Name"), ui::At({0.5f, 0.0f}, {0, 190}, {w - 24, 56}), good.name, 38,
+               ui::kCream),
       // The coin and the price read as one, a little left of the middle.
-      wd::Through(wd::Image(btn + "/icon_gold", ui::At({0.5f, 0.0f}, {-40, 266}, {44, 44}), "Img/UI/icon_gold")),
-      wd::Samples(wd::Text(btn + "/text_price", ui::At({0.5f, 0.0f}, {(w / 2 - 24) / 2, 266}, {w / 2 - 8, 56}),
+      wd::Through(wd::Image(btn + CardPart(i, "icon_gold"), ui::At({0.5f, 0.0f}, {-40, 266}, {44, 44}),
+                            "Img/UI/icon_gold")),
+      wd::Samples(wd::Text(btn + CardPart(i, "text_priceVec"), ui::At({0.5f, 0.0f}, {(w / 2 - 24) / 2, 266}, {w / 2 - 8, 56}),
                            price, 40, ui::kGold, eng::TextAlign::Left),
                   {"9999"}),
   };
@@ -119,10 +128,9 @@ std::vector<WidgetDesc> StoreFoot() {
 // --- MapStoreWnd ------------------------------------------------------------
 
 void MapStoreWnd::Bind(WindowBinder& b) {
-  for (int i = 1; i <= 3; ++i) {
-    const std::string item = "bg/item0" + std::to_string(i);
-    img_selectVec.push_back(b.Widget(item + "/img_select"));
-    text_priceVec.push_back(b.Widget(item + "/btn/text_price"));
+  for (int i = 0; i < 3; ++i) {
+    img_selectVec.push_back(b.Widget(CardPath(i) + "/" + CardPart(i, "img_selectVec")));
+    text_priceVec.push_back(b.Widget(CardButton(i) + "/" + CardPart(i, "text_priceVec")));
   }
   b.Field("bg/text_gold", text_gold);
   b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
@@ -159,7 +167,7 @@ WindowDesc MapStoreWndDesc() {
       {"Img/UI/icon_at", "攻击 +3"}, {"Img/UI/icon_df", "防御 +3"}, {"Img/UI/icon_hp", "生命 +500"}};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {324, 354}), goods[i], "0",
+    Add(d.widgets, GoodCard(i, ui::At({0.5f, 0.5f}, {-360.0f + 360.0f * i, 10}, {324, 354}), goods[i], "0",
                             "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());
@@ -169,7 +177,7 @@ WindowDesc MapStoreWndDesc() {
 // --- PropStoreWnd -----------------------------------------------------------
 
 void PropStoreWnd::Bind(WindowBinder& b) {
-  for (int i = 1; i <= 5; ++i) img_selectVec.push_back(b.Widget("bg/item0" + std::to_string(i) + "/img_select"));
+  for (int i = 0; i < 5; ++i) img_selectVec.push_back(b.Widget(CardPath(i) + "/" + CardPart(i, "img_selectVec")));
   b.Field("bg/text_gold", text_gold);
   b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
   b.Handler("onItem02Clicked", [this] { onItem02Clicked(); });
@@ -210,7 +218,7 @@ WindowDesc PropStoreWndDesc() {
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
     // The labels are part of the layout; they show the table's prices.
-    Add(d.widgets, GoodCard("bg/item0" + n, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {264, 354}), goods[i],
+    Add(d.widgets, GoodCard(i, ui::At({0.5f, 0.5f}, {-560.0f + 280.0f * i, 0}, {264, 354}), goods[i],
                             std::to_string(rules::kPropGoods[static_cast<size_t>(i)].price), "onItem0" + n + "Clicked"));
   }
   Add(d.widgets, StoreFoot());

@@ -16,16 +16,19 @@ std::vector<WidgetDesc> Box(eng::Vec2 size, const std::string& title) {
 
 // A volume slider: the groove with its filled part, and the knob, which
 // follow the value (SetWnd places them). The slider is taller than its
-// groove, so a finger on the knob's edge still drags it.
+// groove, so a finger on the knob's edge still drags it. Its parts carry
+// the slider's name ("musicSlider_knob"), so each is named once.
 void AddSlider(std::vector<WidgetDesc>& w, const std::string& path, float y) {
   WidgetDesc slider;
   slider.kind = WidgetKind::Slider;
   slider.path = path;
   slider.rect = ui::At({0.5f, 0.0f}, {110, y}, {560, 80});
   w.push_back(slider);
-  w.push_back(wd::Through(wd::Panel(path + "/track", ui::Fill(0, 22, 0, 22), "Img/UI/slider_track")));
-  w.push_back(wd::Through(wd::Panel(path + "/track/fill", ui::Fill(4, 4, 4, 4), "Img/UI/slider_fill")));
-  w.push_back(wd::Through(wd::Image(path + "/knob", SetWnd::KnobRect(0), "Img/UI/slider_knob")));
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string track = path + "/" + name + "_track";
+  w.push_back(wd::Through(wd::Panel(track, ui::Fill(0, 22, 0, 22), "Img/UI/slider_track")));
+  w.push_back(wd::Through(wd::Panel(track + "/" + name + "_fill", ui::Fill(4, 4, 4, 4), "Img/UI/slider_fill")));
+  w.push_back(wd::Through(wd::Image(path + "/" + name + "_knob", SetWnd::KnobRect(0), "Img/UI/slider_knob")));
 }
 
 }  // namespace

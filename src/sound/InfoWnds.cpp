@@ -37,13 +37,14 @@ eng::RectLayout SetWnd::KnobRect(float value) {
 void SetWnd::placeKnobs() {
   for (eng::SceneObject slider : {musicSlider, soundSlider}) {
     const float v = slider.GetSliderValue();
-    eng::SceneObject fill = slider.Find("track/fill");
+    const std::string name = slider.GetName();
+    eng::SceneObject fill = slider.Find(name + "_track/" + name + "_fill");
     eng::RectLayout l = fill.GetLayout();
     l.anchorMax.x = v;
     fill.SetLayout(l);
     // Too short to draw its rounded ends near 0.
     fill.SetActive(v > 0.02f);
-    slider.Find("knob").SetLayout(KnobRect(v));
+    slider.Find(name + "_knob").SetLayout(KnobRect(v));
   }
 }
 

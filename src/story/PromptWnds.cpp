@@ -112,15 +112,16 @@ WindowDesc EndWndDesc() {
   d.fit = {900, 1080};
   static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
   for (int i = 0; i < 3; ++i) {
-    const std::string img = "img_End" + std::to_string(i);
+    const std::string n = std::to_string(i);
+    const std::string img = "img_End[" + n + "]";
     // One ending at a time (setEndIndex), so the three share the screen.
     d.widgets.push_back(wd::OneOf(wd::Cover(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i))), "end"));
     // A dark band under the words: the pictures are bright at their foot.
     d.widgets.push_back(wd::OneOf(
-        wd::Tinted(wd::Panel(img + "/band", ui::Band(1.0f, -160, 150, 60, 1100), "Img/UI/panel_dark"), {255, 255, 255, 215}),
+        wd::Tinted(wd::Panel(img + "/band[" + n + "]", ui::Band(1.0f, -160, 150, 60, 1100), "Img/UI/panel_dark"), {255, 255, 255, 215}),
         "end"));
     d.widgets.push_back(
-        wd::OneOf(wd::Text(img + "/band/text_End" + std::to_string(i), ui::Fill(30, 10, 30, 10), kTexts[i], 72, ui::kGold),
+        wd::OneOf(wd::Text(img + "/band[" + n + "]/text_End" + n, ui::Fill(30, 10, 30, 10), kTexts[i], 72, ui::kGold),
                   "end"));
   }
   return d;
@@ -246,7 +247,7 @@ void StartWnd::onTapped() { StorySys::Instance->startWnd->SetWndState(false); }
 // --- EndWnd -----------------------------------------------------------------
 
 void EndWnd::Bind(WindowBinder& b) {
-  for (int i = 0; i < 3; ++i) img_End.push_back(b.Widget("img_End" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) img_End.push_back(b.Widget("img_End[" + std::to_string(i) + "]"));
   b.Handler("onTapped", [this] { onTapped(); });
 }
 

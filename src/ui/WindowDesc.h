@@ -56,8 +56,10 @@
 // on a narrow screen), wd::OneOf (alternatives that share a place),
 // wd::Overhang (meant to reach past its parent) and wd::Samples (texts the
 // code will show there) adjust a line. The object's name is the last part of
-// its path, and the `state` dump keys texts by owner and that name, so keep
-// text names unique within a window.
+// its path, and the `state` dump keys texts and pictures by owner and that
+// name, so keep names unique within a window: the parts of a repeated set
+// carry their index ("text_priceVec[1]"), and tests/test_windows.cpp fails
+// on two shown widgets of a window that share a name.
 //
 // Narrow and upright screens: the canvas is 1080 units high, so an upright
 // phone is only about 500 units wide (never less than 498: a still taller

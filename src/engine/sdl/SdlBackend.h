@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -110,9 +111,10 @@ class SdlPlatform final : public Platform {
 
   // --- drawing (SdlRender.cpp) ---
   void DrawScene(const Engine& e);
-  void DrawWorld(const Engine& e, const Node* n, std::vector<const Node*>& uiLater);
+  // pos and scale: the world transform of n's parent.
+  void DrawWorld(const Engine& e, const Node* n, Vec3 pos, Vec3 scale, size_t depth);
   void DrawUi(const Engine& e, const Node* n);
-  void DrawSprite(const Engine& e, const Node* n);
+  void DrawSprite(const Engine& e, const Node* n, Vec3 worldPos, Vec3 scale);
   void DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_RendererFlip flip);
   void DrawPlaceholder(const std::string& path, const SDL_FRect& box);
   // Draws a UTF-8 text in `box`: wrapped to its width when `wrap`, centred
@@ -207,6 +209,9 @@ class SdlPlatform final : public Platform {
   std::string fontFile_;
   bool fontSearched_ = false;
   std::vector<SDL_Rect> clipStack_;
+  // The drawing walk's lists, kept from frame to frame.
+  std::vector<const Node*> worldRoots_, uiRoots_, uiLater_;
+  std::deque<std::vector<const Node*>> childLists_;
 
   std::map<std::string, Mix_Music*> music_;
   std::map<std::string, Mix_Chunk*> chunks_;

@@ -164,14 +164,6 @@ void Survey(const void* pixels, int pitch, int w, int h, bool& opaque, bool& uni
   }
 }
 
-std::vector<const Node*> LiveChildren(const Engine& e, const Node* n) {
-  std::vector<const Node*> out;
-  out.reserve(n->children.size());
-  for (ObjectId id : n->children)
-    if (const Node* c = EngineAccess::Resolve(e, id)) out.push_back(c);
-  return out;
-}
-
 }  // namespace
 
 void SdlPlatform::Render(const Engine& engine, bool changed) {
@@ -198,44 +190,60 @@ void SdlPlatform::DrawScene(const Engine& e) {
   SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
   SDL_RenderClear(renderer_);
 
-  std::vector<const Node*> worldRoots, uiRoots;
-  for (const SceneObject& root : e.Roots()) {
-    if (const Node* n = EngineAccess::Resolve(e, root.Id()))
-      (n->space == Space::World ? worldRoots : uiRoots).push_back(n);
+  // The lists are kept from frame to frame: a drawn frame allocates nothing
+  // for its walk.
+  worldRoots_.clear();
+  uiRoots_.clear();
+  uiLater_.clear();
+  for (ObjectId id : EngineAccess::SortedRoots(e)) {
+    if (const Node* n = EngineAccess::Resolve(e, id))
+      (n->space == Space::World ? worldRoots_ : uiRoots_).push_back(n);
   }
   // UI objects hung below a World object are still UI: drawn over the map.
-  std::vector<const Node*> uiLater;
-  for (const Node* n : worldRoots) DrawWorld(e, n, uiLater);
-  for (const Node* n : uiRoots) DrawUi(e, n);
-  for (const Node* n : uiLater) DrawUi(e, n);
+  for (const Node* n : worldRoots_) DrawWorld(e, n, {}, {1, 1, 1}, 0);
+  for (const Node* n : uiRoots_) DrawUi(e, n);
+  for (const Node* n : uiLater_) DrawUi(e, n);
 
   clipStack_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   EndFrameCaches();
 }
 
-void SdlPlatform::DrawWorld(const Engine& e, const Node* n, std::vector<const Node*>& uiLater) {
+// The world transform is composed on the way down, once for each object,
+// in the order Engine::WorldPosition composes it.
+void SdlPlatform::DrawWorld(const Engine& e, const Node* n, Vec3 pos, Vec3 scale, size_t depth) {
   if (n->dead || !n->activeSelf) return;
   if (n->space == Space::UI) {
-    uiLater.push_back(n);
+    uiLater_.push_back(n);
     return;
   }
-  if (!n->picture.empty() && n->color.a > 0) DrawSprite(e, n);
+  pos = {pos.x + scale.x * n->localPos.x, pos.y + scale.y * n->localPos.y, pos.z + scale.z * n->localPos.z};
+  scale = {scale.x * n->localScale.x, scale.y * n->localScale.y, scale.z * n->localScale.z};
+  if (!n->picture.empty() && n->color.a > 0) DrawSprite(e, n, pos, scale);
   if (n->hasText && !n->text.empty()) {
-    Vec2 c = e.WorldToScreen(e.WorldPosition(SceneObject(n->id)));
+    Vec2 c = e.WorldToScreen(pos);
     int px = static_cast<int>(std::lround(n->fontSize * e.CanvasScale()));
     DrawText(n->text, px, n->textColor, TextAlign::Center, {c.x, c.y, 0, 0}, false);
   }
-  auto children = LiveChildren(e, n);
-  std::stable_sort(children.begin(), children.end(),
-                   [](const Node* a, const Node* b) { return a->sortOrder < b->sortOrder; });
-  for (const Node* c : children) DrawWorld(e, c, uiLater);
+  if (n->children.empty()) return;
+  // One list per depth (a deque, so a deeper one never moves this one).
+  if (depth >= childLists_.size()) childLists_.emplace_back();
+  std::vector<const Node*>& children = childLists_[depth];
+  children.clear();
+  for (ObjectId id : n->children) {
+    const Node* c = EngineAccess::Resolve(e, id);
+    if (!c) continue;
+    // By sort order, siblings of one order as they were made: an insertion
+    // from the back, which costs nothing on a list already in order.
+    auto at = children.end();
+    while (at != children.begin() && (*(at - 1))->sortOrder > c->sortOrder) --at;
+    children.insert(at, c);
+  }
+  for (const Node* c : children) DrawWorld(e, c, pos, scale, depth + 1);
 }
 
-void SdlPlatform::DrawSprite(const Engine& e, const Node* n) {
-  SceneObject h(n->id);
-  Vec2 centre = e.WorldToScreen(e.WorldPosition(h));
-  Vec3 scale = e.WorldScale(h);
+void SdlPlatform::DrawSprite(const Engine& e, const Node* n, Vec3 worldPos, Vec3 scale) {
+  Vec2 centre = e.WorldToScreen(worldPos);
   // The engine's screen size, not ours: WorldToScreen works with it, and a
   // resize reaches the engine one poll after SDL reports it.
   float ppu = e.ScreenSize().y / e.CameraViewHeight();
@@ -283,8 +291,10 @@ void SdlPlatform::DrawUi(const Engine& e, const Node* n) {
   if (n->hasText && !n->text.empty()) DrawText(n->text, SceneObject(n->id).TextPixels(), n->textColor, n->align, r, true);
   if (n->children.empty()) return;
   if (n->isScroll) PushClip(r);
-  if (clipStack_.empty() || !Empty(clipStack_.back()))
-    for (const Node* c : LiveChildren(e, n)) DrawUi(e, c);
+  if (clipStack_.empty() || !Empty(clipStack_.back())) {
+    for (ObjectId id : n->children)
+      if (const Node* c = EngineAccess::Resolve(e, id)) DrawUi(e, c);
+  }
   if (n->isScroll) PopClip();
 }
 
