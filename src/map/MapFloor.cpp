@@ -13,6 +13,7 @@
 #include "map/RoleController.h"
 #include "config/Constants.h"
 #include "rules/Ids.h"
+#include "rules/Stepping.h"
 #include "rules/Story.h"
 #include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
@@ -170,7 +171,7 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
   date->cfgMapObj = cfgMap->upObj;
   date->maoObj = obj;
   mapObjList.push_back(date);
-  if (up.Id == kTangJiaoId) return;
+  if (!rules::Blocks(up.Id)) return;
   for (int c = 0; c < up.width; ++c) {
     for (int r = 0; r < up.height; ++r) addObstacle(GridPos{cfgMap->posX + c, cfgMap->posY + r, 0});
   }

@@ -10,6 +10,8 @@
 #include "map/MapWnd.h"
 #include "map/RoleController.h"
 #include "ui/WindowDesc.h"
+#include "rules/Stepping.h"
+#include "state/SaveNumbers.h"
 #include "state/SaveSys.h"
 
 // Which windows block is part of each window's description.
@@ -117,20 +119,19 @@ void MapController::TapCell(GridPos cell) {
     lifted = std::find(obstacle.begin(), obstacle.end(), endPos) != obstacle.end();
     RemoveObstacle(endPos);
   };
+  const rules::Numbers numbers = NumbersOf(*save);
   for (const auto& d : mapObjList) {
     if (!checkIsContainPos(*d, endPos)) continue;
     const CfgMapObj& cfg = *d->cfgMapObj;
-    if (cfg.objType == OT_Land) continue;
-    if ((cfg.Id == 25 && save->i_yellowKeyNum <= 0) || (cfg.Id == 26 && save->i_blueKeyNum <= 0) ||
-        (cfg.Id == 27 && save->i_redKeyNum <= 0)) {
+    const bool trigger =
+        cfg.objType == OT_Wall && MapSys::Instance->checkWallTrigger(d->floor, d->tilePos.x, d->tilePos.y) != 0;
+    const rules::TapOn on = rules::TapOnObject(cfg.Id, cfg.objType, numbers, trigger);
+    if (on == rules::TapOn::Pass) continue;
+    if (on == rules::TapOn::NoKey) {
       MapSys::Instance->showTiShi("钥匙数量不足，无法开门！");
       continue;
     }
-    if (cfg.objType == OT_Wall) {
-      if (MapSys::Instance->checkWallTrigger(d->floor, d->tilePos.x, d->tilePos.y) != 0) lift(d);
-      break;
-    }
-    lift(d);
+    if (on == rules::TapOn::Lift) lift(d);
     break;
   }
 

@@ -15,6 +15,7 @@
 #include "rules/SafeInt.h"
 #include "rules/Items.h"
 #include "rules/Leaders.h"
+#include "rules/Stepping.h"
 #include "rules/StoryFlags.h"
 #include "state/SaveNumbers.h"
 #include "ui/Ui.h"
@@ -494,7 +495,7 @@ void MapWnd::onBtnProp02Clicked() {
   if (MapController* mc = MapController::Instance) {
     const int id = mc->getMapObjId(s->i_curFloor, s->i_heroPosX, s->i_heroPosY);
     const auto cfg = id != 0 ? ResSvc::Instance->GetMapObjCfg(id) : nullptr;
-    if (cfg && cfg->objType == OT_Teleporter) {
+    if (cfg && rules::FlipRefusedOn(cfg->objType)) {
       MapSys::Instance->showTiShi("处于楼梯上无法使用翻转符");
       return;
     }

@@ -14,6 +14,18 @@ constexpr int kTangJiaoHurt = 10;
 enum Effect { Up01, Down01, Left01, Right01, Up02, Down02, Left02, Right02 };
 }  // namespace
 
+bool Blocks(int objId) { return objId != ids::obj::TangJiao; }
+
+bool FlipRefusedOn(ObjType typeUnderHero) { return typeUnderHero == OT_Teleporter; }
+
+TapOn TapOnObject(int objId, ObjType type, const Numbers& n, bool hasWallTrigger) {
+  if (type == OT_Land) return TapOn::Pass;
+  Numbers keys = n;
+  if (const int* k = KeyFor(keys, objId); k != nullptr && *k <= 0) return TapOn::NoKey;
+  if (type == OT_Wall) return hasWallTrigger ? TapOn::Lift : TapOn::Stay;
+  return TapOn::Lift;
+}
+
 Collision CollideWith(int objId, ObjType type, bool hasMonsterRow, bool hasWallTrigger) {
   if (objId == ids::obj::StoneDoor) return Collision::StoneDoor;
   switch (type) {

@@ -7,6 +7,22 @@
 
 namespace rules {
 
+// Whether an object of the floor stands in the way of the route search:
+// every one does but the scalding tile, which is walked over.
+bool Blocks(int objId);
+// The flip talisman cannot be used standing on stairs.
+bool FlipRefusedOn(ObjType typeUnderHero);
+
+// What one object covering a tapped cell makes of the tap, the objects
+// asked in the floor's order: the first that does not pass decides.
+enum class TapOn {
+  Pass,   // a floor tile: the next object decides
+  NoKey,  // a door without its key: told so, and the next object decides
+  Lift,   // the target is taken off the obstacles for the search
+  Stay,   // a wall without a trigger: the target stays an obstacle
+};
+TapOn TapOnObject(int objId, ObjType type, const Numbers& n, bool hasWallTrigger);
+
 // What walking into the next cell does.
 enum class Collision {
   Pass,           // he steps in

@@ -171,7 +171,7 @@ void FloorView::Reindex() {
       for (int r = 0; r < o.h; ++r) {
         const int k = CellIndex(o.x + c, o.y + r);
         if (cover[k] < 0) cover[k] = static_cast<int16_t>(i);
-        if (o.id != kTangJiao) blocked[k] = true;
+        if (rules::Blocks(o.id)) blocked[k] = true;
       }
     }
     anchor[CellIndex(o.x, o.y)] = static_cast<int16_t>(i);
@@ -365,13 +365,11 @@ bool Game::Tap(int tx, int ty) {
   // The tap handler's scan of the objects covering the cell.
   bool lift = !v.blocked[CellIndex(tx, ty)];
   for (const Placed& o : v.objs) {
-    if (!o.Covers(tx, ty) || o.type == OT_Land) continue;
-    if (int* keys = rules::KeyFor(s_.n, o.id); keys != nullptr && *keys <= 0) continue;
-    if (o.type == OT_Wall) {
-      lift = lift || WallTrigger(t_, v, s_.floor, o.x, o.y) != nullptr;
-    } else {
-      lift = true;
-    }
+    if (!o.Covers(tx, ty)) continue;
+    const bool trigger = o.type == OT_Wall && WallTrigger(t_, v, s_.floor, o.x, o.y) != nullptr;
+    const rules::TapOn on = rules::TapOnObject(o.id, o.type, s_.n, trigger);
+    if (on == rules::TapOn::Pass || on == rules::TapOn::NoKey) continue;
+    lift = lift || on == rules::TapOn::Lift;
     break;
   }
   if (!lift) return false;
@@ -777,7 +775,7 @@ bool Game::Flip(int dir) {
   if (s_.n.fanZhuan <= 0 || !InGrid(s_.hx, s_.hy)) return false;
   const FloorView& v = Cur();
   const Placed* under = v.AnchorAt(s_.hx, s_.hy);
-  if (under != nullptr && under->type == OT_Teleporter) return false;
+  if (under != nullptr && rules::FlipRefusedOn(under->type)) return false;
   const int tx = dir == 0 ? static_cast<int>(rules::Mirror(s_.hx)) : s_.hx;
   const int ty = dir == 0 ? s_.hy : static_cast<int>(rules::Mirror(s_.hy));
   // The game only refuses a cell with an object anchored on it; the plan
