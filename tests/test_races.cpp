@@ -198,8 +198,8 @@ TEST(StepEnd, AWindowOpenedFromTheHudDuringAWalkEndsItWithTheStepUnderWay) {
     EXPECT_EQ(st["map"]["hero"], firstStep);
     EXPECT_EQ(st["map"]["heroDrawn"], firstStep);
     EXPECT_EQ(st["map"]["isHeroMoving"], false);
-    EXPECT_EQ(st["map"]["roleWalkPath"], nlohmann::json::array());
-    EXPECT_EQ(st["map"]["markers"], nlohmann::json::array());
+    EXPECT_EQ(st["map"]["roleWalkPath"], nlohmann::ordered_json::array());
+    EXPECT_EQ(st["map"]["markers"], nlohmann::ordered_json::array());
     for (const auto& w : st["windows"]) EXPECT_NE(w, "BattleSys.battleWnd");
     EXPECT_EQ(st["SaveSys"]["i_gold"], 0);
   }

@@ -468,7 +468,8 @@ SdlPlatform::Picture* SdlPlatform::GetPicture(const std::string& path, const Eng
 
 bool SdlPlatform::Known(Picture& pic) {
   if (pic.w == 0 && !pic.failed && !pic.file.empty()) PictureLook(pic, false);
-  return pic.w > 0 && pic.h > 0;
+  // A file that went bad after it was drawn shows as lost from then on.
+  return !pic.failed && pic.w > 0 && pic.h > 0;
 }
 
 SdlPlatform::Cached* SdlPlatform::PictureLook(Picture& pic, bool grey) {
