@@ -104,6 +104,36 @@ TEST(SceneFlow, AdvertCoolDownCountsDownInEveryScene) {
   EXPECT_EQ(SaveSys::Instance->f_guangGaoTime, rest);
 }
 
+// A window that stalled: the frame counts at most 0.1 s for the animations,
+// while 3 s went by on the wall.
+class StalledPlatform : public eng::Platform {
+ public:
+  StalledPlatform() : inner_(eng::MakeHeadlessPlatform({1920, 1080})) {}
+  const char* Name() const override { return "stalled"; }
+  eng::Vec2 ScreenSize() const override { return inner_->ScreenSize(); }
+  eng::InputFrame PollInput(double waitSeconds) override { return inner_->PollInput(waitSeconds); }
+  float FrameSeconds() override { return stalled ? 0.1f : eng::kFixedFrame; }
+  std::optional<float> ElapsedSeconds() override { return stalled ? 3.0f : eng::kFixedFrame; }
+  void Render(const eng::Engine& engine, bool changed) override { inner_->Render(engine, changed); }
+  bool stalled = false;
+
+ private:
+  std::unique_ptr<eng::Platform> inner_;
+};
+
+// The cool-down is time on the wall: a stall counts whole, however little
+// the frame lets the animations move.
+TEST(SceneFlow, AdvertCoolDownCountsTheRealTimeOfAStall) {
+  auto platform = std::make_unique<StalledPlatform>();
+  StalledPlatform* stall = platform.get();
+  test::Game game(test::OpenTower(5, 0).root(), {1920, 1080}, std::move(platform));
+  SaveSys::Instance->f_guangGaoTime = 300;
+  stall->stalled = true;
+  game.Frames(1);
+  EXPECT_NEAR(SaveSys::Instance->f_guangGaoTime, 297.0f, 1e-3);
+  EXPECT_NEAR(game.engine().DeltaTime(), 0.1f, 1e-6);
+}
+
 class CountingWnd : public WindowRoot {
  public:
   int inits = 0, clears = 0;

@@ -21,7 +21,9 @@ set_property(TARGET pilgrim APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/pre.js)
 
 # emcc writes the .data and .js beside the .wasm; the page and the rest are
 # copied, the service worker stamped with the build's content, and the
-# download's size printed.
-add_custom_command(TARGET pilgrim POST_BUILD
+# download's size printed, at every build (it takes a moment, and a changed
+# page alone must reach build-web too).
+add_custom_target(pilgrim_page ALL
   COMMAND python3 ${WEB_DIR}/stamp.py ${WEB_DIR} ${CMAKE_SOURCE_DIR}/res $<TARGET_FILE_DIR:pilgrim>
+  DEPENDS pilgrim
   VERBATIM)

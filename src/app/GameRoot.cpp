@@ -131,8 +131,10 @@ void GameRoot::Tick(float lastFrameSeconds) {
   if (AdsSvc::Instance != nullptr) AdsSvc::Instance->Update(lastFrameSeconds);
   // Not clamped: the last subtraction usually leaves a small negative number,
   // and the one test of the cool-down treats anything up to 0.01 as over.
+  // It counts the time that passed, a stall of the window included, which
+  // the frame's own length leaves out so that animations do not leap.
   SaveSys* s = SaveSys::Instance;
-  if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= lastFrameSeconds;
+  if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= eng::E().ElapsedDeltaTime();
   const eng::InputFrame& in = eng::E().CurrentInput();
   if (in.KeyDown(eng::Key::Enter) || in.KeyDown(eng::Key::Space)) {
     if (WindowRoot* w = TopWindowForKey(true)) w->confirmAction();

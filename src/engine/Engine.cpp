@@ -95,6 +95,7 @@ bool Engine::Frame(const InputFrame& input) {
   }
   if (input_.redraw) changed_ = true;
   deltaTime_ = platform_->FrameSeconds();
+  elapsedDeltaTime_ = platform_->ElapsedSeconds().value_or(deltaTime_);
   time_ += deltaTime_;
   ++frameCount_;
   if (input_.quit) return false;

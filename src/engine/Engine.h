@@ -321,6 +321,10 @@ class Platform {
   virtual InputFrame PollInput(double waitSeconds) = 0;
   // Seconds the last frame took: real time in the window, kFixedFrame else.
   virtual float FrameSeconds() = 0;
+  // Seconds the last frame really took, a stall included, for what counts
+  // time on the wall (the advert cool-down): FrameSeconds may cap a stall so
+  // that animations do not leap. nullopt: FrameSeconds caps nothing.
+  virtual std::optional<float> ElapsedSeconds() { return std::nullopt; }
   // Ends every frame. changed: something shown differs from the frame drawn
   // last; the window draws and presents only then.
   virtual void Render(const Engine& engine, bool changed) = 0;
@@ -421,6 +425,8 @@ class Engine {
   // frames coming; asked for each frame anew.
   void RequestFrame() { frameRequested_ = true; }
   float DeltaTime() const { return deltaTime_; }  // duration of the last frame
+  // The same, uncapped: how long the last frame really took (Platform::ElapsedSeconds).
+  float ElapsedDeltaTime() const { return elapsedDeltaTime_; }
   double Time() const { return time_; }          // sum of frame durations
   uint64_t FrameCount() const { return frameCount_; }
 
@@ -686,6 +692,7 @@ class Engine {
   ObjectId dragObject_ = 0;
   bool dragging_ = false;
   float deltaTime_ = 0;
+  float elapsedDeltaTime_ = 0;
   double time_ = 0;
   uint64_t frameCount_ = 0;
   std::vector<std::pair<std::string, std::string>> textOverrides_;

@@ -238,10 +238,11 @@ async function playAndSave(page) {
   if (!("controls" in lobby)) return null;
   await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
   await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
-  for (const key of ["ArrowUp", "ArrowUp", "ArrowLeft", "ArrowDown"]) {
-    await page.keyboard.press(key);
-    await new Promise((r) => setTimeout(r, 400));
-  }
+  // One step along the bottom row, free on floor 1: the save then differs
+  // from a new game's.
+  const before = await state(page);
+  await page.keyboard.press("ArrowLeft", { delay: 150 });
+  await waitFor(page, "a step", (s) => s.SaveSys.i_heroPosX !== before.SaveSys.i_heroPosX && !s.map?.isHeroMoving, 20);
   await tapControl(page, "MapWnd.onBtn01Clicked", "the save window", (s) => s.windows.some((w) => /save/i.test(w)));
   return page;
 }
@@ -272,6 +273,23 @@ await check("a new game starts by touch on a phone, and a save survives a reload
   const after = await state(page);
   assert(kept(after) === kept(saved), `the loaded game differs from the saved one:\n  saved  ${kept(saved)}\n  loaded ${kept(after)}`);
   assert(saved.SaveSys.i_heroPosX >= 0, "the hero was not on the map when saved");
+  // The phone's back key (a step back in the page's history) is the
+  // window's Escape: on the bare map it asks whether to leave.
+  await page.evaluate(() => history.back());
+  await waitFor(page, "the back key's question", (s) => s.windows.includes("MapSys.confirmWnd"), 10);
+  assert((await page.evaluate(() => location.href)) === origin, "the back key left the page");
+  // A turn of the phone: the game follows the page's new shape.
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-map-upright.png"), await page.screenshot());
+  await page.setViewport(turned);
+  await page.waitForFunction(() => window.Module.canvas.width === 2532 && window.Module.canvas.height === 1170,
+                             { timeout: 10000 }).catch(async (e) => {
+    const c = await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height,
+                                         window.Module.canvas.style.width, window.Module.canvas.style.height,
+                                         window.innerWidth, window.innerHeight]);
+    throw new Error(`the page turned, the game did not: canvas ${c}`);
+  });
+  await new Promise((r) => setTimeout(r, 300));
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-map-turned.png"), await page.screenshot());
   await page.close();
 });
 
@@ -296,13 +314,20 @@ await check("a browser that keeps nothing says the save failed", async () => {
   await context.close();
 });
 
-await check("the page starts offline after the first visit", async () => {
+await check("the page installs, and starts offline after the first visit", async () => {
   const b = await launch();
   try {
     const page = await openPage(b, desktop);
     await page.goto(origin);
     await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
     await page.evaluate(() => navigator.serviceWorker.ready);
+    // What a phone reads to add the page to its home screen.
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send("Page.getAppManifest");
+    assert(manifest.errors.length === 0, `the manifest has faults: ${JSON.stringify(manifest.errors)}`);
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    assert(installable.installabilityErrors.length === 0,
+           `the page cannot be installed: ${JSON.stringify(installable.installabilityErrors)}`);
     // Every file is in the worker's cache before the network goes.
     await page.waitForFunction(async () => {
       const keys = await caches.keys();
@@ -318,6 +343,39 @@ await check("the page starts offline after the first visit", async () => {
     await b.close();
   }
 });
+
+// Cold loads (a fresh profile each: nothing cached) to the first drawn
+// lobby, and the frame callbacks on the map of a new game.
+if (measureRuns > 0) {
+  const lobby = [];
+  let frames = [];
+  for (let i = 0; i < measureRuns; i++) {
+    const b = await launch();
+    const page = await openPage(b, phone);
+    await page.goto(origin);
+    await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+    await page.waitForFunction(() => window.__pilgrim.lobbyAt !== null);
+    lobby.push(await page.evaluate(() => window.__pilgrim.lobbyAt));
+    if (i === 0) {
+      await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
+      await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
+      await page.evaluate(() => { window.__pilgrim.frames = []; });
+      for (const key of ["ArrowUp", "ArrowUp", "ArrowLeft", "ArrowRight", "ArrowDown", "ArrowDown"]) {
+        await page.keyboard.press(key);
+        await new Promise((r) => setTimeout(r, 500));
+      }
+      await new Promise((r) => setTimeout(r, 2000));  // standing still too
+      frames = await page.evaluate(() => window.__pilgrim.frames);
+    }
+    await b.close();
+  }
+  const sorted = (a) => [...a].sort((x, y) => x - y);
+  const at = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(q * a.length))];
+  console.log(`measure: first lobby frame over ${lobby.length} cold loads: median ${at(lobby, 0.5).toFixed(0)} ms ` +
+              `(${sorted(lobby).map((v) => v.toFixed(0)).join(" ")})`);
+  console.log(`measure: frame callback on the map over ${frames.length} frames: median ${at(frames, 0.5).toFixed(2)} ms, ` +
+              `p95 ${at(frames, 0.95).toFixed(2)} ms, max ${Math.max(...frames).toFixed(2)} ms`);
+}
 
 await browser.close();
 server.close();

@@ -41,6 +41,7 @@ class SdlPlatform final : public Platform {
   Vec2 ScreenSize() const override { return size_; }
   InputFrame PollInput(double waitSeconds) override;
   float FrameSeconds() override;
+  std::optional<float> ElapsedSeconds() override;
   void Render(const Engine& engine, bool changed) override;
   bool SaveScreenshot(const std::string& file) override;
   void SetFullscreen(bool fullscreen) override;
@@ -170,6 +171,7 @@ class SdlPlatform final : public Platform {
   SDL_Surface* surface_ = nullptr;  // offscreen target
   Vec2 size_;
   uint64_t lastCounter_ = 0;
+  double lastElapsed_ = 0;    // the real length of the last frame
   bool vsync_ = false;        // a present waits for the display
   double idleSeconds_ = 0;    // waited for input since the last frame began
   // Waits up to `seconds` for an event, as nothing is due before.

@@ -430,11 +430,17 @@ float SdlPlatform::FrameSeconds() {
   uint64_t now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
+  lastElapsed_ = dt;
   // A stall (window dragged, breakpoint) must not make the game leap ahead;
   // the time spent waiting for input, with nothing due, is time that passed.
   const double idle = std::min(idleSeconds_, dt);
   idleSeconds_ = 0;
   return static_cast<float>(std::clamp(dt - idle, 0.0, 0.1) + idle);
+}
+
+std::optional<float> SdlPlatform::ElapsedSeconds() {
+  if (offscreen_) return std::nullopt;
+  return static_cast<float>(lastElapsed_);
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& file) {
