@@ -290,6 +290,21 @@ TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   EXPECT_EQ(run.out.rfind(cfg + "/monster.xml:3: row 1: monster '青泥怪' (life 2147483647, defence 1) takes ", 0), 0u)
       << run.out;
   EXPECT_NE(run.out.find("exchanges to finish, more than 10000"), std::string::npos) << run.out;
+
+  // A misspelt field: the game reads past it, every row it is in pays no
+  // gold, and --check names each with its line.
+  std::string misspelt = monsters;
+  for (size_t at = 0; (at = misspelt.find("dead_gold>", at)) != std::string::npos;) misspelt.replace(at, 10, "deadGold>");
+  std::ofstream(cfg + "/monster.xml") << misspelt;
+  run = check("--cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  std::istringstream misspeltLines(run.out);
+  int misspeltFaults = 0;
+  for (std::string line; std::getline(misspeltLines, line); ++misspeltFaults) {
+    EXPECT_EQ(line.rfind(cfg + "/monster.xml:", 0), 0u) << line;
+    EXPECT_NE(line.find(": element <deadGold> is no field of this table and is ignored"), std::string::npos) << line;
+  }
+  EXPECT_EQ(misspeltFaults, 9) << run.out;
   std::ofstream(cfg + "/monster.xml") << monsters;
 
   std::ofstream(cfg + "/teleporter.xml") << "<root/>\n";

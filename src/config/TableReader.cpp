@@ -584,7 +584,13 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
           }
           at = at + 1 == fields.size() ? 0 : at + 1;
         }
-        if (field == nullptr) continue;
+        if (field == nullptr) {
+          // The game reads past it; a misspelt field would otherwise leave
+          // every row that has it at 0 without a word.
+          note(LineAt(el.offset_debug()),
+               rowFault(id, std::string("element <") + name + "> is no field of this table and is ignored"));
+          continue;
+        }
         const char* text = TextOf(el);
         if (field->kind == Kind::Text) {
           (rec.*(field->s)).assign(text);
@@ -631,12 +637,11 @@ void TableReader::Fill(CfgTable<T>& table, std::span<const cfg_read::Field<T>> f
   }
   failOnRepeat();
   if (noteCount > kLoggedNotes) {
-    eng::E().Log(file + ": " + std::to_string(noteCount - kLoggedNotes) + " more cells name no map object");
+    eng::E().Log(file + ": " + std::to_string(noteCount - kLoggedNotes) + " more notes like these");
   }
   if (notes != nullptr && noteCount > kKeptNotes) {
     const int line = notes->back().line;
-    notes->push_back({file, line, "and " + std::to_string(noteCount - kKeptNotes) +
-                                      " more cells after this one name no map object"});
+    notes->push_back({file, line, "and " + std::to_string(noteCount - kKeptNotes) + " more notes after this one"});
   }
 }
 

@@ -285,7 +285,7 @@ TEST_F(HostileTable, UnknownObjectsAreLoggedAFewPerTable) {
   const std::vector<std::string> log = E().AllLog();
   ASSERT_EQ(log.size(), 21u);
   EXPECT_EQ(log.front(), FileOf(PathDefine::CfgMapUrl) + ":2: row 1: <objId> 1001 names no map object");
-  EXPECT_EQ(log.back(), FileOf(PathDefine::CfgMapUrl) + ": 5 more cells name no map object");
+  EXPECT_EQ(log.back(), FileOf(PathDefine::CfgMapUrl) + ": 5 more notes like these");
 }
 
 // Ids a hash index would pile onto few slots (multiples of a large power of

@@ -227,7 +227,12 @@ std::vector<Case> Cases() {
        EXPECT_EQ(t->hp, 4);
        EXPECT_EQ(t->at, 0);
        EXPECT_EQ(t->name, "");
-     });
+     },
+     // Read past, and named with their line: a misspelt field would
+     // otherwise leave every row at 0 without a word.
+     {"2: row 1: element <Hp> is no field of this table and is ignored",
+      "2: row 1: element <colour> is no field of this table and is ignored",
+      "2: row 1: element <note> is no field of this table and is ignored"});
   ok("FieldsInAnyOrder", kMonster,
      Doc("<a id=\"1\"><df>3</df><at>2</at><hp>1</hp></a>\n<b id=\"2\"><hp>4</hp><df>6</df><at>5</at></b>\n"),
      [](const ResSvc& s) {
