@@ -9,10 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "ads/AdsSvc.h"
 #include "app/Automation.h"
 #include "app/GameRoot.h"
 #include "battle/BattleSys.h"
+#include "battle/BattleWnd.h"
 #include "map/MapController.h"
+#include "shop/FlySys.h"
+#include "shop/FlyWnd.h"
 #include "map/MapSys.h"
 #include "map/RoleController.h"
 #include "state/SaveSys.h"
@@ -203,6 +207,34 @@ TEST(StepEnd, AWindowOpenedFromTheHudDuringAWalkEndsItWithTheStepUnderWay) {
     for (const auto& w : st["windows"]) EXPECT_NE(w, "BattleSys.battleWnd");
     EXPECT_EQ(st["SaveSys"]["i_gold"], 0);
   }
+}
+
+// The cloud's advert pays while the hero fights (its load failed late): the
+// flight list it opens lies under the fight, where no tap reaches it, and
+// is there to be used once the fight is over.
+TEST(StepEnd, TheFlightListAnAdvertOpensInAFightWaitsUnderIt) {
+  RaceGame g;
+  g.save().setAtNum(1);  // ten exchanges
+  std::ostringstream out, err;
+  ScriptRunner runner(g.game.root(), out, err);
+  AdsSvc::Instance->showAds(AddsType_03);  // not loaded: a load begins
+  runner.Execute("battle 3 3");
+  runner.Execute("ad 3 failed");
+  nlohmann::ordered_json st = g.State();
+  ASSERT_TRUE(FlySys::Instance->flyWnd->IsShown());
+  ASSERT_TRUE(BattleSys::Instance->battleWnd->IsShown());
+  for (const auto& c : st["controls"]) EXPECT_NE(c["handler"], "ItemFly.onBtnFloorClicked") << c;
+  g.TapFloorRow(2);
+  EXPECT_EQ(g.save().i_curFloor, 1);
+  EXPECT_EQ(g.save().i_JDYNum, 40);
+  EXPECT_THROW(runner.Execute("press ItemFly.onBtnFloorClicked 2"), std::runtime_error);
+  g.game.Wait(3);
+  ASSERT_FALSE(BattleSys::Instance->battleWnd->IsShown());
+  ASSERT_TRUE(FlySys::Instance->flyWnd->IsShown());
+  g.TapFloorRow(2);
+  g.game.Frames(1);
+  EXPECT_EQ(g.save().i_curFloor, 2);
+  EXPECT_EQ(g.State()["changeDate"], nlohmann::ordered_json::array({nlohmann::ordered_json::array({1, 3, 3, 0})}));
 }
 
 // The purse a store shows is the state's, whatever changes it while the

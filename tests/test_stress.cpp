@@ -57,6 +57,56 @@ TEST(Monkey, TheSameScriptReplaysByteForByte) {
   }
 }
 
+// The commands a monkey run logs, "monkey K: COMMAND", without the prefix.
+std::vector<std::string> MonkeyTrace(const nlohmann::json& state) {
+  std::vector<std::string> out;
+  for (const auto& l : state["log"]) {
+    const std::string line = l;
+    const size_t colon = line.find(": ");
+    if (line.rfind("monkey ", 0) == 0 && line.rfind("monkey: ", 0) != 0 && colon != std::string::npos) {
+      out.push_back(line.substr(colon + 2));
+    }
+  }
+  return out;
+}
+
+// What the monkey did is in its log as a script: run as one, it plays the
+// same game to the same state.
+TEST(Monkey, ItsLogIsTheScriptThatReplaysIt) {
+  const GameRun run = RunScript("monkey 400 11\nstate\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+  const nlohmann::json played = nlohmann::json::parse(run.out);
+  std::string script;
+  for (const std::string& command : MonkeyTrace(played)) script += command + "\n";
+  const GameRun replay = RunScript(script + "state\n");
+  ASSERT_EQ(replay.exitCode, 0) << replay.err.substr(0, 4000);
+  const nlohmann::json replayed = nlohmann::json::parse(replay.out);
+  for (const char* key : {"scene", "SaveSys", "windows", "texts", "map", "changeDate", "controls"}) {
+    EXPECT_EQ(played[key], replayed[key]) << key;
+  }
+}
+
+// A seed plays the same under every compiler: each draw of the generator
+// is a statement of its own, never one of two arguments of a call, whose
+// order of evaluation the compiler picks (GCC and Clang differ). The digest
+// is that of the commands of seed 11's first 300 actions on the starter
+// tower; one that changes on purpose (the monkey or what it can reach was
+// changed) is replaced by the one the failure names.
+constexpr uint64_t kSeed11Digest = 4863190934542531173ull;
+
+TEST(Monkey, ASeedPlaysTheSameUnderEveryCompiler) {
+  const GameRun run = RunScript("monkey 300 11\nstate\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+  const std::vector<std::string> trace = MonkeyTrace(nlohmann::json::parse(run.out));
+  uint64_t digest = 14695981039346656037ull;  // FNV-1a
+  std::string shown;
+  for (const std::string& command : trace) {
+    for (const char c : command + "\n") digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    if (shown.size() < 2000) shown += command + "\n";
+  }
+  EXPECT_EQ(digest, kSeed11Digest) << "the first commands:\n" << shown;
+}
+
 // A breach stops the run at the first action after it, naming the action,
 // the seed and the state, as a script error.
 TEST(Monkey, TheFirstBreachStopsTheRunWithItsActionAndSeed) {

@@ -487,18 +487,23 @@ void ScriptRunner::Execute(const std::string& line) {
   }
 }
 
-bool ScriptRunner::TapCell(int x, int y, bool required) {
+std::optional<eng::Vec2> ScriptRunner::CellPixel(int x, int y) {
   MapController* mc = MapController::Instance;
-  if (mc == nullptr) {
+  if (mc == nullptr) return std::nullopt;
+  const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
+  const float s = MapSys::Instance->mapScale;
+  return eng::E().WorldToScreen({p.x * s, p.y * s, 0});
+}
+
+bool ScriptRunner::TapCell(int x, int y, bool required) {
+  const std::optional<eng::Vec2> px = CellPixel(x, y);
+  if (!px) {
     if (required) throw std::runtime_error("tap-cell needs the map scene");
     return false;
   }
-  const WorldPos p = mc->getWorldPosFormTilePos(GridPos{x, y, 0});
-  const float s = MapSys::Instance->mapScale;
-  const eng::Vec2 px = eng::E().WorldToScreen({p.x * s, p.y * s, 0});
   const eng::Vec2 size = eng::E().ScreenSize();
-  if (!required && !(px.x >= 0 && px.y >= 0 && px.x < size.x && px.y < size.y)) return false;
-  Tap(px.x, px.y);
+  if (!required && !(px->x >= 0 && px->y >= 0 && px->x < size.x && px->y < size.y)) return false;
+  Tap(px->x, px->y);
   return true;
 }
 

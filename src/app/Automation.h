@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ class ScriptRunner {
   // Taps the centre of a cell of the current floor; false when the map scene
   // is not loaded or the cell is not on the screen.
   bool TapCell(int x, int y, bool required);
+  // The screen pixel of the centre of a cell; nullopt without the map scene.
+  std::optional<eng::Vec2> CellPixel(int x, int y);
   void Drag(eng::Vec2 from, eng::Vec2 to);
   void Key(const std::string& name);
   void Press(const std::string& target, const std::string& arg);
@@ -69,6 +72,10 @@ class ScriptRunner {
   bool MonkeySave(uint64_t slot);
   bool MonkeyAdvert(MonkeyDice& dice);
   std::string MonkeyLoad(uint64_t slot, bool& acted);
+  // Runs one command of the monkey's, logged first as "monkey K: COMMAND",
+  // so that the log of a run is the script that replays it.
+  void MonkeyDo(const std::string& command);
+  long monkeyAction_ = 0;
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;

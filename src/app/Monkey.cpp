@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -148,16 +149,28 @@ std::string SaveBreach(SlotWatch& watch) {
   return {};
 }
 
+// A coordinate as a script writes it: read back, it is the same float.
+std::string Px(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  return text;
+}
+
 bool MapShownUnblocked() { return eng::E().LoadedSceneName() == "Map" && !IsMapBlockedByWindow(); }
 
 }  // namespace
+
+void ScriptRunner::MonkeyDo(const std::string& command) {
+  eng::E().Log("monkey " + std::to_string(monkeyAction_) + ": " + command);
+  Execute(command);
+}
 
 // A save into a random slot, as a player opens the save window and picks
 // one: only on the map with nothing in the way.
 bool ScriptRunner::MonkeySave(uint64_t slot) {
   if (root_.FindWindow("SaveSys.saveWnd") == nullptr || !MapShownUnblocked()) return false;
-  Execute("show SaveSys.saveWnd");
-  Execute("press SaveWnd.onBtn0" + std::to_string(slot) + "Clciked");
+  MonkeyDo("show SaveSys.saveWnd");
+  MonkeyDo("press SaveWnd.onBtn0" + std::to_string(slot) + "Clciked");
   return true;
 }
 
@@ -175,16 +188,16 @@ std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
                      [](eng::SceneObject c) { return c.GetBindName() == "LobbyScene.onBtnOldClicked"; })) {
       return {};
     }
-    Execute("press LobbyScene.onBtnOldClicked");
+    MonkeyDo("press LobbyScene.onBtnOldClicked");
   } else if (MapShownUnblocked()) {
-    Execute("show SaveSys.readWnd");
+    MonkeyDo("show SaveSys.readWnd");
   } else {
     return {};
   }
   acted = true;
   const std::optional<std::string> text = SlotText(static_cast<int>(slot));
   const bool loads = SaveSys::Instance->loadBaseInfo(static_cast<int>(slot)).kind == SaveBaseInfo::Kind::Saved;
-  Execute("press ReadWnd.onBtn0" + std::to_string(slot) + "Clciked");
+  MonkeyDo("press ReadWnd.onBtn0" + std::to_string(slot) + "Clciked");
   if (!loads || !text) return {};
   SaveDate file;
   ParseSaveText(*text, file, SlotLimit());
@@ -208,9 +221,9 @@ bool ScriptRunner::MonkeyAdvert(MonkeyDice& dice) {
   if (dice.OneIn(2)) {
     const uint64_t kind = 1 + dice.Below(4);
     const char* event = kLoadEvents[dice.Below(std::size(kLoadEvents))];
-    Execute("ad " + std::to_string(kind) + " " + event);
+    MonkeyDo("ad " + std::to_string(kind) + " " + event);
   } else {
-    Execute("ad " + std::to_string(1 + static_cast<int>(ads->m_addsType)) + " " +
+    MonkeyDo("ad " + std::to_string(1 + static_cast<int>(ads->m_addsType)) + " " +
             kShowEvents[dice.Below(std::size(kShowEvents))]);
   }
   return true;
@@ -231,6 +244,7 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
   slots.writes = e.FilesWritten();
   for (int slot = 1; slot <= kWrittenSlots; ++slot) slots.known[slot] = SlotText(slot).value_or(std::string());
   for (long action = 1; action <= actions; ++action) {
+    monkeyAction_ = action;
     const uint64_t logSerial = e.LogSerial();
     std::string loadFault;
     try {
@@ -247,35 +261,40 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
             const float x0 = std::max(0.0f, r.x), x1 = std::min(size.x - 1, r.x + r.w);
             const float from = dice.Within(x0, x1);
             const float to = dice.Within(x0, x1);
-            Drag({from, y}, {to, y});
+            MonkeyDo("drag " + Px(from) + " " + Px(y) + " " + Px(to) + " " + Px(y));
           } else if (c.IsDragTarget() && (!c.HasOnClick() || dice.OneIn(2))) {
             // Onto another control (a leader portrait onto another) or anywhere.
             eng::Vec2 to;
             to.x = dice.Within(0, size.x - 1);
             to.y = dice.Within(0, size.y - 1);
             if (eng::SceneObject other = PickControl(dice)) to = Centre(other.ScreenRect());
-            Drag(Centre(r), to);
+            const eng::Vec2 from = Centre(r);
+            MonkeyDo("drag " + Px(from.x) + " " + Px(from.y) + " " + Px(to.x) + " " + Px(to.y));
           } else {
             const eng::Vec2 p = Centre(r);
-            Tap(p.x, p.y);
+            MonkeyDo("tap " + Px(p.x) + " " + Px(p.y));
           }
           done = true;
         }
       } else if (roll < 70) {
         const int x = static_cast<int>(dice.Below(11));
         const int y = static_cast<int>(dice.Below(11));
-        done = TapCell(x, y, false);
+        const std::optional<eng::Vec2> p = CellPixel(x, y);
+        if (p && p->x >= 0 && p->y >= 0 && p->x < size.x && p->y < size.y) {
+          MonkeyDo("tap-cell " + std::to_string(x) + " " + std::to_string(y));
+          done = true;
+        }
       } else if (roll < 76) {
         eng::Vec2 from, to;
         from.x = dice.Within(0, size.x - 1);
         from.y = dice.Within(0, size.y - 1);
         to.x = dice.Within(0, size.x - 1);
         to.y = dice.Within(0, size.y - 1);
-        Drag(from, to);
+        MonkeyDo("drag " + Px(from.x) + " " + Px(from.y) + " " + Px(to.x) + " " + Px(to.y));
         done = true;
       } else if (roll < 80) {
         static const char* const kKeys[] = {"up", "down", "left", "right", "enter", "space", "escape", "f11"};
-        Execute(std::string("key ") + kKeys[dice.Below(std::size(kKeys))]);
+        MonkeyDo(std::string("key ") + kKeys[dice.Below(std::size(kKeys))]);
         done = true;
       } else if (roll < 82) {
         done = MonkeySave(1 + dice.Below(kWrittenSlots));
@@ -287,12 +306,12 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
       if (!done) {
         const float x = dice.Within(0, size.x - 1);
         const float y = dice.Within(0, size.y - 1);
-        Tap(x, y);
+        MonkeyDo("tap " + Px(x) + " " + Px(y));
       }
       // A few frames, now and then long enough for a walk or a battle to end.
       const bool longer = dice.OneIn(16);
       const uint64_t frames = longer ? 20 + dice.Below(60) : dice.Below(4);
-      for (uint64_t i = 0; i < frames; ++i) e.Frame(eng::InputFrame{});
+      if (frames > 0) MonkeyDo("frames " + std::to_string(frames));
     } catch (const std::exception& ex) {
       fail(action, ex.what(), DumpJson(PeekState(logSerial)));
     }
@@ -302,6 +321,7 @@ void ScriptRunner::Monkey(long actions, uint64_t seed) {
     if (std::string why = Breach(state, dumped); !why.empty()) fail(action, why, dumped);
     if (std::string why = SaveBreach(slots); !why.empty()) fail(action, why, dumped);
   }
+  monkeyAction_ = 0;
   e.Log("monkey: " + std::to_string(actions) + " actions, " + std::to_string(e.FrameCount() - firstFrame) +
         " frames, seed " + std::to_string(seed));
 }

@@ -17,8 +17,6 @@ const std::vector<WindowDesc>& WindowRegistry() {
   static const std::vector<WindowDesc> registry = {
       MapWndDesc(),
       MonsterInfoWndDesc(),
-      BattleWndDesc(),
-      FailedWndDesc(),
       StoryWndDesc(),
       StoryWndRightDesc(),
       StartWndDesc(),
@@ -26,6 +24,11 @@ const std::vector<WindowDesc>& WindowRegistry() {
       MapStoreWndDesc(),
       PropStoreWndDesc(),
       FlyWndDesc(),
+      // A fight lies over the map's own windows: the flight list an advert
+      // opens in the middle of one waits under it, out of reach, until the
+      // fight is over.
+      BattleWndDesc(),
+      FailedWndDesc(),
       OtherWndDesc(),
       HelpWndDesc(),
       SetWndDesc(),

@@ -211,6 +211,19 @@ std::string DataDirFault(const std::string& dir) {
     return "data directory " + dir + " belongs to another user (uid " + std::to_string(st.st_uid) +
            "), who could read or replace the saves in it";
   }
+  // The owner of a link on the way can point it elsewhere between two saves
+  // (in the shared temporary folder, where links of every user stand).
+  std::error_code ec;
+  fs::path walked;
+  for (const fs::path& part : fs::absolute(dir, ec)) {
+    walked /= part;
+    struct stat link {};
+    if (::lstat(walked.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) continue;
+    if (link.st_uid != ::geteuid() && link.st_uid != 0) {
+      return "data directory " + dir + " is reached through " + walked.string() + ", a link of another user (uid " +
+             std::to_string(link.st_uid) + "), who could point it elsewhere";
+    }
+  }
   return {};
 }
 

@@ -195,6 +195,29 @@ TEST_F(FileFaults, TheDataDirectoryIsPrivateAndOneOfAnotherUserIsRefused) {
   EXPECT_FALSE(fs::exists(foreign + "/byXML1.txt"));
 }
 
+// In a shared folder (the temporary one, where the default data directory
+// goes without a home) the owner of a link can point it elsewhere later, so
+// a folder of ours reached through another user's link is not ours.
+TEST_F(FileFaults, ADataDirectoryBehindAnotherUsersLinkIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link another user owns";
+  const std::string ours = root_ + "/ours";
+  fs::create_directories(ours);
+  const std::string link = root_ + "/link";
+  fs::create_directory_symlink(ours, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  for (const std::string& dir : {link, link + "/pilgrim"}) {
+    eng::EngineOptions o;
+    o.resRoot = root_ + "/res";
+    o.dataDir = dir;
+    engine_.reset();
+    engine_ = std::make_unique<eng::Engine>(eng::MakeHeadlessPlatform({64, 64}), o);
+    EXPECT_NE(e().DataDirRefused().find("another user"), std::string::npos) << dir << ": " << e().DataDirRefused();
+    EXPECT_FALSE(e().WriteFile("byXML1.txt", "save", nullptr)) << dir;
+  }
+  EXPECT_FALSE(fs::exists(ours + "/byXML1.txt"));
+  EXPECT_FALSE(fs::exists(ours + "/pilgrim/byXML1.txt"));
+}
+
 TEST_F(FileFaults, TheNextStartRemovesTheTemporaryFilesOfAKilledSave) {
   ASSERT_TRUE(e().WriteFile("byXML1.txt", "whole save"));
   const std::string victim = root_ + "/victim.txt";

@@ -59,7 +59,7 @@ function chromiumPath() {
 let profiles = 0;
 async function launch() {
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
+                "--disable-component-update", "--disable-sync"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
     executablePath: chromiumPath(),
@@ -74,7 +74,7 @@ async function launch() {
 // animation-frame callback (the game's frame) took.
 function instrument(page) {
   return page.evaluateOnNewDocument(() => {
-    window.__pilgrim = { lobbyAt: null, frames: [] };
+    window.__pilgrim = { runAt: null, lobbyAt: null, frames: [] };
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (cb) => raf((t) => {
       const start = performance.now();
@@ -83,6 +83,7 @@ function instrument(page) {
     });
     const watch = () => {
       const m = window.Module;
+      if (m && m.calledRun && window.__pilgrim.runAt === null) window.__pilgrim.runAt = performance.now();
       if (m && m.calledRun && window.__pilgrim.lobbyAt === null) {
         const s = JSON.parse(m.UTF8ToString(m._pilgrim_state()));
         if (s && s.loaded === "Lobby") window.__pilgrim.lobbyAt = performance.now();
@@ -238,6 +239,12 @@ async function playAndSave(page) {
   if (!("controls" in lobby)) return null;
   await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
   await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
+  // A phone's browser lets sound start only after a gesture: after the
+  // first touches it plays. (Headless Chromium plays without one, so this
+  // cannot tell the page's unlock from the browser's leniency.)
+  const audio = await page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                          window.Module.SDL2.audioContext.state);
+  assert(audio === "running", `the sound did not start with the first touch (${audio})`);
   // One step along the bottom row, free on floor 1: the save then differs
   // from a new game's.
   const before = await state(page);
@@ -347,7 +354,7 @@ await check("the page installs, and starts offline after the first visit", async
 // Cold loads (a fresh profile each: nothing cached) to the first drawn
 // lobby, and the frame callbacks on the map of a new game.
 if (measureRuns > 0) {
-  const lobby = [];
+  const lobby = [], start = [];
   let frames = [];
   for (let i = 0; i < measureRuns; i++) {
     const b = await launch();
@@ -356,6 +363,7 @@ if (measureRuns > 0) {
     await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
     await page.waitForFunction(() => window.__pilgrim.lobbyAt !== null);
     lobby.push(await page.evaluate(() => window.__pilgrim.lobbyAt));
+    start.push(await page.evaluate(() => window.__pilgrim.runAt));
     if (i === 0) {
       await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
       await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
@@ -373,6 +381,7 @@ if (measureRuns > 0) {
   const at = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(q * a.length))];
   console.log(`measure: first lobby frame over ${lobby.length} cold loads: median ${at(lobby, 0.5).toFixed(0)} ms ` +
               `(${sorted(lobby).map((v) => v.toFixed(0)).join(" ")})`);
+  console.log(`measure: of which the files loaded and the runtime up (main() called): median ${at(start, 0.5).toFixed(0)} ms`);
   console.log(`measure: frame callback on the map over ${frames.length} frames: median ${at(frames, 0.5).toFixed(2)} ms, ` +
               `p95 ${at(frames, 0.95).toFixed(2)} ms, max ${Math.max(...frames).toFixed(2)} ms`);
 }

@@ -51,6 +51,7 @@ class SdlPlatform final : public Platform {
   void PlayEffect(const std::string& path, float volume) override;
   void SetMusicVolume(float volume) override;
   bool KeepData(std::string* why) override;
+  SdlCacheStats Stats() const;
 
  private:
   // What is known of a picture path for the whole run; its textures live in
@@ -146,11 +147,6 @@ class SdlPlatform final : public Platform {
   void EndFrameCaches();
   void FreeRenderCaches();
   static TexturePtr MakeTexture(SDL_Texture* tex);
-
- public:
-  SdlCacheStats Stats() const;
-
- private:
 
   // --- audio (SdlPlatform.cpp) ---
   std::optional<std::string> ResolveSound(const std::string& path);
