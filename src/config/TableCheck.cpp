@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "config/Constants.h"
@@ -272,6 +273,13 @@ class Checker {
       }
       Ref(t, r->Id, "dead_story", r->dead_story, s_.storyCfgDic, "story");
       Ref(t, r->Id, "dead_mapChange", r->dead_mapChange, s_.mapChangeCfgDic, "mapchange");
+      // Gold below zero takes from the hero's, down under nought; an attack or
+      // defence below zero means nothing a fight can show (a blow is never
+      // less than none) and is a slip of the pen. Life may be nought or less:
+      // a monster that falls at the first blow.
+      for (const auto& [name, value] : {std::pair{"at", r->at}, {"df", r->df}, {"dead_gold", r->dead_gold}}) {
+        if (value < 0) Fault(t, r->Id, std::string(name) + " " + std::to_string(value) + " is negative");
+      }
     }
   }
 

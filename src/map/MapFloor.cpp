@@ -30,19 +30,10 @@ std::string CellName(const char* kind, int x, int y) {
 
 std::string TemplateOf(const CfgMapObj& obj) { return "Prefab/" + std::to_string(obj.Id) + "_" + obj.prefab; }
 
-// Whether the rectangle of width x height cells at (x, y) lies on the grid.
-// Wide arithmetic: table numbers may be anything an int holds. An object of no
-// size still needs its own cell on the grid.
-bool FitsGrid(int x, int y, int width, int height) {
-  const int64_t right = int64_t{x} + std::max(width, 1);
-  const int64_t top = int64_t{y} + std::max(height, 1);
-  return x >= 0 && y >= 0 && right <= Constants::tileNumX && top <= Constants::tileNumY;
-}
-
 // A table row standing off the grid is left out of the floor, with one line
 // naming it, so a broken tower still plays what it can.
 bool OnGridOrLogged(const CfgMap& rec, int objId, int width, int height) {
-  if (FitsGrid(rec.posX, rec.posY, width, height)) return true;
+  if (rules::FitsGrid(rec.posX, rec.posY, width, height)) return true;
   eng::E().Log(std::string(PathDefine::CfgMapUrl) + ": row " + std::to_string(rec.Id) + ": map object " +
                std::to_string(objId) + " at (" + std::to_string(rec.posX) + ", " + std::to_string(rec.posY) +
                ") size " + std::to_string(width) + "x" + std::to_string(height) + " lies off the floor; left out");

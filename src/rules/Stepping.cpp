@@ -1,6 +1,9 @@
 #include "rules/Stepping.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "config/Constants.h"
 
 #include "rules/Ids.h"
 #include "rules/Items.h"
@@ -13,6 +16,12 @@ constexpr int kTangJiaoHurt = 10;
 // FarHurtEffectType: the side the monster stands on, door guards first.
 enum Effect { Up01, Down01, Left01, Right01, Up02, Down02, Left02, Right02 };
 }  // namespace
+
+bool FitsGrid(int x, int y, int width, int height) {
+  const int64_t right = int64_t{x} + std::max(width, 1);
+  const int64_t top = int64_t{y} + std::max(height, 1);
+  return x >= 0 && y >= 0 && right <= Constants::tileNumX && top <= Constants::tileNumY;
+}
 
 bool Blocks(int objId) { return objId != ids::obj::TangJiao; }
 

@@ -7,6 +7,12 @@
 
 namespace rules {
 
+// Whether an object of width x height cells anchored at (x, y) stands on the
+// grid; one that does not is left out of the floor. An object of no size
+// still needs its own cell. Wide arithmetic: table numbers may be anything an
+// int holds.
+bool FitsGrid(int x, int y, int width, int height);
+
 // Whether an object of the floor stands in the way of the route search:
 // every one does but the scalding tile, which is walked over.
 bool Blocks(int objId);

@@ -183,6 +183,14 @@ std::vector<Case> Cases() {
        "row 1: changes floor 1 (0, 0), the cell of the hero's marker, which no change may replace"},
       {"MonsterWithoutObject", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "41"}})), 2,
        "row 1: mapObjId 41 names no map object"},
+      // A negative number would take from the hero what a fight gives: gold
+      // below zero, a blow that heals.
+      {"MonsterWithNegativeGold", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "40"}, {"hp", "10"}, {"dead_gold", "-5"}})), 2,
+       "row 1: dead_gold -5 is negative"},
+      {"MonsterWithNegativeAttack", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "40"}, {"hp", "10"}, {"at", "-2147483648"}})), 2,
+       "row 1: at -2147483648 is negative"},
+      {"MonsterWithNegativeDefence", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "40"}, {"hp", "10"}, {"df", "-1"}})), 2,
+       "row 1: df -1 is negative"},
       {"MonsterDeathStoryMissing", CfgMonsterUrl, Doc(Row(1, {{"mapObjId", "40"}, {"dead_story", "12"}})), 2,
        "row 1: dead_story 12 names no row of story"},
       // Triggers.

@@ -150,11 +150,7 @@ FloorView Tower::View(const State& s, int floor) const {
     }
     if (cfg == nullptr || cfg->Id == kHero) continue;
     const int id = cfg->Id;
-    // What does not fit on the grid is left out of the floor by the game.
-    if (!InGrid(row->posX, row->posY) || cfg->width < 1 || cfg->height < 1 ||
-        int64_t{row->posX} + cfg->width > kSide || int64_t{row->posY} + cfg->height > kSide) {
-      continue;
-    }
+    if (!rules::FitsGrid(row->posX, row->posY, cfg->width, cfg->height)) continue;
     v.objs.push_back(Placed{id, row->posX, row->posY, cfg->width, cfg->height, cfg->objType});
   }
   v.Reindex();
