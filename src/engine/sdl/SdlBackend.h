@@ -176,6 +176,7 @@ class SdlPlatform final : public Platform {
   double idleSeconds_ = 0;    // waited for input since the last frame began
   // Waits up to `seconds` for an event, as nothing is due before.
   void WaitForEvent(double seconds);
+  void PaceUndrawnFrame();
 
   // input state carried across frames
   bool mouseHeld_ = false;

@@ -294,6 +294,18 @@ void SdlPlatform::WaitForEvent(double seconds) {
   idleSeconds_ += Now() - start;
 }
 
+void SdlPlatform::PaceUndrawnFrame() {
+#ifdef __EMSCRIPTEN__
+  return;  // the page's animation frames pace it
+#endif
+  const double frameStart = static_cast<double>(lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double left = frameStart + kFixedFrame - Now();
+  if (left <= 0) return;
+  const double start = Now();
+  SDL_Delay(static_cast<Uint32>(std::ceil(left * 1000)));
+  idleSeconds_ += Now() - start;
+}
+
 InputFrame SdlPlatform::PollInput(double waitSeconds) {
   InputFrame in;
   if (offscreen_) {

@@ -177,8 +177,13 @@ void SdlPlatform::Render(const Engine& engine, bool changed) {
     }
     return;
   }
-  // The picture on the screen is still the one drawn last.
-  if (!changed && !drawEveryFrame_) return;
+  // The picture on the screen is still the one drawn last. Nothing is
+  // presented, so no display paces the frame: a frame that waited for no
+  // input (a script's) still takes a fixed frame, not a busy core.
+  if (!changed && !drawEveryFrame_) {
+    PaceUndrawnFrame();
+    return;
+  }
   DrawScene(engine);
   SDL_RenderPresent(renderer_);
 }
