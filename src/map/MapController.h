@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Signal.h"
 #include "map/MapObjDate.h"
-#include "map/OpenSet.h"
+#include "rules/OpenSet.h"
 #include "config/Constants.h"
 #include "rules/Types.h"
 
@@ -97,7 +97,4 @@ class MapController : public eng::Component {
   template <class Blocked>
   std::vector<GridPos> NeighborsWhere(GridPos t, Blocked blocked) const;
   eng::Vec2 fittedScreen_;
-  // Whether an obstacle lies on the cell (grid lookup built per search).
-  bool obstacleGrid_[Constants::tileNumX * Constants::tileNumY] = {};
-  bool hadSearchGrid_[Constants::tileNumX * Constants::tileNumY] = {};
 };

@@ -1,12 +1,14 @@
 // The route search from the hero to a tapped cell, and the markers of the
 // route found.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/Engine.h"
 #include "map/MapController.h"
 #include "map/RoleController.h"
 #include "config/Constants.h"
+#include "rules/Route.h"
 #include "rules/SafeInt.h"
 #include "sound/SoundSys.h"
 
@@ -71,35 +73,21 @@ void MapController::AStarSearchPath() {
     return;
   }
 
-  std::fill(std::begin(obstacleGrid_), std::end(obstacleGrid_), false);
+  std::array<bool, rules::kGridCells> blocked{};
   for (const GridPos& p : obstacle) {
-    if (InGrid(p)) obstacleGrid_[GridIndex(p)] = true;
+    if (InGrid(p)) blocked[static_cast<size_t>(GridIndex(p))] = true;
   }
-  std::fill(std::begin(hadSearchGrid_), std::end(hadSearchGrid_), false);
-  // Every cell the search reaches is on the grid: it starts there and the
-  // neighbours stay inside.
-  const auto seen = [this](GridPos p) { return hadSearchGrid_[GridIndex(p)]; };
-  const auto discover = [this](GridPos p) {
+  // The search is the rulebook's, which the solver walks too; what it found
+  // is kept here as the map has always kept it.
+  rules::RouteSearch found;
+  rules::SearchRoute(blocked, start, endPos, search, found);
+  for (int i = 0; i < found.reached; ++i) {
+    const int c = found.order[static_cast<size_t>(i)];
+    const GridPos p{c % tileNumX, c / tileNumX, 0};
+    const int prev = found.from[static_cast<size_t>(c)];
     hadSearch.push_back(p);
-    hadSearchGrid_[GridIndex(p)] = true;
-  };
-
-  search.Add(start, GetHeuristic(start, endPos));
-  cost[start] = 0;
-  discover(start);
-  pathSave[start] = start;
-  while (!search.Empty()) {
-    const GridPos cur = GetShortestPos();
-    if (cur == endPos) break;
-    const auto blocked = [this](GridPos p) { return obstacleGrid_[GridIndex(p)]; };
-    for (const GridPos& nb : NeighborsWhere(cur, blocked)) {
-      if (seen(nb)) continue;
-      const int c = cost[cur] + 1;
-      cost[nb] = c;
-      search.Add(nb, c + GetHeuristic(nb, endPos));
-      pathSave[nb] = cur;
-      discover(nb);
-    }
+    cost[p] = found.cost[static_cast<size_t>(c)];
+    pathSave[p] = GridPos{prev % tileNumX, prev / tileNumX, 0};
   }
 
   if (pathSave.Contains(endPos)) {

@@ -8,7 +8,8 @@
 #include <climits>
 #include <limits>
 
-#include "map/OpenSet.h"
+#include "rules/OpenSet.h"
+#include "rules/Route.h"
 #include "rules/Ids.h"
 #include "rules/Items.h"
 #include "rules/Leaders.h"
@@ -262,36 +263,14 @@ Walk FindRoute(const FloorView& v, int sx, int sy, int tx, int ty) {
   if (!InGrid(sx, sy) || !InGrid(tx, ty)) return w;
   std::array<bool, kCells> blocked = v.blocked;
   blocked[CellIndex(tx, ty)] = false;
-  std::array<bool, kCells> seen{};
-  std::array<int, kCells> cost{};
-  std::array<int, kCells> from{};
-  from.fill(-1);
-  const auto h = [&](int x, int y) { return std::abs(x - tx) + std::abs(y - ty); };
-  OpenSet open;
-  const int start = CellIndex(sx, sy);
-  open.Add(GridPos{sx, sy, 0}, h(sx, sy));
-  seen[start] = true;
-  from[start] = start;
-  while (!open.Empty()) {
-    const GridPos cur = open.Take(open.BestSlot());
-    if (cur.x == tx && cur.y == ty) break;
-    const int ci = CellIndex(cur.x, cur.y);
-    const GridPos nbs[4] = {{cur.x, cur.y + 1, 0}, {cur.x + 1, cur.y, 0}, {cur.x - 1, cur.y, 0}, {cur.x, cur.y - 1, 0}};
-    for (const GridPos& nb : nbs) {
-      if (!InGrid(nb.x, nb.y)) continue;
-      const int ni = CellIndex(nb.x, nb.y);
-      if (blocked[ni] || seen[ni]) continue;
-      cost[ni] = cost[ci] + 1;
-      open.Add(nb, cost[ni] + h(nb.x, nb.y));
-      from[ni] = ci;
-      seen[ni] = true;
-    }
-  }
-  const int target = CellIndex(tx, ty);
-  if (!seen[target]) return w;
+  // Asked for every move the search weighs: the open set keeps its memory.
+  thread_local OpenSet open;
+  open.Clear();
+  rules::RouteSearch found;
+  rules::SearchRoute(blocked, GridPos{sx, sy, 0}, GridPos{tx, ty, 0}, open, found);
+  if (!found.found) return w;
   w.ok = true;
-  for (int c = target; c != start; c = from[c]) w.route.push_back({c % kSide, c / kSide});
-  std::reverse(w.route.begin(), w.route.end());
+  for (const GridPos& p : found.Route(GridPos{sx, sy, 0}, GridPos{tx, ty, 0})) w.route.push_back({p.x, p.y});
   return w;
 }
 
