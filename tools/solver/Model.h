@@ -155,8 +155,8 @@ struct Walk {
   std::vector<std::pair<int, int>> route;  // first step first, target last
 };
 
-// The game's route search between two cells of a floor, the target lifted
-// from the obstacles: the same open-set order, so the same route.
+// The route between two cells of a floor, the target lifted from the
+// obstacles: the rulebook's search (rules/Route.h), the one the map walks.
 Walk FindRoute(const FloorView& v, int sx, int sy, int tx, int ty);
 
 // Applies the game's rules to a state; writes what the player does to a
