@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -535,6 +536,52 @@ TEST(MapWnd, ShowingTheHudAgainKeepsTheSidePanelsTheFloorLayoutGaveThem) {
   game.Frames(1);
   EXPECT_EQ(hud.go_LeftLayer.GetSize().y, 500.0f);
   EXPECT_EQ(hud.go_RightLayer.GetSize().y, 500.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD's figures reach six digits in the shipped tower (the walkthroughs
+// end near 117 000 life) and ten or eleven characters in a hostile save;
+// each stays on one line of its place, never running into the row below.
+TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlaceInTheHud) {
+  for (const Shape shape : {Shape{1920, 1080}, Shape{1280, 720}, Shape{1080, 2340}, Shape{540, 1170}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    const eng::Vec2 size{static_cast<float>(shape.w), static_cast<float>(shape.h)};
+    eng::SdlOptions options;
+    options.screenSize = size;
+    options.offscreen = true;
+    test::Game game(PILGRIM_SOURCE_DIR "/res", size, eng::MakeSdlPlatform(options), test::MakeTempDir("hud-figures"),
+                    test::StarterCfgDir());
+    game.NewGame();
+    game.root().startWnd->SetWndState(false);
+    SaveSys& s = *SaveSys::Instance;
+    MapWnd& hud = *MapSys::Instance->mapWnd;
+    for (const int figure : {116305, 2147483647, INT_MIN}) {
+      s.setHpNum(figure);
+      s.setAtNum(figure);
+      s.setDfNum(figure);
+      s.setGoldNum(figure);
+      s.setXinRenNum(figure);
+      s.setYellowKeyNum(figure);
+      s.setBlueKeyNum(figure);
+      s.setRedKeyNum(figure);
+      game.Frames(2);
+      for (eng::SceneObject label : {hud.hpNum, hud.atNum, hud.dfNum, hud.goldNum, hud.xinRenNum, hud.yellowKeyNum,
+                                     hud.blueKeyNum, hud.redKeyNum}) {
+        const eng::Rect r = label.ScreenRect();
+        const auto drawn = game.engine().GetPlatform().MeasureText(label.GetText(), label.TextPixels(), 0);
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_LE(drawn->x, r.w + 1) << "'" << label.GetText() << "' in " << Str(r) << " at " << label.TextPixels()
+                                     << " px";
+      }
+    }
+    // A figure of a few digits keeps the size the HUD was made with.
+    s.setHpNum(500);
+    game.Frames(2);
+    EXPECT_EQ(hud.hpNum.GetFontSize(), 36);
+  }
 }
 
 }  // namespace

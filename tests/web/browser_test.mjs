@@ -254,7 +254,7 @@ async function playAndSave(page) {
   return page;
 }
 
-await check("a new game starts by touch on a phone, and a save survives a reload", async () => {
+await check("a new game starts by touch on a phone, and a save survives a reload and a visit offline", async () => {
   const page = await openPage(browser, phone);
   await page.goto(origin);
   await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
@@ -297,6 +297,20 @@ await check("a new game starts by touch on a phone, and a save survives a reload
   });
   await new Promise((r) => setTimeout(r, 300));
   if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-map-turned.png"), await page.screenshot());
+  // Closed and come back without a network: the game and the save are there.
+  await page.waitForFunction(async () => {
+    const keys = await caches.keys();
+    return keys.length > 0 && (await (await caches.open(keys[0])).keys()).length >= 8;
+  }, { timeout: 60000 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  await waitFor(page, "the lobby offline", (s) => s.loaded === "Lobby");
+  await tapControl(page, "LobbyScene.onBtnOldClicked", "the load window offline", (s) => s.windows.length > 0);
+  await tapControl(page, "ReadWnd.onBtn02Clciked", "the saved game offline", (s) => s.loaded === "Map");
+  await new Promise((r) => setTimeout(r, 300));
+  const offline = await state(page);
+  assert(kept(offline) === kept(saved), `offline, the loaded game differs from the saved one: ${kept(offline)}`);
+  await page.setOfflineMode(false);
   await page.close();
 });
 

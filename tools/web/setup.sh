@@ -75,7 +75,17 @@ work="$cache/src/$hash"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 echo "web setup: building the libraries into $prefix" >&2
-(cd "$work" && "${APT[@]}" source --download-only -qq "${SOURCES[@]}" >&2)
+if ! (cd "$work" && "${APT[@]}" source --download-only -qq "${SOURCES[@]}" >&2); then
+  # Lists older than the archive name versions it no longer has: once more
+  # with fresh lists (and so perhaps a new key).
+  rm -rf "$work"
+  if [ -z "${PILGRIM_WEB_REFRESHED:-}" ]; then
+    "${APT[@]}" update -qq >&2
+    PILGRIM_WEB_REFRESHED=1 exec "$0" "$@"
+  fi
+  echo "web setup: the source packages cannot be fetched" >&2
+  exit 1
+fi
 for dsc in "$work"/*.dsc; do
   (cd "$work" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
 done
