@@ -441,6 +441,10 @@ TEST(SaveSlots, ADamagedFileChangesNothing) {
        "floor 99 has no rows in the map table"},
       {"a fifth leader", Edited("<leaderIndex>1</leaderIndex>", "<leaderIndex>4</leaderIndex>"), "leader 4"},
       {"a negative leader", Edited("<leaderIndex>1</leaderIndex>", "<leaderIndex>-1</leaderIndex>"), "leader -1"},
+      // A price is the floor's base plus the purchases made there: fewer than
+      // none made it negative, and every purchase paid the hero.
+      {"a negative purchase count", Edited("<buy_num>3</buy_num>", "<buy_num>-1000</buy_num>"),
+       "floor 2 has -1000 purchases, fewer than none"},
   };
   g.s().setHpNum(321);
   g.s().setStoryDate(5, 1);

@@ -397,6 +397,13 @@ std::string CheckSaveDate(const SaveDate& d, const ResSvc& res) {
   if (d.leaderIndex < 0 || d.leaderIndex > 3) {
     return "leader " + std::to_string(d.leaderIndex) + " is none of the four (0 to 3)";
   }
+  // A store's price is its floor's base plus the purchases made there:
+  // fewer than none would make it negative, and each purchase pay the hero.
+  for (const auto& [floor, bought] : d.buyNumDic) {
+    if (bought < 0) {
+      return "floor " + std::to_string(floor) + " has " + std::to_string(bought) + " purchases, fewer than none";
+    }
+  }
   const bool floorExists = std::any_of(res.mapCfgDic.begin(), res.mapCfgDic.end(),
                                        [&](const auto& row) { return row->floor == d.curFloor; });
   if (!floorExists) return "floor " + std::to_string(d.curFloor) + " has no rows in the map table";
