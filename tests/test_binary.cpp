@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 
@@ -263,6 +264,24 @@ TEST(Binary, ABrokenTableStopsStartUpWithOneClearLine) {
 
 // --check on the shipped tower, on the starter, on one whose stairs lead nowhere, and on
 // one with a malformed table, which is the one fault it can report.
+// A table that is there but no file (a FIFO, a folder) is read by nobody:
+// the check says what it is rather than that it is missing, and never waits
+// on it.
+TEST(Binary, CheckNamesATableThatIsNoRegularFile) {
+  const std::string cfg = test::MakeTempDir("check-fifo");
+  for (const auto& entry : fs::directory_iterator(test::StarterCfgDir())) {
+    fs::copy_file(entry.path(), cfg + "/" + entry.path().filename().string());
+  }
+  fs::remove(cfg + "/select.xml");
+  ASSERT_EQ(::mkfifo((cfg + "/select.xml").c_str(), 0600), 0);
+  fs::remove(cfg + "/fenceTrigger.xml");
+  fs::create_directory(cfg + "/fenceTrigger.xml");
+  const GameRun run = test::RunBinary("--check --res " PILGRIM_SOURCE_DIR "/res --cfg " + cfg);
+  EXPECT_EQ(run.exitCode, 65);
+  EXPECT_NE(run.out.find(cfg + "/select.xml:1: the table is not a regular file\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(cfg + "/fenceTrigger.xml:1: the table is not a regular file\n"), std::string::npos) << run.out;
+}
+
 TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {
   const std::string cfg = test::MakeTempDir("check");
   for (const auto& entry : fs::directory_iterator(test::StarterCfgDir())) {

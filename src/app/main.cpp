@@ -103,7 +103,11 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   for (const TableInfo& t : kTables) {
     std::error_code ec;
     const std::string file = engine.TextResourceFile(t.path);
-    if (!fs::is_regular_file(file, ec)) faults.push_back({file, 1, "the table does not exist"});
+    // A FIFO or a folder in a table's place is passed over like a missing
+    // file, but its author should hear what it is.
+    if (!fs::is_regular_file(file, ec)) {
+      faults.push_back({file, 1, fs::exists(file, ec) ? "the table is not a regular file" : "the table does not exist"});
+    }
   }
   // Pictures are decoded as the window would: one that claims too many
   // pixels, or does not decode, is never drawn.

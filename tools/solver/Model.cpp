@@ -270,7 +270,9 @@ Walk FindRoute(const FloorView& v, int sx, int sy, int tx, int ty) {
   rules::SearchRoute(blocked, GridPos{sx, sy, 0}, GridPos{tx, ty, 0}, open, found);
   if (!found.found) return w;
   w.ok = true;
-  for (const GridPos& p : found.Route(GridPos{sx, sy, 0}, GridPos{tx, ty, 0})) w.route.push_back({p.x, p.y});
+  const int start = CellIndex(sx, sy);
+  for (int c = CellIndex(tx, ty); c != start; c = found.from[static_cast<size_t>(c)]) w.route.push_back({c % kSide, c / kSide});
+  std::reverse(w.route.begin(), w.route.end());
   return w;
 }
 
