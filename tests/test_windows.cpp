@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "battle/BattleLayouts.h"
+#include "battle/BattleWnd.h"
+#include "battle/BattleSys.h"
+#include "shop/StoreWnds.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -543,9 +546,10 @@ TEST(MapWnd, ShowingTheHudAgainKeepsTheSidePanelsTheFloorLayoutGaveThem) {
 namespace {
 
 // The HUD's figures reach six digits in the shipped tower (the walkthroughs
-// end near 117 000 life) and ten or eleven characters in a hostile save;
-// each stays on one line of its place, never running into the row below.
-TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlaceInTheHud) {
+// end near 117 000 life) and ten or eleven characters in a hostile save; so do
+// the stores' purses and the battle's lives. Each stays on one line of its
+// place, never running into the row below.
+TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
   for (const Shape shape : {Shape{1920, 1080}, Shape{1280, 720}, Shape{1080, 2340}, Shape{540, 1170}}) {
     SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
     const eng::Vec2 size{static_cast<float>(shape.w), static_cast<float>(shape.h)};
@@ -558,6 +562,13 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlaceInTheHud) {
     game.root().startWnd->SetWndState(false);
     SaveSys& s = *SaveSys::Instance;
     MapWnd& hud = *MapSys::Instance->mapWnd;
+    const auto oneLine = [&](eng::SceneObject label) {
+      const eng::Rect r = label.ScreenRect();
+      const auto drawn = game.engine().GetPlatform().MeasureText(label.GetText(), label.TextPixels(), 0);
+      ASSERT_TRUE(drawn.has_value());
+      EXPECT_LE(drawn->x, r.w + 1) << label.GetName() << " '" << label.GetText() << "' in " << Str(r) << " at "
+                                   << label.TextPixels() << " px";
+    };
     for (const int figure : {116305, 2147483647, INT_MIN}) {
       s.setHpNum(figure);
       s.setAtNum(figure);
@@ -570,17 +581,31 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlaceInTheHud) {
       game.Frames(2);
       for (eng::SceneObject label : {hud.hpNum, hud.atNum, hud.dfNum, hud.goldNum, hud.xinRenNum, hud.yellowKeyNum,
                                      hud.blueKeyNum, hud.redKeyNum}) {
-        const eng::Rect r = label.ScreenRect();
-        const auto drawn = game.engine().GetPlatform().MeasureText(label.GetText(), label.TextPixels(), 0);
-        ASSERT_TRUE(drawn.has_value());
-        EXPECT_LE(drawn->x, r.w + 1) << "'" << label.GetText() << "' in " << Str(r) << " at " << label.TextPixels()
-                                     << " px";
+        oneLine(label);
       }
+      MapSys::Instance->showMapStore(true);
+      game.Frames(2);
+      oneLine(dynamic_cast<MapStoreWnd&>(*MapSys::Instance->mapStoreWnd).text_gold);
+      MapSys::Instance->showMapStore(false);
+      MapSys::Instance->showPropStore(true);
+      game.Frames(2);
+      oneLine(dynamic_cast<PropStoreWnd&>(*MapSys::Instance->propStoreWnd).text_gold);
+      MapSys::Instance->showPropStore(false);
+      game.Frames(2);
     }
     // A figure of a few digits keeps the size the HUD was made with.
     s.setHpNum(500);
     game.Frames(2);
     EXPECT_EQ(hud.hpNum.GetFontSize(), 36);
+
+    s.setHpNum(2147483647);
+    std::ostringstream out, err;
+    ScriptRunner runner(game.root(), out, err);
+    runner.Execute("battle 1 4");
+    game.Frames(2);
+    const BattleWnd& battle = *BattleSys::Instance->battleWnd;
+    ASSERT_TRUE(battle.IsShown());
+    oneLine(battle.text_selfLife);
   }
 }
 

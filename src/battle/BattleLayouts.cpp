@@ -89,6 +89,8 @@ void BattleWnd::Bind(WindowBinder& b) {
   b.Field("bg/go_enemyLayer", go_enemyLayer);
   b.Field("bg/go_enemyLayer/text_enemyName", text_enemyName);
   b.Field("bg/go_enemyLayer/text_enemyLife", text_enemyLife);
+  ui::KeepOnOneLine(text_selfLife);
+  ui::KeepOnOneLine(text_enemyLife);
   b.Field("bg/go_enemyLayer/img_enemyHead", img_enemyHead);
   b.Field("bg", box_);
   b.Field("bg/text_vs", vs_);

@@ -239,38 +239,6 @@ WindowDesc MapWndDesc() {
   return d;
 }
 
-namespace {
-
-// Keeps a HUD figure on one line of its place: the shipped tower's life runs
-// to six digits and a hostile save's to eleven characters, which at the
-// designed size would break over two lines and run into the row below. The
-// place changes with the screen's shape, so the size follows it each frame.
-class FitsOneLine : public eng::Component {
- public:
-  void Awake() override { designed_ = Owner().GetFontSize(); }
-  void Update(float) override {
-    eng::SceneObject label = Owner();
-    const size_t chars = std::max<size_t>(label.GetText().size(), 1);
-    const float width = label.GetSize().x;
-    if (chars == chars_ && width == width_) return;
-    chars_ = chars;
-    width_ = width;
-    // Digits and the minus sign are a little over half as wide as they are
-    // high in the shipped font.
-    constexpr float kAdvance = 0.6f;
-    const int fitting = static_cast<int>(width / (static_cast<float>(chars) * kAdvance));
-    const int size = std::max(1, std::min(designed_, fitting));
-    if (size != label.GetFontSize()) label.SetFontSize(size);
-  }
-
- private:
-  int designed_ = 0;
-  size_t chars_ = 0;
-  float width_ = -1;
-};
-
-}  // namespace
-
 void MapWnd::Bind(WindowBinder& b) {
   go_FatherCanvas = b.Root().GetParent();
   b.Field("go_LeftLayer", go_LeftLayer);
@@ -291,7 +259,7 @@ void MapWnd::Bind(WindowBinder& b) {
   b.Field(left + "blueKeyNum", blueKeyNum);
   b.Field(left + "redKeyNum", redKeyNum);
   for (eng::SceneObject figure : {hpNum, atNum, dfNum, goldNum, xinRenNum, speedNum, yellowKeyNum, blueKeyNum, redKeyNum}) {
-    figure.AddComponent<FitsOneLine>();
+    ui::KeepOnOneLine(figure);
   }
   icon_ZhongDu = {b.Widget(left + "icon_ZhongDu0")};
   b.Field(right + "text_prop02Num", text_prop02Num);

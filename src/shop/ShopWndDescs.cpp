@@ -133,6 +133,7 @@ void MapStoreWnd::Bind(WindowBinder& b) {
     text_priceVec.push_back(b.Widget(CardButton(i) + "/" + CardPart(i, "text_priceVec")));
   }
   b.Field("bg/text_gold", text_gold);
+  ui::KeepOnOneLine(text_gold);
   b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
   b.Handler("onItem02Clicked", [this] { onItem02Clicked(); });
   b.Handler("onItem03Clicked", [this] { onItem03Clicked(); });
@@ -179,6 +180,7 @@ WindowDesc MapStoreWndDesc() {
 void PropStoreWnd::Bind(WindowBinder& b) {
   for (int i = 0; i < 5; ++i) img_selectVec.push_back(b.Widget(CardPath(i) + "/" + CardPart(i, "img_selectVec")));
   b.Field("bg/text_gold", text_gold);
+  ui::KeepOnOneLine(text_gold);
   b.Handler("onItem01Clicked", [this] { onItem01Clicked(); });
   b.Handler("onItem02Clicked", [this] { onItem02Clicked(); });
   b.Handler("onItem03Clicked", [this] { onItem03Clicked(); });

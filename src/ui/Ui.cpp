@@ -1,5 +1,8 @@
 #include "ui/Ui.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace ui {
 
 eng::RectLayout At(eng::Vec2 anchor, eng::Vec2 centre, eng::Vec2 size) {
@@ -64,6 +67,43 @@ eng::SceneObject Button(eng::SceneObject parent, const std::string& name, const 
     Label(o, "Text", Fill(), caption, fontSize, kDark);
   }
   return o;
+}
+
+namespace {
+
+class OneLineFigure : public eng::Component {
+ public:
+  void Awake() override { designed_ = set_ = Owner().GetFontSize(); }
+  void Update(float) override {
+    eng::SceneObject label = Owner();
+    if (label.GetFontSize() != set_) {
+      designed_ = label.GetFontSize();  // a layout of another shape chose it
+      chars_ = 0;
+    }
+    const size_t chars = std::max<size_t>(label.GetText().size(), 1);
+    const float width = label.GetSize().x;
+    if (chars == chars_ && width == width_) return;
+    chars_ = chars;
+    width_ = width;
+    // Digits and the minus sign are a little over half as wide as they are
+    // high in the shipped font.
+    constexpr float kAdvance = 0.6f;
+    const int fitting = static_cast<int>(width / (static_cast<float>(chars) * kAdvance));
+    set_ = std::max(1, std::min(designed_, fitting));
+    if (set_ != label.GetFontSize()) label.SetFontSize(set_);
+  }
+
+ private:
+  int designed_ = 0;
+  int set_ = 0;
+  size_t chars_ = 0;
+  float width_ = -1;
+};
+
+}  // namespace
+
+void KeepOnOneLine(eng::SceneObject label) {
+  if (!label.GetComponent<OneLineFigure>()) label.AddComponent<OneLineFigure>();
 }
 
 }  // namespace ui

@@ -36,4 +36,11 @@ eng::SceneObject Button(eng::SceneObject parent, const std::string& name, const 
                         const std::string& caption, std::function<void()> onClick, const std::string& bindName,
                         int fontSize = 40);
 
+// Keeps a figure's label on one line of its place: at its own size while
+// that fits, smaller once a long figure (a hostile table's ten digits, the
+// whole tower's life on an upright phone) would break over two lines and run
+// into what lies below. It follows the place as the screen's shape changes,
+// and a size set from outside becomes the size it keeps to.
+void KeepOnOneLine(eng::SceneObject label);
+
 }  // namespace ui
