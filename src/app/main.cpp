@@ -29,6 +29,7 @@
 #include "engine/sdl/SdlPng.h"
 #include "app/Automation.h"
 #include "app/DumpRules.h"
+#include "rules/TableFacts.h"
 #include "config/Constants.h"
 #include "app/GameRoot.h"
 #include "ui/WindowDesc.h"
@@ -117,7 +118,7 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
     probed.insert(fs::weakly_canonical(file, ec).string());
     return eng::sdl::PictureFault(file);
   };
-  for (TableNote& n : CheckTables(svc, probe)) faults.push_back(std::move(n));
+  for (TableNote& n : CheckTables(svc, rules::CheckFacts(), probe)) faults.push_back(std::move(n));
   // The pictures the code names (windows, portraits) are every other one
   // under Img/; those the tables name were reported on their rows.
   std::vector<fs::path> pictures;

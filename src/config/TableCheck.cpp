@@ -16,30 +16,6 @@
 
 namespace {
 
-// The one map object every floor must hold once: where a new game starts.
-constexpr int kHeroObjId = 35;
-// The top of the climb: a tower that has it claims to be the whole tower and
-// must hold every floor and every fixed piece the game's rules name.
-constexpr int kTopFloor = 71;
-constexpr int kFreeGoldObjId = 217;
-constexpr int kStoryJumpPage = 283;
-constexpr int kStoryJumpRow = 193;
-
-// Map objects whose effect the game attaches to their id when they are
-// stepped on; as a wall, monster, character, stair or shop that effect
-// never happens.
-constexpr int kFixedItems[] = {22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 83, 84, 116, 135, 161, 163,
-                               164, 165, 166, 167, 168, 170, 171, 172, 214, 215, 216};
-
-// Floors in the order of the flight list.
-std::vector<int> FlightList() {
-  std::vector<int> out;
-  for (int f = 1; f <= 70; ++f) out.push_back(f);
-  for (int f = -10; f <= 0; ++f) out.push_back(f);
-  out.push_back(kTopFloor);
-  return out;
-}
-
 const char* TypeName(int t) {
   static const char* const kNames[] = {"none", "floor tile", "wall", "monster", "character", "stairs", "shop"};
   return t >= 0 && t <= 6 ? kNames[t] : "unknown";
@@ -55,7 +31,8 @@ std::string CellText(int64_t x, int64_t y) { return "(" + std::to_string(x) + ",
 
 class Checker {
  public:
-  Checker(const ResSvc& svc, const PictureProbe& probe) : s_(svc), probe_(probe) {}
+  Checker(const ResSvc& svc, const TableFacts& facts, const PictureProbe& probe)
+      : s_(svc), f_(facts), probe_(probe) {}
 
   std::vector<TableNote> Run() {
     for (const TableNote& n : s_.tableNotes) out_.push_back(n);
@@ -70,7 +47,9 @@ class Checker {
     Triggers();
     Roles();
     Reachable();
-    if (cells_.count({kTopFloor, 0, 0})) WholeTower();
+    // A tower that has the top of the climb claims to be the whole tower
+    // and must hold every floor and every fixed piece the rules name.
+    if (!f_.climb.empty() && cells_.count({f_.climb.back(), 0, 0})) WholeTower();
     return std::move(out_);
   }
 
@@ -170,7 +149,7 @@ class Checker {
       }
       if (!c->upObj) continue;
       const CfgMapObj& o = *c->upObj;
-      if (o.Id == kHeroObjId) ++heroes[c->floor];
+      if (o.Id == f_.heroObj) ++heroes[c->floor];
       // 64 bits: the size of a hostile row must not overflow the sum.
       const int64_t right = int64_t{c->posX} + o.width - 1;
       const int64_t top = int64_t{c->posY} + o.height - 1;
@@ -187,7 +166,7 @@ class Checker {
       for (const auto& c : t) {
         if (c->floor != floor) continue;
         Fault(t, c->Id, "floor " + std::to_string(floor) + " has " + std::to_string(n) + " hero objects (id " +
-                            std::to_string(kHeroObjId) + "), it needs exactly one");
+                            std::to_string(f_.heroObj) + "), it needs exactly one");
         break;
       }
     }
@@ -249,7 +228,7 @@ class Checker {
       // would silently do nothing.
       if (const auto at = cells_.find({r->floor, r->posX, r->posY}); at != cells_.end()) {
         const auto c = s_.mapCfgDic.Get(at->second);
-        if (c && c->upObj && c->upObj->Id == kHeroObjId) {
+        if (c && c->upObj && c->upObj->Id == f_.heroObj) {
           Fault(t, r->Id, "changes floor " + std::to_string(r->floor) + " " + CellText(r->posX, r->posY) +
                               ", the cell of the hero's marker, which no change may replace");
         }
@@ -306,15 +285,16 @@ class Checker {
   // rule expects, or the rule silently does nothing in play.
   void Roles() {
     const auto& objs = s_.mapObjDic;
-    for (int id : kFixedItems) {
+    for (int id : f_.fixedObjects) {
       const auto o = objs.Get(id);
       if (o && o->objType >= OT_Wall && o->objType <= OT_Shop) {
         Fault(objs, id, std::string("object ") + std::to_string(id) + " takes its effect when stepped on; as a " +
                             TypeName(o->objType) + " (type " + std::to_string(o->objType) + ") it never does");
       }
     }
-    if (const auto o = objs.Get(kFreeGoldObjId); o && o->objType != OT_Npc) {
-      Fault(objs, kFreeGoldObjId, "object 217 (free gold) must be a character (type 4), not type " +
+    if (const auto o = objs.Get(f_.freeGoldObj); o && o->objType != OT_Npc) {
+      Fault(objs, f_.freeGoldObj, "object " + std::to_string(f_.freeGoldObj) +
+                                      " (free gold) must be a character (type 4), not type " +
                                       std::to_string(o->objType));
     }
     const auto& mons = s_.monsterCfgDic;
@@ -326,7 +306,7 @@ class Checker {
       }
     }
     // Pages that start a battle with the object of a fixed cell.
-    for (const auto& [page, floor, x, y] : {std::tuple{49, 23, 1, 2}, std::tuple{176, 62, 4, 5}}) {
+    for (const auto& [page, floor, x, y] : f_.storyBattles) {
       if (!s_.storyCfgDic.Contains(page)) continue;
       if (!Fightable(floor, x, y)) {
         Fault(s_.storyCfgDic, page, "page " + std::to_string(page) + " starts a battle with the object of floor " +
@@ -336,13 +316,15 @@ class Checker {
     }
     // A page's id becomes a story flag when it is read; these flags are the
     // equipment and items, so such a page would hand out their effects.
-    for (int flag : {316, 317, 318, 319, 320, 321, 325, 326, 327}) {
+    for (int flag : f_.itemFlags) {
       if (s_.storyCfgDic.Contains(flag)) {
         Fault(s_.storyCfgDic, flag, "page " + std::to_string(flag) + " sets the flag of an item when read");
       }
     }
-    if (s_.storyCfgDic.Contains(kStoryJumpPage) && !s_.teleporterCfgDic.Contains(kStoryJumpRow)) {
-      Fault(s_.storyCfgDic, kStoryJumpPage, "page 283 moves the pilgrim through teleporter row 193, which is missing");
+    if (s_.storyCfgDic.Contains(f_.storyJumpPage) && !s_.teleporterCfgDic.Contains(f_.storyJumpRow)) {
+      Fault(s_.storyCfgDic, f_.storyJumpPage,
+            "page " + std::to_string(f_.storyJumpPage) + " moves the pilgrim through teleporter row " +
+                std::to_string(f_.storyJumpRow) + ", which is missing");
     }
   }
 
@@ -375,8 +357,8 @@ class Checker {
     };
     if (!cells_.count({1, 0, 0})) return;
     reach(1);
-    const auto jump = s_.teleporterCfgDic.Get(kStoryJumpRow);
-    if (jump && s_.storyCfgDic.Contains(kStoryJumpPage)) reach(jump->targetFloor);
+    const auto jump = s_.teleporterCfgDic.Get(f_.storyJumpRow);
+    if (jump && s_.storyCfgDic.Contains(f_.storyJumpPage)) reach(jump->targetFloor);
     while (!todo.empty()) {
       const int f = todo.back();
       todo.pop_back();
@@ -394,24 +376,33 @@ class Checker {
   // objects that the rules of the game name by id.
   void WholeTower() {
     const auto& map = s_.mapCfgDic;
-    const int top = cells_.at({kTopFloor, 0, 0});
-    auto missing = [&](const std::string& what) { Fault(map, top, "the tower has floor 71 but " + what); };
-    for (int f : FlightList()) {
+    const int topFloor = f_.climb.back();
+    const int top = cells_.at({topFloor, 0, 0});
+    auto missing = [&](const std::string& what) {
+      Fault(map, top, "the tower has floor " + std::to_string(topFloor) + " but " + what);
+    };
+    for (int f : f_.climb) {
       if (!cells_.count({f, 0, 0})) missing("no floor " + std::to_string(f));
     }
     for (int page : {1, 2, 3, 14, 46, 49, 55, 62, 63, 67, 78, 110, 113, 133, 167, 176, 250, 280, 283, 313, 314, 315,
                      322, 323, 324, 328, 329, 330}) {
       if (!s_.storyCfgDic.Contains(page)) missing("no story page " + std::to_string(page));
     }
-    for (const auto& [a, b] : {std::pair{18, 19}, std::pair{80, 123}, std::pair{136, 138}}) {
+    for (const auto& [a, b] : f_.joinPages) {
       if (!s_.storyCfgDic.Contains(a) && !s_.storyCfgDic.Contains(b)) {
         missing("neither page " + std::to_string(a) + " nor " + std::to_string(b) + " announces the companion");
       }
     }
-    for (int m : {2, 4, 12, 19, 50, 63, 75}) {
+    for (int m : f_.fixedMonsters) {
       if (!s_.monsterCfgDic.Contains(m)) missing("no monster row " + std::to_string(m));
     }
-    if (!s_.mapChangeCfgDic.Contains(167)) missing("no map change 167 (after the fight on floor 9 at (6, 9))");
+    const std::string followUp = "map change " + std::to_string(f_.followUpMapChange);
+    const std::string followCell =
+        "floor " + std::to_string(f_.followUpFloor) + " " + CellText(f_.followUpX, f_.followUpY);
+    if (!s_.mapChangeCfgDic.Contains(f_.followUpMapChange)) {
+      missing("no " + followUp + " (after the fight on floor " + std::to_string(f_.followUpFloor) + " at " +
+              CellText(f_.followUpX, f_.followUpY) + ")");
+    }
     std::map<int, std::set<int>> placed;  // object -> floors
     for (const auto& c : map) {
       if (c->upObj) placed[c->upObj->Id].insert(c->floor);
@@ -419,7 +410,7 @@ class Checker {
     for (int o : {84, 116, 135, 161, 163, 164, 165, 166, 167, 168, 170, 171, 172, 214, 215, 216, 217, 83}) {
       if (!placed.count(o)) missing("object " + std::to_string(o) + " stands on no floor");
     }
-    for (int f : {-10, 8, 20, 30, 40, 51, 60}) {
+    for (int f : f_.storeFloors) {
       bool has = false;
       for (const auto& [o, floors] : placed) {
         const auto r = s_.mapObjDic.Get(o);
@@ -429,12 +420,12 @@ class Checker {
     }
     std::set<int> patrolObjs;
     for (const auto& m : s_.monsterCfgDic) {
-      if (m->Id == 12) patrolObjs.insert(m->mapObjId);
+      if (m->Id == f_.patrolMonster) patrolObjs.insert(m->mapObjId);
     }
-    for (int f : {6, 9, 10, 11, 15, 16, 18, 21, 31, 37, 39, 40, 46, 51, 59, 65}) {
+    for (int f : f_.patrolFloors) {
       bool has = false;
       for (int o : patrolObjs) has = has || (placed.count(o) && placed[o].count(f));
-      if (!has) missing("monster 12 is not on floor " + std::to_string(f));
+      if (!has) missing("monster " + std::to_string(f_.patrolMonster) + " is not on floor " + std::to_string(f));
     }
     // The mirror's hidden monsters: the marker on its cell, the monster it
     // shows with a row.
@@ -452,10 +443,13 @@ class Checker {
       for (const auto& m : s_.monsterCfgDic) row = row || m->mapObjId == shown;
       if (!row) missing("the mirror's hidden monster (object " + std::to_string(shown) + ") has no monster row");
     }
-    if (!Fightable(9, 6, 9)) missing("floor 9 (6, 9) holds no monster for map change 167 to follow");
+    if (!Fightable(f_.followUpFloor, f_.followUpX, f_.followUpY)) {
+      missing(followCell + " holds no monster for " + followUp + " to follow");
+    }
   }
 
   const ResSvc& s_;
+  const TableFacts& f_;
   const PictureProbe& probe_;
   std::map<std::string, std::string> probed_;  // file -> its fault
   std::vector<TableNote> out_;
@@ -465,4 +459,6 @@ class Checker {
 
 }  // namespace
 
-std::vector<TableNote> CheckTables(const ResSvc& svc, const PictureProbe& probe) { return Checker(svc, probe).Run(); }
+std::vector<TableNote> CheckTables(const ResSvc& svc, const TableFacts& facts, const PictureProbe& probe) {
+  return Checker(svc, facts, probe).Run();
+}

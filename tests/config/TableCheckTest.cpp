@@ -12,6 +12,7 @@
 
 #include "ConfigFixture.h"
 #include "config/TableCheck.h"
+#include "rules/TableFacts.h"
 #include "config/Tables.h"
 
 namespace cfgtest {
@@ -216,7 +217,7 @@ class TableCheck : public ConfigTest, public ::testing::WithParamInterface<Case>
   std::vector<std::string> Check() {
     svc.InitSvc();
     std::vector<std::string> faults;
-    for (const TableNote& n : CheckTables(svc)) faults.push_back(n.Text());
+    for (const TableNote& n : CheckTables(svc, rules::CheckFacts())) faults.push_back(n.Text());
     return faults;
   }
 };
@@ -238,7 +239,7 @@ TEST_F(TableCheck, PicturesTheProbeRefusesAreReportedOnTheirObjects) {
     return file.ends_with("/slime.png") ? std::string("is 24000 x 24000 pixels, more than 4096 x 4096") : "";
   };
   std::vector<std::string> faults;
-  for (const TableNote& n : CheckTables(svc, probe)) faults.push_back(n.Text());
+  for (const TableNote& n : CheckTables(svc, rules::CheckFacts(), probe)) faults.push_back(n.Text());
   const std::string slime = (root_ / "res" / "Img" / "MapObj" / "slime.png").string();
   EXPECT_EQ(faults, std::vector<std::string>{FileOf(PathDefine::CfgMapObjUrl) + ":6: row 40: picture " + slime +
                                              " is 24000 x 24000 pixels, more than 4096 x 4096"});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "config/TableCheck.h"
+#include "rules/TableFacts.h"
 #include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (res.*table.load)(table.path);
     // What loads is checked as --check would: hostile numbers must not
     // overflow there either.
-    for (const TableNote& n : CheckTables(res)) {
+    for (const TableNote& n : CheckTables(res, rules::CheckFacts())) {
       if (n.Text().find(".xml:") == std::string::npos) __builtin_trap();
     }
   } catch (const TableError& err) {
