@@ -280,6 +280,16 @@ TEST(Binary, CheckNamesATableThatIsNoRegularFile) {
   EXPECT_EQ(run.exitCode, 65);
   EXPECT_NE(run.out.find(cfg + "/select.xml:1: the table is not a regular file\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(cfg + "/fenceTrigger.xml:1: the table is not a regular file\n"), std::string::npos) << run.out;
+
+  // So is a font: the window passes over it; the check names it.
+  const std::string res = test::MakeTempDir("check-font");
+  fs::create_directories(res + "/Font");
+  ASSERT_EQ(::mkfifo((res + "/Font/hang.TTF").c_str(), 0600), 0);
+  const GameRun fonts = test::RunBinary("--check --res " + res + " --cfg " + test::StarterCfgDir());
+  EXPECT_EQ(fonts.exitCode, 65);
+  EXPECT_NE(fonts.out.find(res + "/Font/hang.TTF:1: the font is not a regular file, and is passed over\n"),
+            std::string::npos)
+      << fonts.out;
 }
 
 TEST(Binary, CheckReportsEachFaultWithItsFileAndLine) {

@@ -1,6 +1,7 @@
 // The game binary: a window by default, or driven by a script offscreen or
 // headless (see the README's automation section).
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,17 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
       faults.push_back({file.string(), 1, "the picture " + fault});
     }
   }
+  // A font that is no regular file (a FIFO named like one) is passed over
+  // by the window, which then shows a system font or no text at all.
+  for (auto it = fs::directory_iterator(fs::path(resRoot) / "Font", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if ((ext == ".ttf" || ext == ".ttc" || ext == ".otf") && !fs::is_regular_file(it->path(), ec)) {
+      faults.push_back({it->path().string(), 1, "the font is not a regular file, and is passed over"});
+    }
+  }
+  ec.clear();
   // Fights end after ten seconds anyway; a monster no hero can finish in
   // reasonable time is a fault of the tower's numbers all the same.
   for (TableNote& n : rules::LongFights(svc)) faults.push_back(std::move(n));
