@@ -197,7 +197,7 @@ const desktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const turned = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 
-await check("the page reaches the lobby and looks as the native game does", async () => {
+await check("the page reaches the lobby, looks as the native game does, and the back key leaves it", async () => {
   const page = await openPage(browser, desktop);
   await page.goto(origin);
   await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
@@ -213,6 +213,14 @@ await check("the page reaches the lobby and looks as the native game does", asyn
   if (shotsDir) fs.writeFileSync(path.join(shotsDir, "lobby-1280x720.png"), web);
   assert(!d.size, `the frames differ in size: ${d.size}`);
   assert(d.mean < 4 && d.off < 0.02, "the page's lobby differs from the native one");
+  // On the bare lobby the back key leaves the page (after a gesture: a
+  // click on the empty sky, which does nothing in the game).
+  const steps = await page.evaluate(() => history.length);
+  await page.mouse.click(5, 5);
+  assert((await page.evaluate(() => history.length)) === steps + 1, "the first gesture kept no step for the back key");
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => location.href === "about:blank", { timeout: 10000 })
+    .catch(() => { throw new Error("the back key on the lobby did not leave the page"); });
   await page.close();
 });
 
