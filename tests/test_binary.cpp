@@ -128,6 +128,18 @@ TEST(Binary, TheHeroWalksARouteOnTheStarterTower) {
   EXPECT_EQ(arrived["heroDrawn"], arrived["hero"]);
   EXPECT_EQ(arrived["isHeroMoving"], false);
   EXPECT_TRUE(arrived["markers"].empty());
+
+  // A driver outside taps the pixel `cellScreen` gives, as a finger would,
+  // and the hero sets out for the same cell.
+  const auto& cells = run.states[0]["map"]["cellScreen"];
+  ASSERT_TRUE(cells.is_object()) << run.states[0]["map"];
+  EXPECT_LT(cells["step"][1].get<double>(), 0);
+  const double x = cells["origin"][0].get<double>() + 8 * cells["step"][0].get<double>();
+  const double y = cells["origin"][1].get<double>() + 4 * cells["step"][1].get<double>();
+  const GameRun tapped = RunGame("press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\nwait 0.2\ntap " +
+                                 std::to_string(x) + " " + std::to_string(y) + "\nstate\n");
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.err;
+  EXPECT_EQ(tapped.states[0]["map"]["roleWalkPath"], walking["roleWalkPath"]);
 }
 
 std::vector<std::string> SoundPaths(const nlohmann::json& state) {

@@ -15,7 +15,7 @@ Module['preRun'].push(function () {
   var dir = Module['dataDir'] || '/data';
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
-  Module['storage'] = { dir: dir, refused: false, busy: false, again: false };
+  Module['storage'] = { dir: dir, refused: false, busy: false, pending: {} };
   addRunDependency('pilgrim-data');
   var done = false;
   var finish = function (err) {
@@ -36,28 +36,70 @@ Module['preRun'].push(function () {
   }
 });
 
-// Called by the game after it has replaced a file in the data directory.
-// Returns false when the browser refuses to keep data. The write itself is
+// Called by the game after it has replaced `path`, a file of the data
+// directory; returns false when the browser refuses to keep data. That file
+// alone is copied to IndexedDB, in one put: the stored slot is always one
+// whole save, and a second tab of the page, whose files in memory are as
+// they were when it started, neither deletes nor turns back the slots this
+// one wrote (a copy of the whole directory would). The write itself is
 // asynchronous; a failure then is remembered, and the next save says so.
-Module['pilgrimKeepData'] = function () {
+Module['pilgrimKeepData'] = function (path) {
   var s = Module['storage'];
   if (!s) return true;  // Node: the files are the machine's own
   if (s.refused) return false;
-  if (s.busy) {
-    s.again = true;
-    return true;
+  try {
+    path = FS.lookupPath(path).path;
+  } catch (e) {
+    return false;
   }
+  if (path.indexOf(s.dir + '/') !== 0) return true;  // not kept across visits
+  s.pending[path] = true;
+  if (s.busy) return true;
+  var fail = function (err) {
+    s.busy = false;
+    s.refused = true;
+    console.warn('pilgrim: the save was not kept: ' + err);
+    if (Module['onDataKept']) Module['onDataKept'](false);
+  };
   var run = function () {
+    var paths = Object.keys(s.pending);
+    s.pending = {};
     s.busy = true;
-    s.again = false;
-    FS.syncfs(false, function (err) {
-      s.busy = false;
-      if (err) {
-        s.refused = true;
-        console.warn('pilgrim: the save was not kept: ' + err);
+    IDBFS.getDB(s.dir, function (err, db) {
+      if (err) return fail(err);
+      var tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return fail(e);
       }
-      if (s.again && !s.refused) run();
-      else if (Module['onDataKept']) Module['onDataKept'](!err);
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      tx.onerror = function (e) {
+        e.preventDefault();
+        fail(tx.error);
+      };
+      tx.oncomplete = function () {
+        s.busy = false;
+        if (Object.keys(s.pending).length) run();
+        else if (Module['onDataKept']) Module['onDataKept'](true);
+      };
+      var stored = {};
+      paths.forEach(function (p) {
+        // The directories down to the file first, as the read at start
+        // needs them to put the file back.
+        var parts = p.slice(s.dir.length + 1).split('/');
+        for (var i = 0, at = s.dir; i < parts.length; i++) {
+          at += '/' + parts[i];
+          if (stored[at]) continue;
+          stored[at] = true;
+          IDBFS.loadLocalEntry(at, function (key) {
+            return function (err, entry) {
+              if (err) IDBFS.removeRemoteEntry(store, key, function () {});  // gone since
+              else IDBFS.storeRemoteEntry(store, key, entry, function () {});
+            };
+          }(at));
+        }
+      });
     });
   };
   try {

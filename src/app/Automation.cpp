@@ -740,6 +740,12 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
       m["isHeroMoving"] = false;
     }
     m["mapScale"] = MapSys::Instance->mapScale;
+    // What a driver outside needs to tap a cell as a finger would: the
+    // centre of cell (0, 0) and the offset of one cell in x and in y.
+    const std::optional<eng::Vec2> c00 = CellPixel(0, 0), c11 = CellPixel(1, 1);
+    if (c00 && c11) {
+      m["cellScreen"] = {{"origin", {c00->x, c00->y}}, {"step", {c11->x - c00->x, c11->y - c00->y}}};
+    }
     j["map"] = m;
   }
 

@@ -59,7 +59,7 @@ class ScriptRunner {
   // is not loaded or the cell is not on the screen.
   bool TapCell(int x, int y, bool required);
   // The screen pixel of the centre of a cell; nullopt without the map scene.
-  std::optional<eng::Vec2> CellPixel(int x, int y);
+  static std::optional<eng::Vec2> CellPixel(int x, int y);
   void Drag(eng::Vec2 from, eng::Vec2 to);
   void Key(const std::string& name);
   void Press(const std::string& target, const std::string& arg);

@@ -346,11 +346,15 @@ class Platform {
   virtual void PlayMusic(const std::string& path, float volume) { (void)path; (void)volume; }
   virtual void PlayEffect(const std::string& path, float volume) { (void)path; (void)volume; }
   virtual void SetMusicVolume(float volume) { (void)volume; }
-  // Called after a file of the data directory has been replaced. Where files
-  // live in memory until copied to lasting storage (the browser), the copy
-  // starts here; false (with the reason) when that storage is refused, so
-  // the save is reported as failed.
-  virtual bool KeepData(std::string* why) { (void)why; return true; }
+  // Called after `path`, a file of the data directory, has been replaced.
+  // Where files live in memory until copied to lasting storage (the
+  // browser), the copy of that file alone starts here; false (with the
+  // reason) when that storage is refused, so the save is reported as failed.
+  virtual bool KeepData(const std::string& path, std::string* why) {
+    (void)path;
+    (void)why;
+    return true;
+  }
 };
 
 // The system calls behind Engine::WriteFile. Tests hand an engine one that

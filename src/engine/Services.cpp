@@ -403,7 +403,7 @@ bool Engine::WriteFile(const std::string& path, const std::string& contents, std
   }
   ++filesWritten_;
   ::fsync(lock.Fd());
-  if (!platform_->KeepData(&why)) return done(false);
+  if (!platform_->KeepData(target.string(), &why)) return done(false);
   return done(true);
 }
 

@@ -226,7 +226,7 @@ await check("the page reaches the lobby, looks as the native game does, and the 
 
 // Taps the control bound to `handler` (as the state's "controls" name it)
 // once it is shown, and waits for the state to pass `test`.
-async function tapControl(page, handler, what, test) {
+async function tapControl(page, handler, what, test, seconds = 60) {
   let at = null;
   await waitFor(page, `the control ${handler}`, () => true);
   for (let i = 0; i < 200 && !at; i++) {
@@ -235,14 +235,24 @@ async function tapControl(page, handler, what, test) {
   }
   assert(at, `no control ${handler} is shown`);
   await touch(page, at);
-  return waitFor(page, what, test);
+  return waitFor(page, what, test, seconds);
+}
+
+// Taps the centre of cell (x, y) of the floor, where the state's
+// `cellScreen` puts it, as a finger would.
+async function tapCell(page, x, y) {
+  const s = await waitFor(page, "the floor's cells", (s) => s.map && s.map.cellScreen);
+  const dpr = await page.evaluate(() => window.devicePixelRatio);
+  const { origin: o, step } = s.map.cellScreen;
+  await touch(page, { x: (o[0] + x * step[0]) / dpr, y: (o[1] + y * step[1]) / dpr });
 }
 
 const shownText = (s, text) => JSON.stringify(s.texts || {}).includes(text) || JSON.stringify(s).includes(`"${text}"`);
 
-// A new game by touch, a few steps by the keys, a save into slot 2.
-async function playAndSave(page) {
-  await page.goto(origin);
+// A new game by touch, a step by the keys (and with `walk` a talk and a key
+// by taps on the floor's cells), the save window open.
+async function playAndSave(page, { fresh = true, walk = false } = {}) {
+  if (fresh) await page.goto(origin);
   const lobby = await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
   if (!("controls" in lobby)) return null;
   await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
@@ -258,6 +268,24 @@ async function playAndSave(page) {
   const before = await state(page);
   await page.keyboard.press("ArrowLeft", { delay: 150 });
   await waitFor(page, "a step", (s) => s.SaveSys.i_heroPosX !== before.SaveSys.i_heroPosX && !s.map?.isHeroMoving, 20);
+  if (walk) {
+    // Floor 1 of the tower: the one who bars the hall speaks (her pages
+    // and the gift's prompt are tapped away), then the key of the hall.
+    await tapCell(page, 5, 2);
+    await waitFor(page, "the talk", (s) => Object.keys(s.story).length > 0, 20);
+    for (let i = 0; i < 10; i++) {
+      const s = await state(page);
+      if (!s.windows.some((w) => /story|TiShi/i.test(w)) || !s.controls.length) break;
+      const [x, y, w, h] = s.controls[0].rect;
+      const dpr = await page.evaluate(() => window.devicePixelRatio);
+      await touch(page, { x: (x + w / 2) / dpr, y: (y + h / 2) / dpr });
+      await new Promise((r) => setTimeout(r, 300));
+    }
+    const talked = await waitFor(page, "the talk over", (s) => s.windows.every((w) => !/story|TiShi/i.test(w)), 10);
+    assert(Object.keys(talked.SaveSys.m_storyDic).length > 0, "the talk left no mark in the story");
+    await tapCell(page, 0, 1);
+    await waitFor(page, "the key picked up", (s) => s.SaveSys.i_yellowKeyNum === 1 && !s.map.isHeroMoving, 20);
+  }
   await tapControl(page, "MapWnd.onBtn01Clicked", "the save window", (s) => s.windows.some((w) => /save/i.test(w)));
   return page;
 }
@@ -269,7 +297,7 @@ await check("a new game starts by touch on a phone, and a save survives a reload
   const size = await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
   assert(size[0] === 1170 && size[1] === 2532, `the canvas is ${size}, not the phone's 1170x2532 pixels`);
   if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-lobby.png"), await page.screenshot());
-  if (!(await playAndSave(page))) {
+  if (!(await playAndSave(page, { walk: true }))) {
     console.log("  skipped: the state lists no controls to tap yet");
     return;
   }
@@ -341,6 +369,39 @@ await check("a browser that keeps nothing says the save failed", async () => {
                              (s) => shownText(s, "保存失败") || shownText(s, "保存成功"));
   assert(shownText(s, "保存失败") && !shownText(s, "保存成功"), "the save did not say that it failed");
   await context.close();
+});
+
+// Two tabs of the page: each holds the data directory in memory as it was
+// when it started. What one saves must neither undo nor delete what the
+// other saved, and each slot keeps one whole save.
+await check("two tabs saving keep each other's slots", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await context.newPage();
+    await first.setViewport(phone);
+    await first.goto(origin);
+    await waitFor(first, "the first tab's lobby", (s) => s.loaded === "Lobby");
+    const second = await context.newPage();
+    await second.setViewport(phone);
+    await playAndSave(second);
+    const other = await tapControl(second, "SaveWnd.onBtn03Clciked", "saved in slot 3", (s) => shownText(s, "保存成功"));
+    await second.waitForFunction(() => !window.Module.storage.busy, { timeout: 10000 });
+    // A tab in the background draws nothing and takes no touch.
+    await first.bringToFront();
+    await playAndSave(first, { fresh: false });
+    await tapControl(first, "SaveWnd.onBtn02Clciked", "saved in slot 2", (s) => shownText(s, "保存成功"));
+    await first.waitForFunction(() => !window.Module.storage.busy, { timeout: 10000 });
+    await second.bringToFront();
+    await second.goto(origin);
+    await waitFor(second, "the lobby again", (s) => s.loaded === "Lobby");
+    await tapControl(second, "LobbyScene.onBtnOldClicked", "the load window", (s) => s.windows.length > 0);
+    await tapControl(second, "ReadWnd.onBtn03Clciked", "slot 3 loaded", (s) => s.loaded === "Map", 10);
+    const loaded = await state(second);
+    const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined });
+    assert(kept(loaded) === kept(other), `slot 3 is not the save the second tab made: ${kept(loaded)}`);
+  } finally {
+    await context.close();
+  }
 });
 
 await check("the page installs, and starts offline after the first visit", async () => {

@@ -50,7 +50,7 @@ class SdlPlatform final : public Platform {
   void PlayMusic(const std::string& path, float volume) override;
   void PlayEffect(const std::string& path, float volume) override;
   void SetMusicVolume(float volume) override;
-  bool KeepData(std::string* why) override;
+  bool KeepData(const std::string& path, std::string* why) override;
   SdlCacheStats Stats() const;
 
  private:

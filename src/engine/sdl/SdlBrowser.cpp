@@ -49,15 +49,18 @@ void RunWindowLoop(std::function<bool()> frame) {
 
 namespace sdl {
 
-bool SdlPlatform::KeepData(std::string* why) {
+bool SdlPlatform::KeepData(const std::string& path, std::string* why) {
 #ifdef __EMSCRIPTEN__
   if (offscreen_) return true;
-  const int kept = EM_ASM_INT({ return Module['pilgrimKeepData'] ? (Module['pilgrimKeepData']() ? 1 : 0) : 1; });
+  const int kept = EM_ASM_INT(
+      { return Module['pilgrimKeepData'] ? (Module['pilgrimKeepData'](UTF8ToString($0)) ? 1 : 0) : 1; },
+      path.c_str());
   if (kept == 0) {
     if (why != nullptr) *why = "the browser keeps no data for this page (private mode or storage refused)";
     return false;
   }
 #else
+  (void)path;
   (void)why;
 #endif
   return true;
