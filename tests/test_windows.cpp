@@ -607,6 +607,26 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
     ASSERT_TRUE(battle.IsShown());
     oneLine(battle.text_selfLife);
   }
+  // Fitted on a wide screen, then turned upright: the figure follows its
+  // narrower place.
+  const eng::Vec2 wide{2340, 1080};
+  eng::SdlOptions options;
+  options.screenSize = wide;
+  options.offscreen = true;
+  test::Game game(PILGRIM_SOURCE_DIR "/res", wide, eng::MakeSdlPlatform(options), test::MakeTempDir("hud-turned"),
+                  test::StarterCfgDir());
+  game.NewGame();
+  game.root().startWnd->SetWndState(false);
+  SaveSys::Instance->setHpNum(116305);
+  game.Frames(2);
+  eng::InputFrame turn;
+  turn.resized = eng::Vec2{540, 1170};
+  game.engine().Frame(turn);
+  game.Frames(2);
+  const eng::SceneObject hp = MapSys::Instance->mapWnd->hpNum;
+  const auto drawn = game.engine().GetPlatform().MeasureText(hp.GetText(), hp.TextPixels(), 0);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_LE(drawn->x, hp.ScreenRect().w + 1) << "at " << hp.TextPixels() << " px in " << Str(hp.ScreenRect());
 }
 
 }  // namespace
