@@ -1,7 +1,6 @@
 #include "rules/Monsters.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "rules/Ids.h"
