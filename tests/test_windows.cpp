@@ -580,9 +580,11 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
       s.setYellowKeyNum(figure);
       s.setBlueKeyNum(figure);
       s.setRedKeyNum(figure);
+      s.setFanZhuanNum(figure);
+      s.setJieDuNum(figure);
       game.Frames(2);
       for (eng::SceneObject label : {hud.hpNum, hud.atNum, hud.dfNum, hud.goldNum, hud.xinRenNum, hud.yellowKeyNum,
-                                     hud.blueKeyNum, hud.redKeyNum}) {
+                                     hud.blueKeyNum, hud.redKeyNum, hud.text_prop02Num, hud.text_prop06Num}) {
         oneLine(label);
       }
       MapSys::Instance->showMapStore(true);
