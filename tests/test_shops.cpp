@@ -479,6 +479,7 @@ TEST(ShopScript, StateShowsTheStoresSelectionAndTheFlightRows) {
   const nlohmann::json s = g.Run(
       "show MapSys.propStoreWnd\n"
       "press PropStoreWnd.onItem04Clicked\n"
+      "press PropStoreWnd.onBtnCloseClicked\n"  // the cloud's button lies under the open store
       "show FlySys.flyWnd\n"
       "state\n");
   EXPECT_EQ(s["stores"]["MapSys.propStoreWnd"], 3);
