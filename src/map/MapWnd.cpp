@@ -282,7 +282,7 @@ void MapWnd::Bind(WindowBinder& b) {
   for (const char* button : {"btnProp02", "btnProp06"}) propFrame.push_back(b.Widget(right + button));
 
   figures_.clear();
-  for (int i = 0; i < rules::LeaderCount(); ++i) {
+  for (int i = 0; i < rules::kLeaderCount; ++i) {
     eng::RectLayout r = ui::Fill();
     r.offsetMin.x = r.offsetMax.x = kFigureStep * static_cast<float>(i);
     figures_.push_back(ui::Image(go_leaderHeroLayer, "figure" + std::to_string(i), r, rules::LeaderOf(i)->battle));
