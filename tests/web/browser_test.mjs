@@ -258,8 +258,7 @@ async function playAndSave(page, { fresh = true, walk = false } = {}) {
   await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
   await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
   // A phone's browser lets sound start only after a gesture: after the
-  // first touches it plays. (Headless Chromium plays without one, so this
-  // cannot tell the page's unlock from the browser's leniency.)
+  // first touches it plays (see strictSound for a browser that holds it).
   const audio = await page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
                                           window.Module.SDL2.audioContext.state);
   assert(audio === "running", `the sound did not start with the first touch (${audio})`);
@@ -290,10 +289,34 @@ async function playAndSave(page, { fresh = true, walk = false } = {}) {
   return page;
 }
 
+// Headless Chromium plays sound without a gesture; a phone's browser holds
+// it until one. This page's sound is held so: suspended at the start and
+// resumed only while a gesture is on.
+function strictSound(page) {
+  return page.evaluateOnNewDocument(() => {
+    const Base = window.AudioContext || window.webkitAudioContext;
+    class Held extends Base {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+      resume() {
+        return navigator.userActivation.isActive ? super.resume() : Promise.resolve();
+      }
+    }
+    window.AudioContext = window.webkitAudioContext = Held;
+  });
+}
+
 await check("a new game starts by touch on a phone, and a save survives a reload and a visit offline", async () => {
   const page = await openPage(browser, phone);
+  await strictSound(page);
   await page.goto(origin);
   await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+  await new Promise((r) => setTimeout(r, 200));
+  const held = await page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                         window.Module.SDL2.audioContext.state);
+  assert(held === "suspended", `before any touch the sound is ${held}, not held as a phone holds it`);
   const size = await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
   assert(size[0] === 1170 && size[1] === 2532, `the canvas is ${size}, not the phone's 1170x2532 pixels`);
   if (shotsDir) fs.writeFileSync(path.join(shotsDir, "phone-lobby.png"), await page.screenshot());
