@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "battle/BattleLayouts.h"
+#include "shop/FlyWnd.h"
+#include "shop/FlySys.h"
 #include "battle/BattleWnd.h"
 #include "battle/BattleSys.h"
 #include "shop/StoreWnds.h"
@@ -578,9 +580,11 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
       s.setYellowKeyNum(figure);
       s.setBlueKeyNum(figure);
       s.setRedKeyNum(figure);
+      s.setFanZhuanNum(figure);
+      s.setJieDuNum(figure);
       game.Frames(2);
       for (eng::SceneObject label : {hud.hpNum, hud.atNum, hud.dfNum, hud.goldNum, hud.xinRenNum, hud.yellowKeyNum,
-                                     hud.blueKeyNum, hud.redKeyNum}) {
+                                     hud.blueKeyNum, hud.redKeyNum, hud.text_prop02Num, hud.text_prop06Num}) {
         oneLine(label);
       }
       MapSys::Instance->showMapStore(true);
@@ -591,6 +595,17 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
       game.Frames(2);
       oneLine(dynamic_cast<PropStoreWnd&>(*MapSys::Instance->propStoreWnd).text_gold);
       MapSys::Instance->showPropStore(false);
+      // The mirror's and the cloud's uses left.
+      s.setZYJNum(figure);
+      s.setJDYNum(figure);
+      MonsterSys::Instance->showMonsterInfo(true);
+      game.Frames(2);
+      oneLine(MonsterSys::Instance->monsterInfoWnd->text_leftNum);
+      MonsterSys::Instance->showMonsterInfo(false);
+      FlySys::Instance->showFly();
+      game.Frames(2);
+      oneLine(FlySys::Instance->flyWnd->text_leftNum);
+      FlySys::Instance->flyWnd->SetWndState(false);
       game.Frames(2);
     }
     // A figure of a few digits keeps the size the HUD was made with.
@@ -607,6 +622,26 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
     ASSERT_TRUE(battle.IsShown());
     oneLine(battle.text_selfLife);
   }
+  // Fitted on a wide screen, then turned upright: the figure follows its
+  // narrower place.
+  const eng::Vec2 wide{2340, 1080};
+  eng::SdlOptions options;
+  options.screenSize = wide;
+  options.offscreen = true;
+  test::Game game(PILGRIM_SOURCE_DIR "/res", wide, eng::MakeSdlPlatform(options), test::MakeTempDir("hud-turned"),
+                  test::StarterCfgDir());
+  game.NewGame();
+  game.root().startWnd->SetWndState(false);
+  SaveSys::Instance->setHpNum(116305);
+  game.Frames(2);
+  eng::InputFrame turn;
+  turn.resized = eng::Vec2{540, 1170};
+  game.engine().Frame(turn);
+  game.Frames(2);
+  const eng::SceneObject hp = MapSys::Instance->mapWnd->hpNum;
+  const auto drawn = game.engine().GetPlatform().MeasureText(hp.GetText(), hp.TextPixels(), 0);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_LE(drawn->x, hp.ScreenRect().w + 1) << "at " << hp.TextPixels() << " px in " << Str(hp.ScreenRect());
 }
 
 }  // namespace

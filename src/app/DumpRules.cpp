@@ -1,6 +1,6 @@
 #include "app/DumpRules.h"
 
-#include <iterator>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 

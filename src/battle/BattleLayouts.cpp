@@ -176,6 +176,7 @@ void MonsterInfoWnd::Bind(WindowBinder& b) {
   b.Field("bg", box_);
   b.Field("bg/text_leftCaption", leftCaption_);
   b.Field("bg/text_leftNum", text_leftNum);
+  ui::KeepOnOneLine(text_leftNum);
   b.Field("bg/go_scrollLayer", go_scrollLayer);
   b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
   RegisterMonsterInfoTemplates();

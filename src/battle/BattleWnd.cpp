@@ -1,6 +1,5 @@
 #include "battle/BattleWnd.h"
 
-#include <algorithm>
 #include <string>
 
 #include "ads/AdsSvc.h"
@@ -135,18 +134,8 @@ bool BattleWnd::skipToLastExchange() {
       rules::FlightsOf(MonsterSys::Instance->getMonsterDate(m_monsterId), SaveFlags(*SaveSys::Instance)));
   const int64_t skipped = int64_t{rest.exchanges} - 1;
   if (skipped <= 0) return false;
-  // Both lives stay above where the fight would end, so within an int; the
-  // products are checked all the same.
-  const auto after = [skipped](int life, int attack, int defence) {
-    const int64_t blow = std::max<int64_t>(0, int64_t{attack} - defence);
-    int64_t lost = 0, left = 0;
-    if (__builtin_mul_overflow(skipped, blow, &lost) || __builtin_sub_overflow(int64_t{life}, lost, &left)) {
-      return INT32_MIN;
-    }
-    return safe_int::Clamp(left);
-  };
-  monsterCurHp = after(monsterCurHp, selfAt, monsterDf);
-  selfCurHp = after(selfCurHp, monsterAt, selfDf);
+  monsterCurHp = rules::AfterBlows(monsterCurHp, selfAt, monsterDf, skipped);
+  selfCurHp = rules::AfterBlows(selfCurHp, monsterAt, selfDf, skipped);
   text_enemyLife.SetText(std::to_string(monsterCurHp));
   text_selfLife.SetText(std::to_string(selfCurHp));
   return true;

@@ -1,9 +1,5 @@
 #include "battle/MonsterSys.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "ads/AdsSvc.h"
 #include "battle/MonsterInfoWnd.h"
 #include "config/ResSvc.h"

@@ -6,20 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-
-// The kinds of attack effect; the direction names where the attacker stands
-// as seen from the hero. The 01 effects are the door guards', the 02 effects
-// the ranged attackers'.
-enum FarHurtEffectType : int {
-  FHET_Up01 = 0,
-  FHET_Down01 = 1,
-  FHET_Left01 = 2,
-  FHET_Right01 = 3,
-  FHET_Up02 = 4,
-  FHET_Down02 = 5,
-  FHET_Left02 = 6,
-  FHET_Right02 = 7,
-};
+#include "rules/Stepping.h"
 
 // "FHET_Left01" for FHET_Left01; empty outside the eight.
 const char* FarHurtEffectName(int type);

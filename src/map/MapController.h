@@ -93,8 +93,5 @@ class MapController : public eng::Component {
   // Destroys the object's visual, drops it from the list and frees its cells.
   void RemoveFromFloor(const std::shared_ptr<MapObjDate>& d);
   void FitToScreen();
-  // The neighbours of GetNeighbors, with the obstacle test given.
-  template <class Blocked>
-  std::vector<GridPos> NeighborsWhere(GridPos t, Blocked blocked) const;
   eng::Vec2 fittedScreen_;
 };

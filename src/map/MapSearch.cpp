@@ -18,7 +18,6 @@ using Constants::tileNumX;
 using Constants::tileNumY;
 
 bool InGrid(GridPos p) { return p.z == 0 && p.x >= 0 && p.x < tileNumX && p.y >= 0 && p.y < tileNumY; }
-int GridIndex(GridPos p) { return p.y * tileNumX + p.x; }
 
 }  // namespace
 
@@ -34,12 +33,13 @@ GridPos MapController::GetShortestPos() {
   return search.Take(slot);
 }
 
-template <class Blocked>
-std::vector<GridPos> MapController::NeighborsWhere(GridPos t, Blocked blocked) const {
+// Reads the obstacle list as it is now. Up, right, left, down: the order
+// rules::SearchRoute tries them in.
+std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
   std::vector<GridPos> out;
   out.reserve(4);
   const auto consider = [&](GridPos p) {
-    if (!blocked(p)) out.push_back(p);
+    if (std::find(obstacle.begin(), obstacle.end(), p) == obstacle.end()) out.push_back(p);
   };
   // The bounds are written so that no step of them can overflow at the ends
   // of the int range.
@@ -48,14 +48,6 @@ std::vector<GridPos> MapController::NeighborsWhere(GridPos t, Blocked blocked) c
   if (t.x > 0) consider(GridPos{t.x - 1, t.y, t.z});
   if (t.y > 0) consider(GridPos{t.x, t.y - 1, t.z});
   return out;
-}
-
-// Reads the obstacle list as it is now: the search's own grid only holds it
-// while a search runs.
-std::vector<GridPos> MapController::GetNeighbors(GridPos t) const {
-  return NeighborsWhere(t, [this](GridPos p) {
-    return std::find(obstacle.begin(), obstacle.end(), p) != obstacle.end();
-  });
 }
 
 void MapController::AStarSearchPath() {
@@ -75,7 +67,7 @@ void MapController::AStarSearchPath() {
 
   std::array<bool, rules::kGridCells> blocked{};
   for (const GridPos& p : obstacle) {
-    if (InGrid(p)) blocked[static_cast<size_t>(GridIndex(p))] = true;
+    if (InGrid(p)) blocked[static_cast<size_t>(rules::GridCell(p))] = true;
   }
   // The search is the rulebook's, which the solver walks too; what it found
   // is kept here as the map has always kept it.

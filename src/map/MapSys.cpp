@@ -179,7 +179,7 @@ void MapSys::reflushLeaderIndex() { mapWnd->reflushLeader(); }
 // items. Other flags show nowhere.
 void MapSys::reflushStoryFlag(int storyId) {
   if (mapWnd == nullptr) return;
-  for (int i = 0; i < rules::LeaderCount(); ++i) {
+  for (int i = 0; i < rules::kLeaderCount; ++i) {
     if (rules::LeaderOf(i)->joinedFlag == storyId) reflushLeaderState(i);
   }
   if (storyId == StoryFlag::WhiteHorse) {

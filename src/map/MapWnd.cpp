@@ -258,12 +258,13 @@ void MapWnd::Bind(WindowBinder& b) {
   b.Field(left + "yellowKeyNum", yellowKeyNum);
   b.Field(left + "blueKeyNum", blueKeyNum);
   b.Field(left + "redKeyNum", redKeyNum);
-  for (eng::SceneObject figure : {hpNum, atNum, dfNum, goldNum, xinRenNum, speedNum, yellowKeyNum, blueKeyNum, redKeyNum}) {
-    ui::KeepOnOneLine(figure);
-  }
   icon_ZhongDu = {b.Widget(left + "icon_ZhongDu0")};
   b.Field(right + "text_prop02Num", text_prop02Num);
   b.Field(right + "text_prop06Num", text_prop06Num);
+  for (eng::SceneObject figure : {hpNum, atNum, dfNum, goldNum, xinRenNum, speedNum, yellowKeyNum, blueKeyNum, redKeyNum,
+                                  text_prop02Num, text_prop06Num}) {
+    ui::KeepOnOneLine(figure);
+  }
   b.Field(right + "propBtnLayer", propBtnLayer);
   equipIcon.clear();
   for (int i = 0; i < 6; ++i) {
@@ -281,7 +282,7 @@ void MapWnd::Bind(WindowBinder& b) {
   for (const char* button : {"btnProp02", "btnProp06"}) propFrame.push_back(b.Widget(right + button));
 
   figures_.clear();
-  for (int i = 0; i < rules::LeaderCount(); ++i) {
+  for (int i = 0; i < rules::kLeaderCount; ++i) {
     eng::RectLayout r = ui::Fill();
     r.offsetMin.x = r.offsetMax.x = kFigureStep * static_cast<float>(i);
     figures_.push_back(ui::Image(go_leaderHeroLayer, "figure" + std::to_string(i), r, rules::LeaderOf(i)->battle));

@@ -78,7 +78,7 @@ std::vector<TableNote> LongFights(const ResSvc& res, int maxExchanges) {
   }
   int cheapest = kDefaultFloorPrice;
   for (const FloorPrice& p : kFloorPrices) cheapest = std::min(cheapest, p.price);
-  for (int leader = 0; leader < LeaderCount(); ++leader) {
+  for (int leader = 0; leader < kLeaderCount; ++leader) {
     cheapest = std::min(cheapest, MapStorePrice(cheapest, 0, leader));
   }
   int64_t storeAt = 0;

@@ -44,7 +44,7 @@ static_assert(std::size(kLeaders) == kLeaderCount, "kLeaderCount counts the rows
 
 std::span<const LeaderDef> Leaders() { return kLeaders; }
 
-const LeaderDef* LeaderOf(int index) { return index >= 0 && index < LeaderCount() ? &kLeaders[index] : nullptr; }
+const LeaderDef* LeaderOf(int index) { return index >= 0 && index < kLeaderCount ? &kLeaders[index] : nullptr; }
 
 bool Rides(int leader, const Flags& flags) { return leader == kRider && flags.Set(StoryFlag::WhiteHorse); }
 

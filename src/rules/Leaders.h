@@ -39,7 +39,6 @@ struct LeaderDef {
 inline constexpr int kLeaderCount = 4;
 std::span<const LeaderDef> Leaders();
 const LeaderDef* LeaderOf(int index);
-inline constexpr int LeaderCount() { return kLeaderCount; }
 // The white horse speeds and dresses only this leader.
 inline constexpr int kRider = 0;
 bool Rides(int leader, const Flags& flags);

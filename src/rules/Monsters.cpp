@@ -1,7 +1,6 @@
 #include "rules/Monsters.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "rules/Ids.h"
@@ -85,9 +84,15 @@ int KillPrice(int mHp, int mAt, int mDf, int at, int df) {
   return safe_int::Clamp(answers * monsterBlow);
 }
 
-int AfterBlow(int life, int attack, int defence) {
-  const int64_t blow = std::max<int64_t>(0, static_cast<int64_t>(attack) - defence);
-  return safe_int::Clamp(static_cast<int64_t>(life) - blow);
+int AfterBlow(int life, int attack, int defence) { return AfterBlows(life, attack, defence, 1); }
+
+int AfterBlows(int life, int attack, int defence, int64_t blows) {
+  const int64_t blow = std::max<int64_t>(0, int64_t{attack} - defence);
+  int64_t lost = 0, left = 0;
+  if (__builtin_mul_overflow(blows, blow, &lost) || __builtin_sub_overflow(int64_t{life}, lost, &left)) {
+    return INT32_MIN;
+  }
+  return safe_int::Clamp(left);
 }
 
 FightStart StartFight(const CfgMonster& m, const Numbers& hero, const Flags& flags) {
@@ -152,7 +157,6 @@ Fight ResolveFight(int hp, int at, int df, const FightStart& start, int mAt, int
     kEsc = std::min(kEsc, k);
   }
   const auto clampK = [](int64_t k) { return static_cast<int>(std::min<int64_t>(k, std::numeric_limits<int>::max())); };
-  const auto lifeAfter = [&](int64_t k) { return safe_int::Clamp(std::max<int64_t>(int64_t{mHp} - k * hb, INT32_MIN)); };
   if (kWin <= kDie && kWin <= kEsc) {
     f.outcome = Fight::Win;
     f.exchanges = clampK(kWin);
@@ -166,7 +170,7 @@ Fight ResolveFight(int hp, int at, int df, const FightStart& start, int mAt, int
     f.exchanges = clampK(kDie);
     f.hpAfter = safe_int::Add(hp, -kDie * mb);
   }
-  f.monsterHp = f.outcome == Fight::Win ? 0 : lifeAfter(f.exchanges);
+  f.monsterHp = f.outcome == Fight::Win ? 0 : AfterBlows(mHp, at, mDf, f.exchanges);
   return f;
 }
 

@@ -1,6 +1,7 @@
 // The monster as fought, the fight and what a monster's fall brings.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "config/Cfg.h"
@@ -36,6 +37,8 @@ int KillPrice(int mHp, int mAt, int mDf, int at, int df);
 
 // A blow takes attack minus defence, never less than 0; life never wraps.
 int AfterBlow(int life, int attack, int defence);
+// The life left after that many such blows.
+int AfterBlows(int life, int attack, int defence, int64_t blows);
 
 // The start of a fight against the monster as fought.
 struct FightStart {

@@ -13,8 +13,6 @@ namespace rules {
 namespace {
 constexpr int kRangedHurt = 10;
 constexpr int kTangJiaoHurt = 10;
-// FarHurtEffectType: the side the monster stands on, door guards first.
-enum Effect { Up01, Down01, Left01, Right01, Up02, Down02, Left02, Right02 };
 }  // namespace
 
 bool FitsGrid(int x, int y, int width, int height) {
@@ -97,15 +95,16 @@ Hits SpecialAttacks(const Floor& floor, int x, int y, const Numbers& n, const Fl
     Hit& h = add(std::max(0, hp / share), 0);
     h.sources = 2;
     if (leftRight) {
-      h.from[0] = {-1, 0, Left01};
-      h.from[1] = {1, 0, Right01};
+      h.from[0] = {-1, 0, FHET_Left01};
+      h.from[1] = {1, 0, FHET_Right01};
     } else {
-      h.from[0] = {0, 1, Up01};
-      h.from[1] = {0, -1, Down01};
+      h.from[0] = {0, 1, FHET_Up01};
+      h.from[1] = {0, -1, FHET_Down01};
     }
   }
   if (flags.Set(StoryFlag::UpperShield)) return out;
-  static const Hit::From kRanged[] = {{-2, 0, Left02}, {2, 0, Right02}, {0, -2, Down02}, {0, 2, Up02}};
+  static const Hit::From kRanged[] = {
+      {-2, 0, FHET_Left02}, {2, 0, FHET_Right02}, {0, -2, FHET_Down02}, {0, 2, FHET_Up02}};
   for (const Hit::From& r : kRanged) {
     if (skillAt(r.dx, r.dy) != ids::skill::Ranged) continue;
     Hit& h = add(kRangedHurt, 0);

@@ -5,6 +5,20 @@
 #include "config/Cfg.h"
 #include "rules/Numbers.h"
 
+// The kinds of attack effect; the direction names where the attacker stands
+// as seen from the hero. The 01 effects are the door guards', the 02 effects
+// the ranged attackers'.
+enum FarHurtEffectType : int {
+  FHET_Up01 = 0,
+  FHET_Down01 = 1,
+  FHET_Left01 = 2,
+  FHET_Right01 = 3,
+  FHET_Up02 = 4,
+  FHET_Down02 = 5,
+  FHET_Left02 = 6,
+  FHET_Right02 = 7,
+};
+
 namespace rules {
 
 // Whether an object of width x height cells anchored at (x, y) stands on the
@@ -67,7 +81,7 @@ struct Hit {
   int amount;
   int kind;  // the floating number: 0 guards and archers, 1 poison, 2 scalding
   // The monsters that struck, as offsets from the hero's cell, with the
-  // attack effect each shows (FarHurtEffectType).
+  // attack effect each shows.
   struct From {
     int dx, dy, effect;
   };

@@ -65,7 +65,7 @@ constexpr Numbers AtGain(int v) {
 // the leaders' rows).
 std::vector<EndEvent> BuildEndEvents() {
   std::vector<EndEvent> events;
-  for (int i = 0; i < LeaderCount(); ++i) {
+  for (int i = 0; i < kLeaderCount; ++i) {
     const LeaderDef& l = Leaders()[static_cast<size_t>(i)];
     for (const int page : l.joinPages) {
       if (page == 0) continue;

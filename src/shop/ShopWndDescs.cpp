@@ -232,6 +232,7 @@ WindowDesc PropStoreWndDesc() {
 void FlyWnd::Bind(WindowBinder& b) {
   b.Field("bg/go_flyItemLayer", go_flyItemLayer);
   b.Field("bg/text_leftNum", text_leftNum);
+  ui::KeepOnOneLine(text_leftNum);
   b.Handler("onCloseBtnClicked", [this] { onCloseBtnClicked(); });
   // Upright, half the columns in a taller box; the list scrolls as before.
   static const NarrowPlace kNarrow[] = {

@@ -1,9 +1,7 @@
 #include "story/StorySys.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
 #include "config/ResSvc.h"
 #include "engine/Engine.h"

@@ -285,7 +285,7 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
   }
 
   for (int l : {s.n.leader - 1, s.n.leader + 1}) {
-    if (l >= 0 && l < rules::LeaderCount()) moves.push_back(Move{Move::Leader, {}, l});
+    if (l >= 0 && l < rules::kLeaderCount) moves.push_back(Move{Move::Leader, {}, l});
   }
   if (s.n.du > 0 && s.n.jieDu > 0) moves.push_back(Move{Move::Antidote, {}, 0});
   const int antidote = rules::PropGoodOf(rules::Field::JieDu);
