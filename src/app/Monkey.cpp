@@ -21,7 +21,6 @@
 
 #include "ads/AdNetwork.h"
 #include "ads/AdsSvc.h"
-#include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "app/Automation.h"
 #include "app/GameRoot.h"
@@ -113,22 +112,18 @@ struct SlotWatch {
   uint64_t writes = 0;
 };
 
-size_t SlotLimit() { return ResSvc::Instance != nullptr ? SaveByteLimit(*ResSvc::Instance) : kMaxSaveBytes; }
-
 std::optional<std::string> SlotText(int slot) {
   eng::Engine& e = eng::E();
   const std::string file = SaveSlotFile(slot);
   if (!e.FileExists(file)) return std::nullopt;
-  return e.ReadFile(file, SlotLimit()).value_or(std::string());
+  return e.ReadFile(file, SlotByteLimit()).value_or(std::string());
 }
 
 // A save loads back (it parses, and this tower takes it) to a snapshot that
 // is written as the very same bytes.
 std::string RoundTripFault(const std::string& text) {
   SaveDate date;
-  std::string fault = ParseSaveText(text, date, SlotLimit());
-  if (fault.empty() && ResSvc::Instance != nullptr) fault = CheckSaveDate(date, *ResSvc::Instance);
-  if (!fault.empty()) return "does not load: " + fault;
+  if (const std::string fault = SlotLoadFault(text, date); !fault.empty()) return "does not load: " + fault;
   if (WriteSaveText(date) != text) return "loads back to a state that saves other bytes";
   return {};
 }
@@ -200,7 +195,7 @@ std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
   MonkeyDo("press ReadWnd.onBtn0" + std::to_string(slot) + "Clciked");
   if (!loads || !text) return {};
   SaveDate file;
-  ParseSaveText(*text, file, SlotLimit());
+  ParseSaveText(*text, file, SlotByteLimit());
   SaveDate now = SaveSys::Instance->CreateSaveDate();
   now.guangGaoTime = file.guangGaoTime;
   if (WriteSaveText(now) != *text) {

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kHeroId = ids::obj::Hero;
-constexpr int kTangJiaoId = ids::obj::TangJiao;
-
 std::string CellName(const char* kind, int x, int y) {
   return std::string(kind) + " : (" + std::to_string(x) + " , " + std::to_string(y) + ")";
 }
@@ -66,7 +63,7 @@ void MapController::initMap() {
     std::shared_ptr<const CfgMap> chosen = rec;
     // The hero is made from his marker: a change of its cell (a tower's, or
     // one a save brings) would leave him registered but nowhere on the floor.
-    const bool heroMarker = rec->upObj && rec->upObj->Id == kHeroId;
+    const bool heroMarker = rec->upObj && rec->upObj->Id == ids::obj::Hero;
     for (const auto& ch : changes) {
       if (!heroMarker && ch->floor == rec->floor && ch->posX == rec->posX && ch->posY == rec->posY) chosen = ch;
     }
@@ -133,7 +130,7 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
   const CfgMapObj& up = *cfgMap->upObj;
   if (!OnGridOrLogged(*cfgMap, up.Id, up.width, up.height)) return;
   RoleController* hero = RoleController::Instance;
-  if (up.Id == kHeroId && hero != nullptr && hero->Owner().GetParent() == objLayer) {
+  if (up.Id == ids::obj::Hero && hero != nullptr && hero->Owner().GetParent() == objLayer) {
     // A map change that puts the hero's marker down again must not make a
     // second hero: the one walking stays and is placed as a new one would be.
     if (s->i_heroPosX == -1 && s->i_heroPosY == -1) s->setHeroPos({cfgMap->posX, cfgMap->posY});
@@ -144,7 +141,7 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
   obj.SetName(CellName("Obj", cfgMap->posX, cfgMap->posY));
   obj.SetParent(objLayer);
 
-  if (up.Id == kHeroId) {
+  if (up.Id == ids::obj::Hero) {
     if (s->i_heroPosX == -1 && s->i_heroPosY == -1) {
       s->setHeroPos({cfgMap->posX, cfgMap->posY});
     } else {
@@ -223,7 +220,7 @@ void MapController::deleteAllTangJiao() {
   const int floor = SaveSys::Instance->i_curFloor;
   for (size_t i = mapObjList.size(); i-- > 0;) {
     auto d = mapObjList[i];
-    if (!d->cfgMapObj || d->cfgMapObj->Id != kTangJiaoId) continue;
+    if (!d->cfgMapObj || d->cfgMapObj->Id != ids::obj::TangJiao) continue;
     auto change = std::make_shared<CfgMap>();
     change->floor = floor;
     change->posX = d->tilePos.x;

@@ -422,3 +422,11 @@ std::string SaveSlotLabel(const SaveBaseInfo& info) {
   return std::to_string(info.curFloor) + "层（" + std::to_string(info.heroPosX) + "，" + std::to_string(info.heroPosY) +
          "）";
 }
+
+size_t SlotByteLimit() { return ResSvc::Instance != nullptr ? SaveByteLimit(*ResSvc::Instance) : kMaxSaveBytes; }
+
+std::string SlotLoadFault(std::string_view text, SaveDate& out) {
+  std::string fault = ParseSaveText(text, out, SlotByteLimit());
+  if (fault.empty() && ResSvc::Instance != nullptr) fault = CheckSaveDate(out, *ResSvc::Instance);
+  return fault;
+}

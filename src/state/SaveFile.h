@@ -82,6 +82,11 @@ std::string ParseSaveText(std::string_view text, SaveDate& out, size_t maxBytes 
 // that does not exist. Returns the fault, "" when the game can take it.
 std::string CheckSaveDate(const SaveDate& date, const ResSvc& res);
 
+// The two as a load of the running game applies them: within its tower's
+// limit (kMaxSaveBytes without a tower), then checked against its tables.
+size_t SlotByteLimit();
+std::string SlotLoadFault(std::string_view text, SaveDate& out);
+
 // What a slot shows on its label.
 struct SaveBaseInfo {
   enum class Kind { Empty, Damaged, Saved };

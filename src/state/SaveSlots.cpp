@@ -73,14 +73,12 @@ SlotRead ReadSlot(int saveIndex) {
   eng::Engine& e = eng::E();
   if (!e.FileExists(file)) return r;
   r.kind = SaveBaseInfo::Kind::Damaged;
-  const size_t limit = ResSvc::Instance != nullptr ? SaveByteLimit(*ResSvc::Instance) : kMaxSaveBytes;
-  const std::optional<std::string> text = e.ReadFile(file, limit);
+  const std::optional<std::string> text = e.ReadFile(file, SlotByteLimit());
   if (!text) {
     r.fault = "the file cannot be read";
     return r;
   }
-  r.fault = ParseSaveText(*text, r.date, limit);
-  if (r.fault.empty() && ResSvc::Instance != nullptr) r.fault = CheckSaveDate(r.date, *ResSvc::Instance);
+  r.fault = SlotLoadFault(*text, r.date);
   if (r.fault.empty()) r.kind = SaveBaseInfo::Kind::Saved;
   return r;
 }
@@ -110,9 +108,7 @@ bool SaveSys::SaveByXml(int saveIndex) {
   // would call damaged never takes the place of a good one.
   const auto loadsBack = [](std::string_view written) {
     SaveDate back;
-    const ResSvc* res = ResSvc::Instance;
-    std::string fault = ParseSaveText(written, back, res != nullptr ? SaveByteLimit(*res) : kMaxSaveBytes);
-    if (fault.empty() && res != nullptr) fault = CheckSaveDate(back, *res);
+    const std::string fault = SlotLoadFault(written, back);
     return fault.empty() ? fault : "it would not load back: " + fault;
   };
   const bool ok = eng::E().WriteFile(file, WriteSaveText(CreateSaveDate()), &why, loadsBack);

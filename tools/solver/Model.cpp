@@ -82,11 +82,6 @@ int FloorView::MonsterCount() const {
 
 // ---------------------------------------------------------------- Tower
 
-namespace {
-constexpr int kHero = ids::obj::Hero;
-constexpr int kTangJiao = ids::obj::TangJiao;
-}  // namespace
-
 Tower::Tower(const ResSvc& r) : res(r) {
   for (const auto& row : res.mapCfgDic) rows_[row->floor].push_back(row.get());
   for (const auto& [floor, rows] : rows_) floors.push_back(floor);
@@ -97,7 +92,7 @@ Tower::Tower(const ResSvc& r) : res(r) {
     if (obj >= 0 && obj < kFlatIds) flatMonsters_[obj] = m;
   }
   for (const CfgMap* row : Rows(1)) {
-    if (row->upObj && row->upObj->Id == kHero) {
+    if (row->upObj && row->upObj->Id == ids::obj::Hero) {
       startX = row->posX;
       startY = row->posY;
     }
@@ -149,7 +144,7 @@ FloorView Tower::View(const State& s, int floor) const {
       if (id == 0) continue;
       cfg = res.GetMapObjCfg(id).get();
     }
-    if (cfg == nullptr || cfg->Id == kHero) continue;
+    if (cfg == nullptr || cfg->Id == ids::obj::Hero) continue;
     const int id = cfg->Id;
     if (!rules::FitsGrid(row->posX, row->posY, cfg->width, cfg->height)) continue;
     v.objs.push_back(Placed{id, row->posX, row->posY, cfg->width, cfg->height, cfg->objType});
@@ -772,7 +767,7 @@ bool Game::UseFan() {
   const FloorView v = Cur();
   bool any = false;
   for (auto it = v.objs.rbegin(); it != v.objs.rend(); ++it) {
-    if (it->id != kTangJiao) continue;
+    if (it->id != ids::obj::TangJiao) continue;
     s_.SetChange(Cell{s_.floor, it->x, it->y}, 0);
     any = true;
   }
