@@ -217,6 +217,42 @@ TEST_F(SdlOffscreen, TextIsMeasuredAsItIsDrawnWrappedToItsBox) {
   EXPECT_GT(many->x, one->x);
 }
 
+// A custom tower may use a character the shipped font, cut to the shipped
+// texts, lacks: that text is drawn with the system's full font, as if it
+// were the game's; a text the shipped font holds is drawn with it.
+TEST_F(SdlOffscreen, ACharacterTheShippedFontLacksIsDrawnWithTheSystemFont) {
+  const fs::path full = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  if (!fs::is_regular_file(full)) GTEST_SKIP() << "no system font " << full;
+  Rect custom;  // on screen
+  const auto draw = [&](const char* tag) {
+    auto a = engine_->CreateObject("Shipped", canvas_, Space::UI);
+    a.SetLayout({{0, 0}, {1, 0}, {0, 30}, {0, 250}});
+    a.SetText("新游戏 123 Load");
+    a.SetTextStyle(90, {255, 255, 255, 255});
+    auto b = engine_->CreateObject("Custom", canvas_, Space::UI);
+    b.SetLayout({{0, 0}, {0, 0}, {300, 300}, {900, 800}});
+    b.SetText("塔中龘龘横行，长老千万小心。");  // wrapped, by the fallback's widths
+    b.SetTextStyle(90, {255, 255, 255, 255});
+    EXPECT_TRUE(engine_->Frame());
+    custom = b.ScreenRect();
+    return Shot(tag);
+  };
+  // No res/Font: the system font is the game's own.
+  const auto reference = draw("full.png");
+  EXPECT_EQ(Stats().fallbackTexts, 0u);
+
+  fs::create_directory_symlink(PILGRIM_SOURCE_DIR "/res/Font", dir_ / "res" / "Font");
+  Restart(0);
+  const auto img = draw("subset.png");
+  EXPECT_EQ(Stats().fallbackTexts, 1u) << "only the text with a character outside the subset";
+  EXPECT_GT(Count(img, custom, Light), 400) << "the characters are drawn, not blanks";
+  EXPECT_EQ(img.pixels, reference.pixels);
+  const auto& log = engine_->AllLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [&](const std::string& l) { return l.find("drawn with " + full.string()) != std::string::npos; }),
+            1);
+}
+
 // Pictures and texts come and go with the budget: what a frame drew is held
 // to its end (no picture decoded twice in it), what an earlier frame drew is
 // let go of, and made again, the same, when it is drawn again.

@@ -133,9 +133,25 @@ class SdlPlatform final : public Platform {
   // Its part src stretched to w x h, made on first use; an entry without a
   // texture when it cannot be made (the caller stretches as it draws).
   Cached* ScaledLook(Picture& pic, bool grey, const SDL_Rect& src, int w, int h);
-  // The same face for every size: one open font instead of one per size.
+  // An open font resized to each size asked for: one face instead of one
+  // per size. No file: there is none, or it would not open.
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0;
+    std::string file;
+  };
+  static TTF_Font* Sized(Face& face, int px);
+  // The game's font (res/Font, else a system one) at `px`.
   TTF_Font* FontFor(int px);
+  // The face to draw all of `text` with: the game's, or, when that lacks
+  // one of its characters, a system CJK font's. The shipped font holds only
+  // the shipped texts' characters; a custom tower may use others.
+  TTF_Font* FontForText(std::string_view text, int px);
   bool FindFontFile();
+  void FindFallbackFont();
+  // One log line per character that no font draws, at most a few dozen.
+  void ReportMissingGlyph(char32_t c, std::string_view text);
+  void LogLine(const std::string& line);
   TextTex* GetText(std::string_view text, int px, int wrapWidth, TextAlign align);
   void PushClip(const SDL_FRect& r);
   void PopClip();
@@ -203,10 +219,12 @@ class SdlPlatform final : public Platform {
   };
   std::vector<Evictable> evictable_;  // kept to spare an allocation per trim
   SdlCacheStats stats_;
-  TTF_Font* font_ = nullptr;
-  int fontPx_ = 0;
-  std::string fontFile_;
+  Face font_;
   bool fontSearched_ = false;
+  Face fallback_;
+  bool fallbackSearched_ = false;
+  std::set<char32_t> glyphsReported_;
+  bool glyphReportsCapped_ = false;
   std::vector<SDL_Rect> clipStack_;
   // The drawing walk's lists, kept from frame to frame.
   std::vector<const Node*> worldRoots_, uiRoots_, uiLater_;

@@ -209,8 +209,10 @@ void SdlPlatform::OpenAudio() {
 
 SdlPlatform::~SdlPlatform() {
   FreeRenderCaches();
-  if (font_) TTF_CloseFont(font_);
-  font_ = nullptr;
+  for (Face* face : {&font_, &fallback_}) {
+    if (face->font) TTF_CloseFont(face->font);
+    face->font = nullptr;
+  }
   if (audioOpen_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();

@@ -34,6 +34,8 @@ struct SdlCacheStats {
   // A picture decoded again in the frame that decoded it: never, or the
   // cache let go of what the frame still drew.
   uint64_t decodedTwiceInAFrame = 0;
+  // Text textures made with the system font, for a character the game's lacks.
+  uint64_t fallbackTexts = 0;
 };
 
 // nullopt when the platform is not the SDL one.

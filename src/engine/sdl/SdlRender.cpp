@@ -62,7 +62,7 @@ struct CodePoint {
   size_t byte;  // offset of its first byte
 };
 
-std::vector<CodePoint> DecodeUtf8(const std::string& s) {
+std::vector<CodePoint> DecodeUtf8(std::string_view s) {
   std::vector<CodePoint> out;
   for (size_t i = 0; i < s.size();) {
     auto b = static_cast<unsigned char>(s[i]);
@@ -416,7 +416,7 @@ void SdlPlatform::DrawPlaceholder(const std::string& path, const SDL_FRect& wher
   // Smaller type rather than names cut inside a word ("door_yel / low").
   int px = std::clamp(static_cast<int>(box.h / 5), 11, 18);
   for (; px > 8; --px) {
-    TTF_Font* font = FontFor(px);
+    TTF_Font* font = FontForText(name, px);
     if (!font) break;
     int widest = 0;
     for (size_t from = 0; from <= name.size();) {
@@ -575,6 +575,31 @@ std::optional<Vec2> SdlPlatform::PictureSize(const std::string& path) {
   return Vec2{static_cast<float>(pic->w), static_cast<float>(pic->h)};
 }
 
+namespace {
+
+// After the game's own fonts; Chinese ones first.
+constexpr std::array<const char*, 4> kSystemFonts{
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+enum class FontKind { Unusable, Latin, Han };
+
+FontKind Probe(const std::string& f) {
+  // Only a regular file (a link to one is fine): opening a FIFO named
+  // like a font would wait for a writer that never comes.
+  if (std::error_code ec; !std::filesystem::is_regular_file(f, ec)) return FontKind::Unusable;
+  TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
+  if (!probe) return FontKind::Unusable;
+  bool han = TTF_GlyphIsProvided32(probe, 0x65B0) && TTF_GlyphIsProvided32(probe, 'A') &&
+             TTF_GlyphIsProvided32(probe, '1');
+  TTF_CloseFont(probe);
+  return han ? FontKind::Han : FontKind::Latin;
+}
+
+constexpr size_t kMaxGlyphReports = 50;
+
+}  // namespace
+
 bool SdlPlatform::FindFontFile() {
   fontSearched_ = true;
   std::vector<std::string> candidates;
@@ -592,31 +617,21 @@ bool SdlPlatform::FindFontFile() {
     std::sort(own.begin(), own.end());
     candidates = own;
   }
-  for (const char* f : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-                        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
-    candidates.emplace_back(f);
+  candidates.insert(candidates.end(), kSystemFonts.begin(), kSystemFonts.end());
 
   // The texts are Chinese: a font without Han glyphs is only a last resort.
   std::string fallback;
   for (const std::string& f : candidates) {
-    // Only a regular file (a link to one is fine): opening a FIFO named
-    // like a font would wait for a writer that never comes.
-    if (std::error_code ec; !std::filesystem::is_regular_file(f, ec)) continue;
-    TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
-    if (!probe) continue;
-    bool han = TTF_GlyphIsProvided32(probe, 0x65B0) && TTF_GlyphIsProvided32(probe, 'A') &&
-               TTF_GlyphIsProvided32(probe, '1');
-    TTF_CloseFont(probe);
-    if (han) {
-      fontFile_ = f;
+    const FontKind kind = Probe(f);
+    if (kind == FontKind::Han) {
+      font_.file = f;
       return true;
     }
-    if (fallback.empty()) fallback = f;
+    if (kind == FontKind::Latin && fallback.empty()) fallback = f;
   }
   if (!fallback.empty()) {
     std::fprintf(stderr, "pilgrim: no font with Chinese glyphs found, using %s\n", fallback.c_str());
-    fontFile_ = fallback;
+    font_.file = fallback;
     return true;
   }
   std::fprintf(stderr, "pilgrim: no font found (looked in %s and the system fonts), texts are not drawn\n",
@@ -624,24 +639,94 @@ bool SdlPlatform::FindFontFile() {
   return false;
 }
 
+// Only the system's: the browser has none, and there the text is drawn in
+// the game's font as it can be.
+void SdlPlatform::FindFallbackFont() {
+  fallbackSearched_ = true;
+  for (const char* f : kSystemFonts) {
+    // The game's font itself, when it is a system one, lacks what it lacks.
+    if (std::error_code ec; std::filesystem::equivalent(f, font_.file, ec)) continue;
+    if (Probe(f) == FontKind::Han) {
+      fallback_.file = f;
+      LogLine("font: texts with characters that " + font_.file + " lacks are drawn with " + f);
+      return;
+    }
+  }
+}
+
+TTF_Font* SdlPlatform::Sized(Face& face, int px) {
+  if (face.file.empty()) return nullptr;
+  if (face.font && px == face.px) return face.font;
+  if (!face.font) {
+    face.font = TTF_OpenFont(face.file.c_str(), px);
+  } else if (TTF_SetFontSize(face.font, px) != 0) {
+    TTF_CloseFont(face.font);
+    face.font = nullptr;
+  }
+  if (!face.font) {
+    std::fprintf(stderr, "pilgrim: cannot open font %s at %d px: %s\n", face.file.c_str(), px, TTF_GetError());
+    face.file.clear();  // one message, then no more tries
+    return nullptr;
+  }
+  face.px = px;
+  return face.font;
+}
+
 TTF_Font* SdlPlatform::FontFor(int px) {
   if (!ttfStarted_) return nullptr;
   if (!fontSearched_) FindFontFile();
-  if (fontFile_.empty()) return nullptr;
-  if (font_ && px == fontPx_) return font_;
-  if (!font_) {
-    font_ = TTF_OpenFont(fontFile_.c_str(), px);
-  } else if (TTF_SetFontSize(font_, px) != 0) {
-    TTF_CloseFont(font_);
-    font_ = nullptr;
+  return Sized(font_, px);
+}
+
+// The whole text in one face: a line mixing two fonts would need a layout
+// of its own, and the fallback is most often the shipped font's full face.
+TTF_Font* SdlPlatform::FontForText(std::string_view text, int px) {
+  TTF_Font* font = FontFor(px);
+  if (!font) return nullptr;
+  std::vector<char32_t> lacking;
+  for (const CodePoint& cp : DecodeUtf8(text))
+    if (cp.c >= 0x20 && !TTF_GlyphIsProvided32(font, cp.c)) lacking.push_back(cp.c);  // a line break is no glyph
+  if (lacking.empty()) return font;
+  std::sort(lacking.begin(), lacking.end());
+  lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
+  if (!fallbackSearched_) FindFallbackFont();
+  TTF_Font* fallback = Sized(fallback_, px);
+  for (char32_t c : lacking)
+    if (!fallback || !TTF_GlyphIsProvided32(fallback, c)) ReportMissingGlyph(c, text);
+  return fallback ? fallback : font;
+}
+
+void SdlPlatform::ReportMissingGlyph(char32_t c, std::string_view text) {
+  if (glyphsReported_.count(c)) return;
+  if (glyphsReported_.size() >= kMaxGlyphReports) {
+    if (!glyphReportsCapped_) LogLine("font: more characters are not in the font, not reported one by one");
+    glyphReportsCapped_ = true;
+    return;
   }
-  if (!font_) {
-    std::fprintf(stderr, "pilgrim: cannot open font %s at %d px: %s\n", fontFile_.c_str(), px, TTF_GetError());
-    fontFile_.clear();  // one message, then no more tries
-    return nullptr;
+  glyphsReported_.insert(c);
+  // The text's start on one line, cut between characters.
+  std::string start;
+  const auto cps = DecodeUtf8(text);
+  const size_t n = std::min<size_t>(cps.size(), 16);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t to = i + 1 < cps.size() ? cps[i + 1].byte : text.size();
+    if (cps[i].c < 0x20)
+      start += ' ';
+    else
+      start.append(text.substr(cps[i].byte, to - cps[i].byte));
   }
-  fontPx_ = px;
-  return font_;
+  if (n < cps.size()) start += "...";
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  LogLine(std::string("font: character ") + code + " is not in the font (it shows as a blank): \"" + start + "\"");
+}
+
+void SdlPlatform::LogLine(const std::string& line) {
+  const Engine* e = lastEngine_ ? lastEngine_ : (Engine::Exists() ? &Engine::Get() : nullptr);
+  if (e)
+    const_cast<Engine*>(e)->Log(line);
+  else
+    std::fprintf(stderr, "pilgrim: %s\n", line.c_str());
 }
 
 SdlPlatform::TextTex* SdlPlatform::GetText(std::string_view text, int px, int wrapWidth, TextAlign align) {
@@ -650,7 +735,7 @@ SdlPlatform::TextTex* SdlPlatform::GetText(std::string_view text, int px, int wr
     it->second.c.used = drawCount_;
     return it->second.c.tex ? &it->second : nullptr;
   }
-  TTF_Font* font = FontFor(px);
+  TTF_Font* font = FontForText(text, px);
   SDL_Surface* s = nullptr;
   if (font) {
     int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
@@ -669,6 +754,7 @@ SdlPlatform::TextTex* SdlPlatform::GetText(std::string_view text, int px, int wr
   t.c.used = drawCount_;
   if (!s) return nullptr;
   t.c.tex = MakeTexture(SDL_CreateTextureFromSurface(renderer_, s));
+  if (font != font_.font) ++stats_.fallbackTexts;
   t.w = s->w;
   t.h = s->h;
   SDL_FreeSurface(s);
