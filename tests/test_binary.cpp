@@ -221,6 +221,12 @@ TEST(Binary, BadScriptLinesStopWithTheirLine) {
                              "script:2: MapWnd.onBtn01Clicked is under the modal window StorySys.startWnd"},
                         Case{"press LobbyScene.onBtnOldClicked\npress LobbyScene.onBtnNewClicked\n",
                              "script:2: LobbyScene.onBtnNewClicked is under the modal window SaveSys.readWnd"},
+                        // Nor does a show: no opener can be tapped there either.
+                        Case{"press LobbyScene.onBtnNewClicked\nshow SaveSys.saveWnd\n",
+                             "script:2: SaveSys.saveWnd cannot be shown under the modal window StorySys.startWnd"},
+                        Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\nwait 0.2\nbattle 1 4\n"
+                             "show SaveSys.readWnd\n",
+                             "script:5: SaveSys.readWnd cannot be shown under the modal window BattleSys.battleWnd"},
                         Case{"screenshot a.png\n", "script:1: screenshot needs --offscreen or the window"},
                         // Numbers beyond their type are refused, never wrapped into a real cell.
                         Case{"press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\n"

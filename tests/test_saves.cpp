@@ -251,6 +251,14 @@ test::Tower& SaveTower() {
     tower->AddFloor(f1);
     tower->AddFloor(test::OpenFloor(2, 1, 1));
     tower->AddFloor(test::OpenFloor(-3, 2, 9));
+    // The pages the saves here have read.
+    std::string pages;
+    for (int id : {3, 5, 18}) {
+      pages += "<item id=\"" + std::to_string(id) + "\"><speakerId>35</speakerId><words>p</words>"
+               "<numChangeId>0</numChangeId><mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId>"
+               "<selectId>0</selectId></item>\n";
+    }
+    tower->AddRows("story", pages);
     tower->Write();
     return tower;
   }();
@@ -445,6 +453,10 @@ TEST(SaveSlots, ADamagedFileChangesNothing) {
       // none made it negative, and every purchase paid the hero.
       {"a negative purchase count", Edited("<buy_num>3</buy_num>", "<buy_num>-1000</buy_num>"),
        "floor 2 has -1000 purchases, fewer than none"},
+      // Thousands of these fit under the byte limit of a read, and then no
+      // save of the game loaded would fit under it again.
+      {"a story id of no page nor flag", Edited("<storyId>18</storyId>", "<storyId>95000</storyId>"),
+       "story id 95000 is no page of the tower nor a flag of the game"},
   };
   g.s().setHpNum(321);
   g.s().setStoryDate(5, 1);

@@ -115,6 +115,24 @@ TEST(MapStore, PriceByFloorPurchasesAndLeader) {
   EXPECT_EQ(rules::MapStorePrice(20, INT_MAX, 0), INT_MAX);
 }
 
+TEST(MapStore, APurchaseTakesItsPriceOrNothing) {
+  struct Case {
+    int gold, price;
+    bool bought;
+    int goldAfter;
+  };
+  const Case cases[] = {{30, 25, true, 5}, {25, 25, true, 0}, {24, 25, false, 24},
+                        {10, 0, true, 10}, {10, -5, false, 10}, {0, INT_MIN, false, 0}};
+  for (const Case& c : cases) {
+    rules::Numbers n;
+    n.gold = c.gold;
+    const int at = n.at;
+    EXPECT_EQ(rules::Buy(n, rules::kMapGoods[0], c.price), c.bought) << c.gold << " for " << c.price;
+    EXPECT_EQ(n.gold, c.goldAfter) << c.gold << " for " << c.price;
+    EXPECT_EQ(n.at, c.bought ? at + 3 : at) << c.gold << " for " << c.price;
+  }
+}
+
 TEST(MapStore, ShowingSelectsTheFirstGoodAndPricesEveryGood) {
   ShopGame g;
   g.save().i_curFloor.Store(20);
@@ -479,6 +497,7 @@ TEST(ShopScript, StateShowsTheStoresSelectionAndTheFlightRows) {
   const nlohmann::json s = g.Run(
       "show MapSys.propStoreWnd\n"
       "press PropStoreWnd.onItem04Clicked\n"
+      "press PropStoreWnd.onBtnCloseClicked\n"  // the cloud's button lies under the open store
       "show FlySys.flyWnd\n"
       "state\n");
   EXPECT_EQ(s["stores"]["MapSys.propStoreWnd"], 3);

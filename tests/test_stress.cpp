@@ -121,6 +121,21 @@ TEST(Monkey, TheFirstBreachStopsTheRunWithItsActionAndSeed) {
   EXPECT_EQ(state["map"]["hero"][0], 50);
 }
 
+// A slot written by hand (spaces about a number, a name of its own) loads as
+// well as the game's own, though no save writes its bytes again: no breach.
+TEST(Monkey, ASlotWrittenByHandIsNoBreach) {
+  const std::string data = test::MakeTempDir("monkey-hand");
+  std::ofstream(data + "/byXML4.txt")
+      << "<save name=\"存档四\"><curFloor>1</curFloor><heroPosX>5</heroPosX><heroPosY>0</heroPosY>"
+         "<yellowKeyNum>0</yellowKeyNum><blueKeyNum>0</blueKeyNum><redKeyNum>0</redKeyNum>"
+         "<fanZhuanNum>0</fanZhuanNum><jieDuNum>0</jieDuNum><hp> 12 </hp><at>15</at><df>10</df><gold>1136</gold>"
+         "<duNum>0</duNum><leaderIndex>0</leaderIndex><xinRenNum>0</xinRenNum><ZYJNum>20</ZYJNum>"
+         "<JDYNum>20</JDYNum><guangGaoTime>0</guangGaoTime></save>\n";
+  const GameRun run = RunScript("monkey 500 1\n", "--headless --data " + data);
+  EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+  fs::remove_all(data);
+}
+
 TEST(Monkey, BadArgumentsAreScriptErrors) {
   for (const auto& [line, reason] : {std::pair{"monkey 10\n", "usage: monkey N SEED"},
                                      std::pair{"monkey -1 3\n", "action count must not be negative"},

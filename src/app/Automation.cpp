@@ -290,6 +290,14 @@ WindowRoot* WindowByOwner(GameRoot& root, const std::string& owner) {
 void ShowWindow(GameRoot& root, const std::string& owner, bool isShow) {
   WindowRoot* wnd = WindowByOwner(root, owner);
   if (wnd == nullptr) throw std::runtime_error("unknown window '" + owner + "'");
+  if (isShow) {
+    // Every opener a player taps lies under a shown modal window: the save
+    // window, say, cannot be opened in the middle of a fight. A window the
+    // game opens over a modal one it opens itself, with no command.
+    const BuiltWindow* over = ModalWindowOver(eng::SceneObject{});
+    if (over != nullptr && over->wnd == wnd) over = ModalWindowOver(wnd->go);
+    if (over != nullptr) throw std::runtime_error(owner + " cannot be shown under the modal window " + over->desc->owner);
+  }
   if (auto* story = dynamic_cast<StoryWnd*>(wnd); story != nullptr && isShow) {
     if (!story->m_cfgStory) throw std::runtime_error(owner + " has no page yet: use 'story ID'");
     story->SetWndState(true);

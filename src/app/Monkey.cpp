@@ -171,8 +171,11 @@ bool ScriptRunner::MonkeySave(uint64_t slot) {
 
 // A load of a random slot from the load window (the lobby's, or opened on
 // the map). Returns the fault when the game it loads into does not save as
-// the same bytes, the file's cool-down aside, which the frame after the tap
-// has already counted down.
+// the file's own state would be saved, the cool-down aside, which the frame
+// after the tap has already counted down. The state, not the file's bytes:
+// a slot placed by hand (spaces in a number, another name) loads well and is
+// never written back byte for byte; the game's own saves are held to their
+// bytes as they are written.
 std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
   acted = false;
   if (root_.FindWindow("SaveSys.readWnd") == nullptr) return {};
@@ -198,7 +201,7 @@ std::string ScriptRunner::MonkeyLoad(uint64_t slot, bool& acted) {
   ParseSaveText(*text, file, SlotByteLimit());
   SaveDate now = SaveSys::Instance->CreateSaveDate();
   now.guangGaoTime = file.guangGaoTime;
-  if (WriteSaveText(now) != *text) {
+  if (WriteSaveText(now) != WriteSaveText(file)) {
     return "slot " + std::to_string(slot) + " loaded into a game that saves other bytes";
   }
   return {};

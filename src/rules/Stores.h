@@ -57,9 +57,9 @@ constexpr int PropGoodOf(Field f) {
 }
 
 // One purchase: false (nothing changed) when the gold does not reach the
-// price.
+// price, or the price is below nothing (a purchase would pay the hero).
 inline bool Buy(Numbers& n, const Good& g, int price) {
-  if (n.gold < price) return false;
+  if (price < 0 || n.gold < price) return false;
   n.gold = safe_int::Sub(n.gold, price);
   Add(n, g.field, g.amount);
   return true;

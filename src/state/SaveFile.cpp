@@ -17,6 +17,8 @@
 #include "config/ResSvc.h"
 #include "config/Constants.h"
 #include "state/SaveFields.h"
+#include "rules/Items.h"
+#include "rules/Story.h"
 
 namespace {
 
@@ -349,20 +351,29 @@ size_t LongestEntryBytes() {
   return longest;
 }
 
-// Flags the rules set by id beside the story pages' own (equipment, items),
-// with room to spare.
-constexpr uint64_t kFlagsBesidePages = 256;
+
+// The story ids the game itself sets: a page once read, and the flags the
+// rules set beside the pages (an item taken, a conversation's end). A save
+// holding others was not written by the game; the byte limit leaves no room
+// for them, so a game loaded with thousands could never be saved again.
+bool IsStoryIdOfTheGame(int id, const ResSvc& res) {
+  if (res.GetStoryCfg(id)) return true;
+  const auto items = rules::Items();
+  const auto ends = rules::EndEvents();
+  return std::any_of(items.begin(), items.end(), [id](const rules::ItemDef& i) { return i.flag == id; }) ||
+         std::any_of(ends.begin(), ends.end(), [id](const rules::EndEvent& e) { return e.setFlag == id; });
+}
 
 }  // namespace
 
 size_t SaveByteLimit(const ResSvc& res) {
   // A change stands for a cell of the map or of a map change (one per cell,
   // see CompactChanges), a reached floor and a floor's purchases for a floor
-  // of the map, a story flag for a page, a choice for a select row, a fired
-  // fence for a fence row.
+  // of the map, a story id for a page or a flag of the rules (no other
+  // loads), a choice for a select row, a fired fence for a fence row.
   const uint64_t entries = 3 * uint64_t{res.mapCfgDic.size()} + res.mapChangeCfgDic.size() +
-                           res.storyCfgDic.size() + kFlagsBesidePages + res.selectCfgDic.size() +
-                           res.cfgFenceTriggerDic.size();
+                           res.storyCfgDic.size() + rules::Items().size() + rules::EndEvents().size() +
+                           res.selectCfgDic.size() + res.cfgFenceTriggerDic.size();
   const uint64_t bytes = kMaxSaveBytes + entries * LongestEntryBytes();
   return static_cast<size_t>(std::min<uint64_t>(bytes, SIZE_MAX / 2));
 }
@@ -403,6 +414,9 @@ std::string CheckSaveDate(const SaveDate& d, const ResSvc& res) {
     if (bought < 0) {
       return "floor " + std::to_string(floor) + " has " + std::to_string(bought) + " purchases, fewer than none";
     }
+  }
+  for (const auto& [id, value] : d.storyDic) {
+    if (!IsStoryIdOfTheGame(id, res)) return "story id " + std::to_string(id) + " is no page of the tower nor a flag of the game";
   }
   const bool floorExists = std::any_of(res.mapCfgDic.begin(), res.mapCfgDic.end(),
                                        [&](const auto& row) { return row->floor == d.curFloor; });
