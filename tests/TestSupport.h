@@ -13,6 +13,7 @@
 #include "config/Tables.h"
 #include "engine/Engine.h"
 #include "app/GameRoot.h"
+#include "rules/Ids.h"
 
 namespace test {
 
@@ -21,13 +22,13 @@ enum FixtureObj : int {
   kLand = 1,
   kWall = 2,
   kStair = 10,
-  kYellowKey = 22,
-  kYellowDoor = 25,
-  kHero = 35,
+  kYellowKey = ids::obj::YellowKey,
+  kYellowDoor = ids::obj::YellowDoor,
+  kHero = ids::obj::Hero,
   kMonster = 40,
   kNpc = 90,
   kBig = 120,  // 2 x 2 object
-  kTangJiao = 135,
+  kTangJiao = ids::obj::TangJiao,
 };
 
 // One floor drawn as 11 rows of 11 characters, top row (y = 10) first:

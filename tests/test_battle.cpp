@@ -461,7 +461,7 @@ TEST(Battle, PortraitsFollowTheLeader) {
                         Case{3, false, "沙僧", "Img/MapObj/shaseng01"}, Case{7, false, "沙僧", "Img/MapObj/shaseng01"}}) {
     SCOPED_TRACE(c.leader);
     g.save().i_leaderIndex.Store(c.leader);
-    g.save().setStoryDate(110, c.horse ? 1 : 0);
+    g.save().setStoryDate(StoryFlag::WhiteHorse, c.horse ? 1 : 0);
     g.Fight(7, 1);
     EXPECT_EQ(g.battle().text_selfName.GetText(), c.name);
     EXPECT_EQ(g.battle().img_self.GetPicture(), c.picture);

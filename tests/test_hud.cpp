@@ -153,8 +153,8 @@ TEST(HudLeaders, SwitchesMoveTheBonusOrAreRefusedWithTheirPrompt) {
 TEST(HudLeaders, ASwipeOverThePortraitsSwitchesBothWaysAndRefreshesTheSpeed) {
   HudGame g;
   SaveSys& s = g.save();
-  s.setStoryDate(14, 1);
-  s.setStoryDate(110, 1);  // the white horse: Tang Seng walks at speed 2
+  s.setStoryDate(StoryFlag::WuKongJoined, 1);
+  s.setStoryDate(StoryFlag::WhiteHorse, 1);  // Tang Seng walks at speed 2
   s.setHpNum(1000);
   const eng::Rect mask = g.hud().headIcon[0].GetParent().ScreenRect();
   const float y = mask.y + mask.h / 2;
@@ -278,7 +278,7 @@ TEST(HudItems, EachItemButtonRefusesWithItsPromptOrActs) {
     g.hud().propBtnLayer.SetActive(false);
   }
   // The mirror with uses takes one.
-  s.setStoryDate(326, 1);
+  s.setStoryDate(StoryFlag::DemonMirror, 1);
   s.setZYJNum(5);
   g.hud().onBtnProp03Clicked();
   EXPECT_EQ(s.i_ZYJNum, 4);
@@ -325,7 +325,7 @@ TEST(HudItems, TheFanClearsTheScaldingTilesOnceAndTheAntidoteCuresPoison) {
     return n;
   };
   ASSERT_EQ(tiles(), 2);
-  s.setStoryDate(327, 1);
+  s.setStoryDate(StoryFlag::BananaFan, 1);
   g.hud().onBtnProp04Clicked();
   EXPECT_EQ(tiles(), 0);
   const size_t changes = MapSys::Instance->changeDate.size();
@@ -354,8 +354,8 @@ TEST(HudItems, TheFanClearsTheScaldingTilesOnceAndTheAntidoteCuresPoison) {
 
 TEST(HudItems, EquipmentStaysLitAfterANewGameAndItemsGreyAgain) {
   HudGame g;
-  g.save().setStoryDate(321, 1);
-  g.save().setStoryDate(325, 1);
+  g.save().setStoryDate(StoryFlag::UpperShield, 1);
+  g.save().setStoryDate(StoryFlag::SomersaultCloud, 1);
   EXPECT_FALSE(g.hud().equipIcon[5].IsGrey());
   EXPECT_TRUE(g.hud().equipIcon[0].IsGrey());
   EXPECT_FALSE(g.hud().propIcon[0].IsGrey());

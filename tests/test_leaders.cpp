@@ -116,7 +116,7 @@ TEST(Leaders, TheHeroFacesItsStepsAndIsRedrawnForANewLeader) {
     s.setLeaderIndex(leader);
     EXPECT_EQ(picture(), std::string("Img/MapObj/") + expected);
   }
-  s.setStoryDate(110, 1);  // the white horse
+  s.setStoryDate(StoryFlag::WhiteHorse, 1);
   s.setLeaderIndex(0);
   EXPECT_EQ(picture(), "Img/MapObj/bailong04");
   EXPECT_EQ(s.m_heroDir, Dir_Right);

@@ -261,7 +261,7 @@ TEST(Walk, StepsAreTimedTurnedAndRegistered) {
   EXPECT_TRUE(g.Markers().empty());
 
   // Tang Seng on the white horse takes half the time per step; turning follows x first.
-  g.save().setStoryDate(110, 1);
+  g.save().setStoryDate(StoryFlag::WhiteHorse, 1);
   g.game.TapCell(4, 7);
   EXPECT_EQ(g.save().m_heroDir, Dir_Left);
   g.game.Frames(9);

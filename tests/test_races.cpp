@@ -59,7 +59,7 @@ struct RaceGame {
     game.NewGame();
     game.root().startWnd->SetWndState(false);
     SaveSys& s = save();
-    s.setStoryDate(325, 1);  // the somersault cloud
+    s.setStoryDate(StoryFlag::SomersaultCloud, 1);
     s.m_arriveFloorList.push_back(2);
     s.setFanZhuanNum(1);
     game.SettleTaps();

@@ -88,12 +88,18 @@ void Write(test::Tower& t, const Case& c) {
   for (int id : {23, 24, 27, 31, 32, 33, 34, 84, 116, 161, 163, 165, 167, 168, 170, 172, 214, 215}) objs += ObjRow(id, 0);
   for (int id : {int{kGuard}, int{kArcher}, int{kPatrol}, int{kFox}, int{kSnake}, int{kFled}}) objs += ObjRow(id, 3);
   t.AddRows("mapObj", objs);
-  t.AddRows("monster", MonsterRow(1, test::kMonster, 50, 20, 5, 0, 7) + MonsterRow(3, kGuard, 10, 1, 0, 9, 0) +
-                           MonsterRow(5, kArcher, 10, 1, 0, 8, 0) + MonsterRow(12, kPatrol, 30, 5, 1, 0, 12) +
-                           MonsterRow(7, kFox, 100, 20, 0, 11, 3) + MonsterRow(9, kSnake, 20, 15, 0, 1, 2) +
-                           MonsterRow(19, kFled, 100, 12, 0, 0, 9));
-  t.AddRows("story", StoryRow(3, 35, 0, 0) + StoryRow(113, 35, 0, 0) + StoryRow(315, 35, 0, 0) +
-                         StoryRow(46, 35, 0, 0) + StoryRow(500, 35, 1, 501) + StoryRow(501, 90, 3, 0));
+  namespace skill = ids::skill;
+  t.AddRows("monster", MonsterRow(1, test::kMonster, 50, 20, 5, 0, 7) +
+                           MonsterRow(3, kGuard, 10, 1, 0, skill::DoorGuard, 0) +
+                           MonsterRow(5, kArcher, 10, 1, 0, skill::Ranged, 0) +
+                           MonsterRow(ids::monster::Patrol, kPatrol, 30, 5, 1, 0, 12) +
+                           MonsterRow(7, kFox, 100, 20, 0, skill::Cunning, 3) +
+                           MonsterRow(9, kSnake, 20, 15, 0, skill::Poison, 2) +
+                           MonsterRow(ids::monster::FleesOnceA, kFled, 100, 12, 0, 0, 9));
+  const int hero = test::kHero;
+  t.AddRows("story", StoryRow(3, hero, 0, 0) + StoryRow(113, hero, 0, 0) +
+                         StoryRow(ids::page::CunningFled, hero, 0, 0) + StoryRow(StoryFlag::Monster19Fled, hero, 0, 0) +
+                         StoryRow(500, hero, 1, 501) + StoryRow(501, 90, 3, 0));
   t.AddRows("numChange", NumRow(1, 4, -30, 2) + NumRow(2, 2, 5, 0) + NumRow(3, 9, 40, 4) + NumRow(4, 8, 99, 0));
   t.Write();
 }

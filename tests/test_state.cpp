@@ -63,7 +63,7 @@ TEST(PlayerState, WorksAloneEachNumberByItsNameAndANewGameRestoresThemAll) {
   s.setLeaderIndex(2);
   s.setCurFloor(4);
   s.setHeroPos({3, 8});
-  s.setStoryDate(14, 1);
+  s.setStoryDate(StoryFlag::WuKongJoined, 1);
   s.setSelectDate(2, 1);
   s.setFanceTriggerDate(3, 1);
   s.setBuyNum(4, 2);

@@ -239,12 +239,12 @@ TEST(Arrival, TheNumbersChangeBeforeTheObjectGoesAndTheFlagIsSetAfter) {
   int flagAtChange = -1;
   eng::Connection c = g.save().i_df.changed.Connect([&](int) {
     presentAtChange = MapController::Instance->getMapObjId(1, 3, 3) == kMidShield;
-    flagAtChange = SaveSys::Instance->getStoryDate(320);
+    flagAtChange = SaveSys::Instance->getStoryDate(StoryFlag::MiddleShield);
   });
   g.hero().enterMapObject({3, 3, 0});
   EXPECT_TRUE(presentAtChange);
   EXPECT_EQ(flagAtChange, 0);
-  EXPECT_EQ(g.save().getStoryDate(320), 1);
+  EXPECT_EQ(g.save().getStoryDate(StoryFlag::MiddleShield), 1);
 }
 
 TEST(Arrival, DoorsOpenWithAKeyOfTheirColourOnly) {
@@ -285,7 +285,7 @@ TEST(Arrival, TheRedDoorOfFloorMinusFourTellsItsStoryOnce) {
     MapSys::Instance->changeFloor(-4);
     g.game.Frames(1);
     g.game.SettleTaps();
-    if (seen) g.save().setStoryDate(324, 1);
+    if (seen) g.save().setStoryDate(StoryFlag::RedDoorStory, 1);
     g.save().setRedKeyNum(1);
     g.game.TapCell(6, 1);
     g.game.Wait(1.0f);

@@ -388,7 +388,7 @@ TEST(EndEvents, TheLastPageOfAConversation) {
          EXPECT_EQ(g.game.root().mapWnd->hpNum.GetText(), "1500");
          EXPECT_EQ(g.ImportantPrompt(), "唐僧入队，生命+1000");
        }},
-      {18, [](StoryGame& g) { g.save().setStoryDate(14, 1); },
+      {18, [](StoryGame& g) { g.save().setStoryDate(StoryFlag::WuKongJoined, 1); },
        [](StoryGame& g) {
          EXPECT_EQ(g.game.root().mapWnd->headIcon[1].GetPicture(), "Img/UI/jue_wu");
          EXPECT_EQ(g.ImportantPrompt().rfind("孙悟空加入队伍", 0), 0u);
@@ -403,16 +403,16 @@ TEST(EndEvents, TheLastPageOfAConversation) {
        }},
       {78, none,
        [](StoryGame& g) {
-         EXPECT_EQ(g.save().getStoryDate(326), 1);
+         EXPECT_EQ(g.save().getStoryDate(StoryFlag::DemonMirror), 1);
          EXPECT_EQ(g.ImportantPrompt(), "获得照妖镜，可点击右边道具栏使用，查看当前楼层怪物信息");
        }},
-      {80, [](StoryGame& g) { g.save().setStoryDate(67, 1); },
+      {80, [](StoryGame& g) { g.save().setStoryDate(StoryFlag::ZhuBaJieJoined, 1); },
        [](StoryGame& g) {
          EXPECT_EQ(g.game.root().mapWnd->headIcon[2].GetPicture(), "Img/UI/jue_zhu");
          EXPECT_EQ(g.ImportantPrompt(),
                    "猪八戒加入队伍，可滑动左上角角色头像切换领队，切换猪八戒领队可获得防御+20效果，快去试试吧！");
        }},
-      {110, [](StoryGame& g) { g.save().setStoryDate(110, 1); },
+      {110, [](StoryGame& g) { g.save().setStoryDate(StoryFlag::WhiteHorse, 1); },
        [](StoryGame& g) {
          EXPECT_EQ(g.game.root().mapWnd->headIcon[0].GetPicture(), "Img/UI/jue_bai");
          EXPECT_EQ(g.game.root().mapWnd->speedNum.GetText(), "2");
@@ -426,7 +426,7 @@ TEST(EndEvents, TheLastPageOfAConversation) {
          g.TapPage();
          EXPECT_EQ(g.save().i_at, 55);
        }},
-      {136, [](StoryGame& g) { g.save().setStoryDate(133, 1); },
+      {136, [](StoryGame& g) { g.save().setStoryDate(StoryFlag::ShaSengJoined, 1); },
        [](StoryGame& g) {
          EXPECT_EQ(g.game.root().mapWnd->headIcon[3].GetPicture(), "Img/UI/jue_sha");
          EXPECT_EQ(g.ImportantPrompt().rfind("沙僧加入队伍", 0), 0u);

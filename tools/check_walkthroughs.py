@@ -8,9 +8,12 @@ of the rules has drifted from the game. Prints the final numbers and the
 real-time factor (game seconds played per wall second), whose target is at
 least 500; the factor is reported, not asserted, as it depends on the machine.
 
-When the numbers differ, the script is played once more with a `state`
-after every checkpoint the solver wrote (`# floor F (X, Y): life ...`), and
-the first line whose numbers the game does not reach is named.
+Every checkpoint the solver wrote (`# floor F (X, Y): life ...`) must be
+reached as well: the script is played once more with a `state` after each
+one (a state costs no frame, so the second game is the first one), and the
+first line whose numbers the game does not reach is named, also when a
+later step evens the difference out and the final numbers agree. The
+second game is not timed: the factor is the first one's.
 
 A script written for other tables (`# tables HASH`, the tables' hash when
 the solver wrote it) is reported as such: run the solver again.
@@ -138,10 +141,9 @@ def check(binary, script, extra, tables):
     below = f" (below the target of {MIN_FACTOR:.0f}x)" if factor < MIN_FACTOR else ""
     print(f"{script.name}: ending {ending}: {numbers}; {played:.0f} s of play in {wall:.2f} s, "
           f"{factor:.0f}x real time{below}")
-    if faults:
-        where = first_difference(binary, lines, extra)
-        if where:
-            faults.append(where)
+    where = first_difference(binary, lines, extra)
+    if where:
+        faults.append(where)
     return "; ".join(f"{script}: {f}" for f in faults) if faults else None
 
 

@@ -18,6 +18,20 @@ from xml.sax.saxutils import escape
 import rules_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Fixed(tuple):
+    """An id the game itself names: ids[group][name] of pilgrim --dump-rules,
+    filled in when the tables are written."""
+
+
+def fixed(group, name):
+    return Fixed((group, name))
+
+
+OBJ = lambda name: fixed("obj", name)
+PAGE = lambda name: fixed("page", name)
+SKILL = lambda name: fixed("skill", name)
 OUT = os.path.normpath(os.path.join(HERE, "..", "tests", "fixtures", "starter", "ResCfgs"))
 
 # id: (name, type, prefab, width, height). Types: 0 none, 1 floor tile,
@@ -29,17 +43,17 @@ MAP_OBJECTS = {
     4: ("寺墙", 2, "wall02", 1, 1),
     10: ("上楼楼梯", 5, "stair_up", 1, 1),
     11: ("下楼楼梯", 5, "stair_down", 1, 1),
-    22: ("黄钥匙", 0, "key_yellow", 1, 1),
-    23: ("蓝钥匙", 0, "key_blue", 1, 1),
-    24: ("红钥匙", 0, "key_red", 1, 1),
-    25: ("黄门", 0, "door_yellow", 1, 1),
-    26: ("蓝门", 0, "door_blue", 1, 1),
-    27: ("红门", 0, "door_red", 1, 1),
+    OBJ("yellowKey"): ("黄钥匙", 0, "key_yellow", 1, 1),
+    OBJ("blueKey"): ("蓝钥匙", 0, "key_blue", 1, 1),
+    OBJ("redKey"): ("红钥匙", 0, "key_red", 1, 1),
+    OBJ("yellowDoor"): ("黄门", 0, "door_yellow", 1, 1),
+    OBJ("blueDoor"): ("蓝门", 0, "door_blue", 1, 1),
+    OBJ("redDoor"): ("红门", 0, "door_red", 1, 1),
     31: ("红药水", 0, "med_red", 1, 1),
     32: ("蓝药葫芦", 0, "med_blue", 1, 1),
     33: ("攻击宝石", 0, "gem_red", 1, 1),
     34: ("防御宝石", 0, "gem_blue", 1, 1),
-    35: ("唐僧", 0, "tangsheng_01", 1, 1),
+    OBJ("hero"): ("唐僧", 0, "tangsheng_01", 1, 1),
     40: ("青泥怪", 3, "m_slime", 1, 1),
     41: ("蝙蝠精", 3, "m_bat", 1, 1),
     42: ("骷髅兵", 3, "m_skeleton", 1, 1),
@@ -49,14 +63,14 @@ MAP_OBJECTS = {
     46: ("石头守卫", 3, "m_stone", 1, 1),
     47: ("门神", 3, "m_doorgod", 1, 1),
     48: ("弓手小妖", 3, "m_archer", 1, 1),
-    83: ("石门", 0, "door_stone", 1, 1),
+    OBJ("stoneDoor"): ("石门", 0, "door_stone", 1, 1),
     84: ("照妖镜", 0, "mirror", 1, 1),
     90: ("老和尚", 4, "npc_monk", 1, 1),
     91: ("村妇", 4, "npc_woman", 1, 1),
     92: ("守塔护法", 4, "npc_guard", 1, 1),
     100: ("杂货铺", 6, "shop", 2, 1),
-    116: ("钥匙串", 0, "key_bundle", 1, 1),
-    135: ("烫脚地块", 0, "tangjiao", 1, 1),
+    OBJ("keyBundle"): ("钥匙串", 0, "key_bundle", 1, 1),
+    OBJ("tangJiao"): ("烫脚地块", 0, "tangjiao", 1, 1),
     161: ("降妖宝杖", 0, "equip_staff", 1, 1),
     163: ("翻转符", 0, "talisman", 1, 1),
     164: ("金箍棒", 0, "equip_rod", 1, 1),
@@ -69,8 +83,8 @@ MAP_OBJECTS = {
     172: ("解毒剂", 0, "med_jiedu", 1, 1),
     214: ("金币", 0, "gold", 1, 1),
     215: ("芭蕉扇", 0, "fan", 1, 1),
-    216: ("光明之门", 0, "end_gate", 1, 1),
-    217: ("财神", 4, "npc_gold", 1, 1),
+    OBJ("endGate"): ("光明之门", 0, "end_gate", 1, 1),
+    OBJ("freeGoldNpc"): ("财神", 4, "npc_gold", 1, 1),
 }
 
 # Plan letters -> map-object id ("." is an empty cell, "_" a cell covered by
@@ -80,16 +94,16 @@ LEGEND = {
     "#": None,            # the floor's wall, see FLOORS
     "X": None,            # a wall that opens (wall trigger), same picture
     "U": 10, "d": 11,
-    "y": 22, "b": 23, "R": 24, "K": 116,
-    "Y": 25, "B": 26, "C": 27, "Z": 83,
-    "r": 31, "u": 32, "A": 33, "D": 34, "H": 35,
+    "y": OBJ("yellowKey"), "b": OBJ("blueKey"), "R": OBJ("redKey"), "K": OBJ("keyBundle"),
+    "Y": OBJ("yellowDoor"), "B": OBJ("blueDoor"), "C": OBJ("redDoor"), "Z": OBJ("stoneDoor"),
+    "r": 31, "u": 32, "A": 33, "D": 34, "H": OBJ("hero"),
     "s": 40, "t": 41, "k": 42, "o": 43, "f": 44, "m": 45, "g": 46, "n": 47, "a": 48,
     "M": 84, "L": 170, "F": 215,
     "P": 90, "W": 91, "G": 92,
     "$": 100,
-    "~": 135, "j": 172, "T": 163, "S": 166, "O": 171, "c": 214, "Q": 217,
+    "~": OBJ("tangJiao"), "j": 172, "T": 163, "S": 166, "O": 171, "c": 214, "Q": OBJ("freeGoldNpc"),
     "1": 164, "2": 165, "3": 161, "4": 167, "5": 168,
-    "E": 216,
+    "E": OBJ("endGate"),
 }
 
 FLOORS = {
@@ -142,7 +156,7 @@ TELEPORTERS = [
 # page id: (speaker map-object id, words, numChangeId, mapChangeId, next, selectId)
 STORIES = {
     1000: (90, "阿弥陀佛。长老远道而来，可是要登这座宝塔？", 0, 0, 1001, 0),
-    1001: (35, "正是。贫僧奉旨西行，听闻塔顶镇着一部真经，特来取回。", 0, 0, 1002, 0),
+    1001: (OBJ("hero"), "正是。贫僧奉旨西行，听闻塔顶镇着一部真经，特来取回。", 0, 0, 1002, 0),
     1002: (90, "塔中妖魔横行，长老千万小心。黄门要用黄钥匙，蓝门要用蓝钥匙；"
                "红药、蓝药可补气血，宝石能长攻防。这二十文香火钱你带上，二楼的商铺用得着。", 1, 0, 0, 0),
     1010: (90, "阿弥陀佛。前路虽险，心诚则灵，长老去吧。", 0, 0, 0, 0),
@@ -150,10 +164,10 @@ STORIES = {
     1021: (91, "拿好了。塔里的门可多着呢，省着点用。", 0, 0, 0, 0),
     1030: (92, "此层深处有一扇石门，由两尊石头守卫看守。击败它们，石门自会打开。"
                "听说西屋角落那面墙是松的，不妨推推看。", 0, 0, 1031, 0),
-    1031: (35, "多谢护法指点。", 0, 0, 0, 0),
+    1031: (OBJ("hero"), "多谢护法指点。", 0, 0, 0, 0),
     # the free-gold character's two pages, ready for a floor that places it
-    329: (217, "财神爷在此！看一段视频，便送你一些金币，要不要？", 0, 0, 0, 0),
-    330: (217, "金币还在准备中，过一会儿再来吧。", 0, 0, 0, 0),
+    PAGE("freeGoldReady"): (OBJ("freeGoldNpc"), "财神爷在此！看一段视频，便送你一些金币，要不要？", 0, 0, 0, 0),
+    PAGE("freeGoldWait"): (OBJ("freeGoldNpc"), "金币还在准备中，过一会儿再来吧。", 0, 0, 0, 0),
 }
 
 # id: (floor, x, y, storyId, switchOn, switchOff)
@@ -180,7 +194,7 @@ SELECTS = {
 # id: (floor, x, y, old_ObjId, new_ObjId, nextMapChangId)
 MAP_CHANGES = {
     1: (2, 0, 3, 4, 0, 0),     # the hidden wall of floor 2 opens
-    2: (2, 5, 2, 83, 0, 0),    # the stone door of floor 2 opens
+    2: (2, 5, 2, OBJ("stoneDoor"), 0, 0),  # the stone door of floor 2 opens
 }
 
 # id: (floor, x, y, mapChangeId)
@@ -200,12 +214,12 @@ MONSTERS = {
     1: ("青泥怪", 40, 35, 18, 1, 0, 5, 0, 0),
     3: ("蝙蝠精", 41, 45, 20, 3, 0, 7, 0, 0),
     5: ("骷髅兵", 42, 60, 24, 5, 0, 10, 0, 0),
-    6: ("毒蛇精", 43, 50, 22, 4, 1, 8, 0, 0),
-    7: ("狐狸精", 44, 80, 28, 6, 11, 12, 0, 0),
+    6: ("毒蛇精", 43, 50, 22, 4, SKILL("poison"), 8, 0, 0),
+    7: ("狐狸精", 44, 80, 28, 6, SKILL("cunning"), 12, 0, 0),
     8: ("牛头怪", 45, 150, 35, 10, 0, 20, 0, 0),
     9: ("石头守卫", 46, 90, 28, 10, 0, 15, 0, 0),
-    10: ("门神", 47, 220, 48, 18, 9, 30, 0, 0),
-    11: ("弓手小妖", 48, 40, 22, 2, 8, 10, 0, 0),
+    10: ("门神", 47, 220, 48, 18, SKILL("doorGuard"), 30, 0, 0),
+    11: ("弓手小妖", 48, 40, 22, 2, SKILL("ranged"), 10, 0, 0),
 }
 
 
@@ -258,12 +272,28 @@ def write(name, rows):
         f.write(table(rows))
 
 
+def resolve(data, ids):
+    """data with every fixed id replaced by the game's number for it."""
+    if isinstance(data, Fixed):
+        group, name = data
+        return ids[group][name]
+    if isinstance(data, dict):
+        return {resolve(k, ids): resolve(v, ids) for k, v in data.items()}
+    if isinstance(data, tuple):
+        return tuple(resolve(v, ids) for v in data)
+    return data
+
+
 def main():
+    global MAP_OBJECTS, LEGEND, STORIES, MAP_CHANGES, MONSTERS
     try:
         rules = rules_dump.load(sys.argv[1] if len(sys.argv) > 1 else None)
     except rules_dump.RulesError as e:
         print(f"gen_tables: {e}", file=sys.stderr)
         return 66
+    ids = rules["ids"]
+    MAP_OBJECTS, LEGEND, STORIES, MAP_CHANGES, MONSTERS = (
+        resolve(t, ids) for t in (MAP_OBJECTS, LEGEND, STORIES, MAP_CHANGES, MONSTERS))
     # The fields of each table, in the order the game reads them.
     schema = lambda name: rules_dump.fields(rules, name)
     tables = {

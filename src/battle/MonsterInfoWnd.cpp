@@ -7,6 +7,7 @@
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapController.h"
+#include "rules/Monsters.h"
 #include "ui/Ui.h"
 #include "state/SaveSys.h"
 
@@ -15,19 +16,6 @@ namespace {
 constexpr const char* kRowTemplate = "Prefab/Item_MonsterInfo";
 constexpr eng::Color kCannotHurt{255, 0, 0, 255};
 constexpr eng::Color kCanHurt{243, 239, 237, 255};
-
-struct HiddenMonster {
-  int floor, x, y;
-  int objOnCell;      // the object that must stand on the cell
-  int monsterMapObj;  // the map object of the monster listed then
-};
-
-// Monsters that stand behind something on these floors are revealed while
-// the object named stands on its cell.
-constexpr HiddenMonster kHidden[] = {
-    {12, 1, 3, 212, 77}, {13, 6, 6, 213, 177}, {15, 3, 7, 204, 188}, {54, 4, 1, 207, 48},
-    {58, 4, 4, 208, 58}, {62, 4, 5, 209, 57},  {71, 5, 7, 211, 189},
-};
 
 }  // namespace
 
@@ -123,11 +111,11 @@ void MonsterInfoWnd::InitWnd() {
       AddMonster(ms->getMonsterIdFormMapObjId(d->cfgMapObj->Id));
     }
     const int floor = SaveSys::Instance->i_curFloor;
-    for (const HiddenMonster& h : kHidden) {
+    for (const rules::HiddenMonster& h : rules::MirrorHidden()) {
       if (h.floor != floor) continue;
       const int found = mc->getMapObjId(floor, h.x, h.y);
-      if (found == h.objOnCell) {
-        AddMonster(ms->getMonsterIdFormMapObjId(h.monsterMapObj));
+      if (found == h.marker) {
+        AddMonster(ms->getMonsterIdFormMapObjId(h.shownObj));
       } else {
         eng::E().Log("**************getMapObjId = " + std::to_string(found) + "**********************)");
       }

@@ -384,8 +384,7 @@ class Checker {
     for (int f : f_.climb) {
       if (!cells_.count({f, 0, 0})) missing("no floor " + std::to_string(f));
     }
-    for (int page : {1, 2, 3, 14, 46, 49, 55, 62, 63, 67, 78, 110, 113, 133, 167, 176, 250, 280, 283, 313, 314, 315,
-                     322, 323, 324, 328, 329, 330}) {
+    for (int page : f_.fixedPages) {
       if (!s_.storyCfgDic.Contains(page)) missing("no story page " + std::to_string(page));
     }
     for (const auto& [a, b] : f_.joinPages) {
@@ -407,7 +406,7 @@ class Checker {
     for (const auto& c : map) {
       if (c->upObj) placed[c->upObj->Id].insert(c->floor);
     }
-    for (int o : {84, 116, 135, 161, 163, 164, 165, 166, 167, 168, 170, 171, 172, 214, 215, 216, 217, 83}) {
+    for (int o : f_.placedObjects) {
       if (!placed.count(o)) missing("object " + std::to_string(o) + " stands on no floor");
     }
     for (int f : f_.storeFloors) {
@@ -429,10 +428,7 @@ class Checker {
     }
     // The mirror's hidden monsters: the marker on its cell, the monster it
     // shows with a row.
-    for (const auto& [floor, x, y, marker, shown] :
-         {std::tuple{12, 1, 3, 212, 77}, std::tuple{13, 6, 6, 213, 177}, std::tuple{15, 3, 7, 204, 188},
-          std::tuple{54, 4, 1, 207, 48}, std::tuple{58, 4, 4, 208, 58}, std::tuple{62, 4, 5, 209, 57},
-          std::tuple{71, 5, 7, 211, 189}}) {
+    for (const auto& [floor, x, y, marker, shown] : f_.mirror) {
       const auto at = cells_.find({floor, x, y});
       const auto c = at == cells_.end() ? nullptr : map.Get(at->second);
       if (!c || !c->upObj || c->upObj->Id != marker) {

@@ -35,6 +35,12 @@ struct TableFacts {
   std::vector<int> storeFloors;             // floors whose store has a price of its own
   int patrolMonster = 0;
   std::vector<int> patrolFloors;            // floors where it has numbers of its own
+  std::vector<int> fixedPages;              // pages the rules open, react to or read as flags
+  std::vector<int> placedObjects;           // objects a whole tower must place somewhere
+  struct Hidden {
+    int floor, x, y, marker, shownObj;
+  };
+  std::vector<Hidden> mirror;               // the mirror's markers and the monsters they hide
 };
 
 // Faults in file order per table, the tables in loading order. Pictures are

@@ -13,6 +13,7 @@
 #include "map/RoleController.h"
 #include "config/Constants.h"
 #include "rules/Ids.h"
+#include "rules/Monsters.h"
 #include "rules/Stepping.h"
 #include "rules/Story.h"
 #include "state/SaveNumbers.h"
@@ -294,7 +295,7 @@ void MapController::reflushLeaderMonsterNum() {
     d->maoObj.DestroyChildren();
     if (n <= 1) continue;
     auto m = ResSvc::Instance->GetMonsterCfg(monsters->getMonsterIdFormMapObjId(d->cfgMapObj->Id));
-    if (!m || m->skillId == 10 || (m->Id != 2 && m->Id != 4 && m->Id != 63)) continue;
+    if (!m || m->skillId == ids::skill::Leader || !rules::IsFollower(m->Id)) continue;
     eng::SceneObject label = eng::E().Instantiate("Prefab/leaderNum", d->maoObj);
     label.SetName("leaderNum");
     label.SetParent(d->maoObj);

@@ -17,6 +17,11 @@ constexpr PatrolFloor kPatrol[] = {
     {{51, 51, 51}, 1400, 350, 230}, {{59, 59, 59}, 1400, 360, 280}, {{65, 65, 65}, 1300, 450, 300},
 };
 
+constexpr HiddenMonster kHidden[] = {
+    {12, 1, 3, 212, 77}, {13, 6, 6, 213, 177}, {15, 3, 7, 204, 188}, {54, 4, 1, 207, 48},
+    {58, 4, 4, 208, 58}, {62, 4, 5, 209, 57},  {71, 5, 7, 211, 189},
+};
+
 // Trust weakens monster 75 in single precision, as the numbers have always
 // been shown; a value beyond the int range is clamped instead of converted.
 int Weakened(int value, int trust) {
@@ -31,6 +36,8 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max() / 4;
 }  // namespace
 
 std::span<const PatrolFloor> PatrolFloors() { return kPatrol; }
+
+std::span<const HiddenMonster> MirrorHidden() { return kHidden; }
 
 bool IsFollower(int id) {
   return std::find(std::begin(ids::monster::Followers), std::end(ids::monster::Followers), id) !=

@@ -18,6 +18,15 @@ std::span<const PatrolFloor> PatrolFloors();
 inline constexpr int kPatrolGold = 20;
 bool IsFollower(int monsterId);
 
+// The demon mirror lists, besides a floor's monsters, the one hidden behind
+// a marker while the marker stands on its cell.
+struct HiddenMonster {
+  int floor, x, y;
+  int marker;   // the object that must stand on the cell
+  int shownObj; // the map object of the monster listed then
+};
+std::span<const HiddenMonster> MirrorHidden();
+
 // The monster of a row as fought on a floor, with the hero's trust and the
 // floor's leader count (1 plus its leader monsters) applied.
 CfgMonster MonsterAsFought(const CfgMonster& row, int floor, int trust, int leaderCount);

@@ -37,9 +37,32 @@ namespace rules {
   }
   f.fixedObjects.assign(fixed.begin(), fixed.end());
   f.itemFlags.assign(flags.begin(), flags.end());
+  // A whole tower places each of them somewhere, and the free-gold
+  // character: a rule no floor can meet is a rule nobody has played.
+  fixed.insert(ids::obj::FreeGoldNpc);
+  f.placedObjects.assign(fixed.begin(), fixed.end());
+  // The pages a whole tower must hold: those a rule opens or reacts to,
+  // and those whose reading is a flag a rule reads. A companion announced by
+  // either of two pages is checked apart (joinPages).
+  std::set<int> pages = {ids::page::CunningFled,      ids::page::FreeGoldReady,
+                         ids::page::FreeGoldWait,     ids::page::ComputedFollowUp,
+                         ids::page::ComputedFollowUpNext, ids::page::ComputedFollowUpCondition,
+                         StoryFlag::WhiteHorse,       StoryFlag::Monster19Fled,
+                         StoryFlag::Monster50Fled,    StoryFlag::RedDoorStory};
   for (const LeaderDef& l : Leaders()) {
     if (l.joinPages[1] != 0) f.joinPages.emplace_back(l.joinPages[0], l.joinPages[1]);
+    pages.insert(l.joinedFlag);
   }
+  const auto paired = [&](int page) {
+    return std::any_of(f.joinPages.begin(), f.joinPages.end(),
+                       [page](const auto& p) { return p.first == page || p.second == page; });
+  };
+  for (const EndEvent& e : EndEvents()) {
+    if (!paired(e.page)) pages.insert(e.page);
+  }
+  for (const ClearedStory& c : ClearedStories()) pages.insert(c.story);
+  f.fixedPages.assign(pages.begin(), pages.end());
+  for (const HiddenMonster& h : MirrorHidden()) f.mirror.push_back({h.floor, h.x, h.y, h.marker, h.shownObj});
   std::set<int> monsters(std::begin(ids::monster::Followers), std::end(ids::monster::Followers));
   monsters.insert({ids::monster::Patrol, ids::monster::FleesOnceA, ids::monster::FleesOnceB,
                    ids::monster::TrustWeakened});

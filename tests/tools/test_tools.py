@@ -88,6 +88,23 @@ class Tools(unittest.TestCase):
         self.assertIn(f"line {k + 1} (", r.stderr)
         self.assertIn(f"i_hp {life} (expected {life + 1})", r.stderr)
 
+    def test_a_walkthrough_that_drifts_and_comes_back_names_the_line(self):
+        # The game and the model part ways for a stretch and meet again: the
+        # final numbers agree, the checkpoint between does not.
+        shutil.copytree(ROOT / "tests" / "fixtures" / "starter" / "walkthrough", self.tmp / "walk")
+        script = self.tmp / "walk" / "ending2.txt"
+        lines = script.read_text(encoding="utf-8").split("\n")
+        checkpoints = [i for i, ln in enumerate(lines) if ln.startswith("# floor ")]
+        k = checkpoints[len(checkpoints) // 2]
+        gold = int(lines[k].split("gold ")[1].split(",")[0])
+        lines[k] = lines[k].replace(f"gold {gold},", f"gold {gold + 7},")
+        script.write_text("\n".join(lines), encoding="utf-8")
+        r = run(TOOLS / "check_walkthroughs.py", rules_dump.binary(), self.tmp / "walk", "--cfg",
+                ROOT / "tests" / "fixtures" / "starter" / "ResCfgs")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(f"line {k + 1} (", r.stderr)
+        self.assertIn(f"i_gold {gold} (expected {gold + 7})", r.stderr)
+
     def test_the_balance_reads_the_games_numbers(self):
         r = run(TOOLS / "tower_balance.py", "--cfg", ROOT / "tests" / "fixtures" / "starter" / "ResCfgs")
         self.assertEqual(r.returncode, 0, r.stderr)

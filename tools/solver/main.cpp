@@ -14,6 +14,7 @@
 #include "config/Tables.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "rules/Ids.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   const std::string towerName = cfgDir.empty() ? (fs::path(resRoot) / "ResCfgs").string() : cfgDir;
   solver::Tower tower(res);
   if (tower.startX < 0) {
-    std::cerr << "error: " << towerName << ": floor 1 has no hero marker (object 35)" << std::endl;
+    std::cerr << "error: " << towerName << ": floor 1 has no hero marker (object " << ids::obj::Hero << ")" << std::endl;
     return 65;
   }
   solver::Solver::Options o;
