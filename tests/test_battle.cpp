@@ -104,16 +104,17 @@ test::Tower& Tower() {
     tower->AddRows("mapObj", objs);
     tower->AddRows("monster",
                    MonsterRow(1, "青泥怪", kSlime, 100, 20, 5, 0, 10) + MonsterRow(2, "蝙蝠", kFollower2, 50, 30, 4, 0, 6) +
-                       MonsterRow(30, "牛魔", kLeader, 300, 60, 20, 10, 40) +
-                       MonsterRow(12, "石精", kRising, 70, 30, 8, 0, 3) +
-                       MonsterRow(75, "白骨", kTrusting, 1000, 77, 33, 0, 9) +
-                       MonsterRow(7, "狐狸精", kFox, 100, 20, 5, 11, 12) +
-                       MonsterRow(6, "毒蛇精", kSnake, 100, 20, 5, 1, 0) +
-                       MonsterRow(19, "黑熊", kStory19, 100, 20, 5, 0, 5) +
-                       MonsterRow(50, "黄袍", kStory50, 100, 20, 5, 0, 5) +
+                       MonsterRow(30, "牛魔", kLeader, 300, 60, 20, ids::skill::Leader, 40) +
+                       MonsterRow(ids::monster::Patrol, "石精", kRising, 70, 30, 8, 0, 3) +
+                       MonsterRow(ids::monster::TrustWeakened, "白骨", kTrusting, 1000, 77, 33, 0, 9) +
+                       MonsterRow(7, "狐狸精", kFox, 100, 20, 5, ids::skill::Cunning, 12) +
+                       MonsterRow(6, "毒蛇精", kSnake, 100, 20, 5, ids::skill::Poison, 0) +
+                       MonsterRow(ids::monster::FleesOnceA, "黑熊", kStory19, 100, 20, 5, 0, 5) +
+                       MonsterRow(ids::monster::FleesOnceB, "黄袍", kStory50, 100, 20, 5, 0, 5) +
                        MonsterRow(4, "小妖", kFollower4, 40, 25, 3, 0, 4) +
-                       MonsterRow(63, "头目", kLeader63, 90, 35, 9, 10, 8) +
-                       MonsterRow(90, "先", kTwice, 1, 1, 1, 3, 1) + MonsterRow(91, "后", kTwice, 1, 1, 1, 8, 1) +
+                       MonsterRow(63, "头目", kLeader63, 90, 35, 9, ids::skill::Leader, 8) +
+                       MonsterRow(90, "先", kTwice, 1, 1, 1, 3, 1) +
+                       MonsterRow(91, "后", kTwice, 1, 1, 1, ids::skill::Ranged, 1) +
                        MonsterRow(9, "穷鬼", kPoor, 100, 20, 5, 0, 0) +
                        MonsterRow(8, "石卫", kGuard, 100, 20, 10, 0, 3) +
                        MonsterRow(40, "守将", kScripted, 10, 1, 0, 0, 0, 0, 300) +
@@ -675,7 +676,7 @@ TEST(Battle, ALongFightEndsAfterTenSecondsAsItsExchangesWould) {
   tower.AddRows("monster", MonsterRow(95, "长命", kSlime, INT_MAX, 0, 0, 0, 7) +
                                MonsterRow(96, "石卫", kGuard, 1500, 3, 0, 0, 9) +
                                MonsterRow(97, "铁山", kPoor, 1000000, 10, 0, 0, 5) +
-                               MonsterRow(19, "黑熊", kStory19, 5000, 2, 0, 0, 5));
+                               MonsterRow(ids::monster::FleesOnceA, "黑熊", kStory19, 5000, 2, 0, 0, 5));
   tower.AddRows("story",
                 "<s id=\"46\"><speakerId>57</speakerId><words>黑熊逃走了</words><numChangeId>0</numChangeId>"
                 "<mapChangeId>0</mapChangeId><nextStoryId>0</nextStoryId><selectId>0</selectId></s>\n");

@@ -64,9 +64,11 @@ void AddStepObjects(test::Tower& t) {
            "</skillId><dead_gold>" + std::to_string(gold) + "</dead_gold><dead_story>0</dead_story>"
            "<dead_mapChange>0</dead_mapChange></item>";
   };
-  t.AddRows("monster", monster(1, test::kMonster, 0, 7) + monster(3, kGuard, 9, 0) + monster(5, kRanged, 8, 0));
-  t.AddRows("story", StoryRow(329, "page329") + StoryRow(330, "page330") + StoryRow(324, "page324") +
-                         StoryRow(315, "page315") + StoryRow(1000, "page1000"));
+  t.AddRows("monster", monster(1, test::kMonster, 0, 7) + monster(3, kGuard, ids::skill::DoorGuard, 0) +
+                           monster(5, kRanged, ids::skill::Ranged, 0));
+  t.AddRows("story", StoryRow(ids::page::FreeGoldReady, "page329") + StoryRow(ids::page::FreeGoldWait, "page330") +
+                         StoryRow(StoryFlag::RedDoorStory, "page324") + StoryRow(ids::page::CunningFled, "page315") +
+                         StoryRow(1000, "page1000"));
 }
 
 // Puts an object on a cell, over the floor's own row for it.
