@@ -250,7 +250,13 @@ test::Tower& SaveTower() {
     f1.rows[10 - 5][7] = 'k';
     tower->AddFloor(f1);
     tower->AddFloor(test::OpenFloor(2, 1, 1));
-    tower->AddFloor(test::OpenFloor(-3, 2, 9));
+    // Floor -3's row 8: a wall, a monster, a character and two stairs, the
+    // second the arrival of a teleporter (from floor 1's corner).
+    test::FloorArt f3 = test::OpenFloor(-3, 2, 9);
+    f3.rows[10 - 8] = "#.MNS.S....";
+    tower->AddFloor(f3);
+    tower->AddRows("teleporter", "<item id=\"1\"><fromFloor>1</fromFloor><fromPosX>10</fromPosX><fromPosY>10</fromPosY>"
+                                 "<targetFloor>-3</targetFloor><targetPosX>6</targetPosX><targetPosY>8</targetPosY></item>\n");
     // The pages the saves here have read.
     std::string pages;
     for (int id : {3, 5, 18}) {
@@ -259,6 +265,10 @@ test::Tower& SaveTower() {
                "<selectId>0</selectId></item>\n";
     }
     tower->AddRows("story", pages);
+    // A story's change far off the grid: the game keeps it, and saves it.
+    tower->AddRows("mapchange", "<item id=\"1\"><floor>2</floor><posX>-2147483648</posX><posY>6</posY>"
+                                "<old_ObjId>0</old_ObjId><new_ObjId>0</new_ObjId><nextMapChangId>0</nextMapChangId>"
+                                "</item>\n");
     tower->Write();
     return tower;
   }();
@@ -395,6 +405,13 @@ std::string Edited(const std::string& from, const std::string& to) {
   return s;
 }
 
+// The small save with the hero on cell (x, y) of floor -3.
+std::string HeroAt(int x, int y) {
+  return Edited("<curFloor>2</curFloor>\n  <heroPosX>5</heroPosX>\n  <heroPosY>3</heroPosY>",
+                "<curFloor>-3</curFloor>\n  <heroPosX>" + std::to_string(x) + "</heroPosX>\n  <heroPosY>" +
+                    std::to_string(y) + "</heroPosY>");
+}
+
 // Floor 2 of the small save exists in the tower; so do floors 1 and -3.
 TEST(SaveSlots, ADamagedFileChangesNothing) {
   const std::string small = kSmallSaveText;
@@ -455,6 +472,15 @@ TEST(SaveSlots, ADamagedFileChangesNothing) {
        "floor 2 has -1000 purchases, fewer than none"},
       // Thousands of these fit under the byte limit of a read, and then no
       // save of the game loaded would fit under it again.
+      // No tap, fight or table leads to these.
+      {"a change off the grid", Edited("<posX>4</posX>", "<posX>11</posX>"),
+       "a map change on cell (11, 6) of floor 2 is off the grid"},
+      {"a change on a floor the tower lacks", Edited("<floor>2</floor>", "<floor>7</floor>"),
+       "a map change on floor 7, which has no rows in the map table"},
+      {"the hero in a wall", HeroAt(0, 8), "the hero's cell (0, 8) holds o2 (map object 2), where he cannot stand"},
+      {"the hero on a monster", HeroAt(2, 8), "the hero's cell (2, 8) holds o40"},
+      {"the hero on a character", HeroAt(3, 8), "the hero's cell (3, 8) holds o90"},
+      {"the hero on stairs", HeroAt(4, 8), "the hero's cell (4, 8) holds o10"},
       {"a story id of no page nor flag", Edited("<storyId>18</storyId>", "<storyId>95000</storyId>"),
        "story id 95000 is no page of the tower nor a flag of the game"},
   };
@@ -490,9 +516,10 @@ TEST(SaveSlots, WhatTheGameCanWriteIsTaken) {
       {"negative numbers", Edited("<hp>812</hp>", "<hp>-30</hp>")},
       {"a cool-down run out", Edited("287.25", "-0.016666668")},
       {"an object id no table knows", Edited("<upObjId>0</upObjId>", "<upObjId>777</upObjId>")},
-      {"a change on a far-off cell", Edited("<posX>4</posX>", "<posX>-2147483648</posX>")},
+      {"a change on a far-off cell a map change names", Edited("<posX>4</posX>", "<posX>-2147483648</posX>")},
       {"the hero not placed yet", Edited("<heroPosX>5</heroPosX>\n  <heroPosY>3</heroPosY>",
                                           "<heroPosX>-1</heroPosX>\n  <heroPosY>-1</heroPosY>")},
+      {"the hero on the stairs a teleporter sets him down on", HeroAt(6, 8)},
       {"the corner cells", Edited("<heroPosX>5</heroPosX>\n  <heroPosY>3</heroPosY>",
                                   "<heroPosX>10</heroPosX>\n  <heroPosY>0</heroPosY>")},
   };

@@ -103,9 +103,9 @@ std::string DumpRules() {
     items.push_back({{"id", i.id}, {"gain", Gain(i.gain)}, {"flag", i.flag}, {"bar", BarName(i.bar)}, {"slot", i.slot}});
   }
   d["items"] = items;
-  d["doors"] = {{std::to_string(o::YellowDoor), "i_yellowKeyNum"},
-                {std::to_string(o::BlueDoor), "i_blueKeyNum"},
-                {std::to_string(o::RedDoor), "i_redKeyNum"}};
+  for (const int door : {o::YellowDoor, o::BlueDoor, o::RedDoor}) {
+    d["doors"][std::to_string(door)] = rules::FieldName(rules::KeyField(door));
+  }
 
   json patrol = json::array();
   for (const rules::PatrolFloor& pf : rules::PatrolFloors()) {

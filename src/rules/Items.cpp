@@ -121,7 +121,7 @@ int* KeyFor(Numbers& n, int doorId) {
   return f == Field::None ? nullptr : FieldOf(n, f);
 }
 
-bool IsDoor(int objId) { return objId == YellowDoor || objId == BlueDoor || objId == RedDoor; }
+bool IsDoor(int objId) { return KeyField(objId) != Field::None; }
 
 bool OpenDoor(Numbers& n, int doorId) {
   int* keys = KeyFor(n, doorId);

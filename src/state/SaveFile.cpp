@@ -364,6 +364,63 @@ bool IsStoryIdOfTheGame(int id, const ResSvc& res) {
          std::any_of(ends.begin(), ends.end(), [id](const rules::EndEvent& e) { return e.setFlag == id; });
 }
 
+using Cell = std::tuple<int, int, int>;  // floor, x, y
+
+// The cells the tables name one by one: where a teleporter sets the hero
+// down, and where a map change puts or takes an object. The game can hold
+// what nothing else leads to there (the hero on stairs a teleporter aims at,
+// a change off the grid); elsewhere it cannot.
+std::set<Cell> CellsTheTablesName(const ResSvc& res) {
+  std::set<Cell> cells;
+  for (const auto& row : res.teleporterCfgDic) cells.insert({row->targetFloor, row->targetPosX, row->targetPosY});
+  for (const auto& row : res.mapChangeCfgDic) cells.insert({row->floor, row->posX, row->posY});
+  return cells;
+}
+
+// What a save's hero cell and map changes may name, besides the cells above:
+// the hero stands on no wall, monster, stairs or character (a tap walks him
+// into none, and a fight or a door leaves him beside it), and the game makes
+// changes only on the grid of the map's floors, or on a cell of a map row.
+std::string CheckPlaces(const SaveDate& d, const ResSvc& res) {
+  const std::set<Cell> named = CellsTheTablesName(res);
+  std::set<int> floors;
+  std::set<Cell> mapCells;
+  std::shared_ptr<const CfgMapObj> onHero;
+  for (const auto& row : res.mapCfgDic) {
+    floors.insert(row->floor);
+    mapCells.insert({row->floor, row->posX, row->posY});
+    if (row->floor == d.curFloor && row->posX == d.heroPosX && row->posY == d.heroPosY) onHero = row->upObj;
+  }
+  const auto onGrid = [](int x, int y) {
+    return x >= 0 && x < Constants::tileNumX && y >= 0 && y < Constants::tileNumY;
+  };
+  for (const MapObjChangeDate& c : d.ChangeList) {
+    const Cell cell{c.floor, c.posX, c.posY};
+    if (c.floor == d.curFloor && c.posX == d.heroPosX && c.posY == d.heroPosY) onHero = res.GetMapObjCfg(c.upObjId);
+    if (named.count(cell) != 0 || mapCells.count(cell) != 0) continue;
+    if (floors.count(c.floor) == 0) {
+      return "a map change on floor " + std::to_string(c.floor) + ", which has no rows in the map table";
+    }
+    if (!onGrid(c.posX, c.posY)) {
+      return "a map change on cell (" + std::to_string(c.posX) + ", " + std::to_string(c.posY) + ") of floor " +
+             std::to_string(c.floor) + " is off the grid";
+    }
+  }
+  if (onHero && named.count({d.curFloor, d.heroPosX, d.heroPosY}) == 0) {
+    switch (onHero->objType) {
+      case OT_Wall:
+      case OT_Monster:
+      case OT_Npc:
+      case OT_Teleporter:
+        return "the hero's cell (" + std::to_string(d.heroPosX) + ", " + std::to_string(d.heroPosY) +
+               ") holds " + onHero->name + " (map object " + std::to_string(onHero->Id) + "), where he cannot stand";
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 size_t SaveByteLimit(const ResSvc& res) {
@@ -421,7 +478,7 @@ std::string CheckSaveDate(const SaveDate& d, const ResSvc& res) {
   const bool floorExists = std::any_of(res.mapCfgDic.begin(), res.mapCfgDic.end(),
                                        [&](const auto& row) { return row->floor == d.curFloor; });
   if (!floorExists) return "floor " + std::to_string(d.curFloor) + " has no rows in the map table";
-  return {};
+  return CheckPlaces(d, res);
 }
 
 std::string SaveSlotLabel(const SaveBaseInfo& info) {

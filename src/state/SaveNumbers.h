@@ -8,7 +8,7 @@ class SaveSys;
 
 rules::Numbers NumbersOf(const SaveSys& s);
 // Stores each number that differs through its setter, which announces it,
-// in the order of rules::Numbers (the leader is stored by its own setter).
+// in the order of rules::Field (the leader is stored by its own setter).
 void StoreNumbers(SaveSys& s, const rules::Numbers& n);
 
 // The story flags of the running game.
