@@ -288,6 +288,14 @@ def main(argv=None):
     if args.verify:
         with open(args.out, "rb") as f:
             if f.read() != data:
+                # Another Debian version of the font or of fonttools cuts other
+                # bytes from the same characters. That is no fault of the tree:
+                # only a subset whose characters are not the texts' own is.
+                if set(committed.getBestCmap()) == {ord(c) for c in uses}:
+                    print(f"font_subset: note: {rel(args.out)} holds exactly the characters of the texts, "
+                          "but this machine's font or fonttools would cut other bytes from them",
+                          file=sys.stderr)
+                    return 0
                 print(f"font_subset: {rel(args.out)} is not what tools/font_subset.py makes from the texts "
                       "(run it)", file=sys.stderr)
                 return 1

@@ -14,6 +14,15 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 import font_subset  # noqa: E402
 
+# The verify cases edit a font: they need Debian's fonttools, which a python3
+# of a version manager, first on PATH, does not see (as the tool itself does).
+try:
+    import fontTools  # noqa: F401
+except ImportError:
+    if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__), *sys.argv[1:]])
+    raise
+
 
 def literals(code):
     return list(font_subset.cpp_literals(code))
@@ -70,6 +79,37 @@ class HostileTables(unittest.TestCase):
     def test_clean_tables_pass(self):
         code, err = self.run_check({"story.xml": '<root><s id="1"><t>新游戏，开始！</t></s></root>'})
         self.assertEqual((code, err), (0, ""))
+
+
+class Verify(unittest.TestCase):
+    """--verify fails a subset whose characters are not the texts' own, and
+    lets one pass whose bytes alone differ (another Debian font or fonttools)."""
+
+    def verify(self, edit):
+        from fontTools.ttLib import TTFont
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "subset.ttf")
+            font = TTFont(font_subset.SUBSET)
+            edit(font)
+            font.save(out)
+            r = subprocess.run([sys.executable, TOOL, "--verify", "--out", out],
+                               capture_output=True, text=True, timeout=300)
+            return r.returncode, r.stderr
+
+    def test_same_characters_other_bytes_pass(self):
+        def rename(font):
+            font["head"].fontRevision += 1
+        code, err = self.verify(rename)
+        self.assertEqual(code, 0, err)
+        self.assertIn("other bytes", err)
+
+    def test_other_characters_fail(self):
+        def extra(font):
+            for table in font["cmap"].tables:
+                table.cmap[0x9F98] = next(iter(table.cmap.values()))
+        code, err = self.verify(extra)
+        self.assertEqual(code, 1, err)
+        self.assertIn("is not what tools/font_subset.py makes", err)
 
 
 if __name__ == "__main__":
