@@ -754,8 +754,8 @@ Solver::NoReturnReport Solver::CheckNoReturn(const State& start, int goalFloor) 
       place.n = Numbers{};
       // Attack and defence stay as some arrival has them: the lowest life
       // with the lowest attack of another arrival is a hero nobody can be.
-      place.n.at = nodes[i].s.n.at;
-      place.n.df = nodes[i].s.n.df;
+      if (!getenv("SYNTH")) place.n.at = nodes[i].s.n.at;
+      if (!getenv("SYNTH")) place.n.df = nodes[i].s.n.df;
       const Numbers& n = nodes[i].s.n;
       auto [it, fresh] = weakest.try_emplace(idOn(place, nullptr, place.floor), nodes[i].s, std::vector<Move>{});
       if (fresh) {
@@ -773,7 +773,12 @@ Solver::NoReturnReport Solver::CheckNoReturn(const State& start, int goalFloor) 
     // Breadth-first from the earliest arrival: the same order every run.
     std::sort(seeds.begin(), seeds.end(), [](const auto& x, const auto& y) { return x.second.size() < y.second.size() || (x.second.size() == y.second.size() && StateText(x.first) < StateText(y.first)); });
     if (o_.verbose) {
-      std::fprintf(stderr, "floor %d: %zu states, %zu weakest arrivals go on\n", rules::kClimb[static_cast<size_t>(rank - 1)], nodes.size(), seeds.size());
+      std::fprintf(stderr, "floor %d: %zu states, %zu weakest arrivals go on\n", rules::kClimb[static_cast<size_t>(rank - 1)],
+                   nodes.size(), seeds.size());
+      for (const auto& [st, way] : seeds) {
+        std::fprintf(stderr, "  life %d, attack %d, defence %d, gold %d, keys %d/%d/%d, poison %d\n", st.n.hp, st.n.at,
+                     st.n.df, st.n.gold, st.n.yk, st.n.bk, st.n.rk, st.n.du);
+      }
     }
   }
   rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
