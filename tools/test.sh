@@ -13,6 +13,9 @@ cmake --build build -j "$jobs"
 python3 tools/build_tower.py --verify res/ResCfgs
 # No floor plan is another turned or mirrored.
 python3 tools/floor_likeness.py
+# No order of play on the first floors shuts a newcomer in (floors 1-4; the
+# search of floor 5, with its poison, takes minutes).
+build/pilgrim_solver --no-return 5 --max-seconds 120
 build/pilgrim --check --res res
 build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
 # Every walkthrough the solver wrote must reach its ending in the game: the

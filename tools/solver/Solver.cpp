@@ -613,11 +613,14 @@ Solver::NoReturnReport Solver::CheckNoReturn(const State& start, int goalFloor) 
     bool goal;
   };
   // A floor at a time: each stage starts from the arrivals of the one before
-  // and ends on the next floor up. Of the arrivals at the same place with the
-  // same floors behind them only the weakest go on: a weaker hero is the one
-  // a waste of keys, gold or life traps first, and without this the stages
-  // multiply into more states than any machine holds. The stage itself is
-  // exact: every number counts and nothing dominates.
+  // and ends on the next floor up, and keeps to its floor (what was left
+  // below could only help). Every arrival at the same place does not go on:
+  // that would multiply the stages into more states than a machine holds.
+  // One hero per place does, as weak as all of them together (each number
+  // the lowest any arrival has, the poison the highest): whatever traps an
+  // arrival traps him, and a floor that lets him through forgives every
+  // order of play below it. The stage itself is exact: every number counts
+  // and nothing dominates.
   std::vector<std::pair<State, std::vector<Move>>> seeds{{start, {}}};
   for (int rank = ClimbRank(start.floor) + 1; rank <= ClimbRank(goalFloor) && !rep.trap; ++rank) {
     std::vector<Node> nodes;
@@ -695,6 +698,19 @@ Solver::NoReturnReport Solver::CheckNoReturn(const State& start, int goalFloor) 
         if (!out.ok || (out.s.floor != floor && out.s.top < rank)) continue;
         std::vector<Move> taken{m};
         TakeFreePickups(out, taken);
+        // A walk that only costs life (the poison's steps to a spent
+        // character) is no choice: a pilgrim who walks in circles until he
+        // drops is not trapped by the floor. It would also make a state of
+        // every life the poison leaves.
+        Numbers lost = out.s.n;
+        lost.hp = s.n.hp;
+        if (lost == s.n && out.s.n.hp <= s.n.hp && out.s.changes == s.changes && out.s.flags == s.flags &&
+            out.s.fences == s.fences && out.s.buys == s.buys && out.s.floor == s.floor && out.s.leftPage == 0 &&
+            out.s.rightPage == 0 && !out.s.storeOpen) {
+          State here = s, there = out.s;
+          here.n.hp = there.n.hp = 0;
+          if (idOn(here, &cur, floor) == idOn(there, nullptr, floor)) continue;
+        }
         out.s.idle = 0;
         add(std::move(out.s), idx, std::move(taken), out.view ? &*out.view : nullptr);
       }
@@ -742,20 +758,15 @@ Solver::NoReturnReport Solver::CheckNoReturn(const State& start, int goalFloor) 
       rep.trap = std::move(t);
       break;
     }
-    // The next stage starts from the weakest arrival at each place: every
-    // number the lowest (the poison the highest) that any arrival there has.
-    // No single way may lead to it, so a trap found from it is reported with
-    // the way to the arrival it was drawn from.
+    // The weakest arrival at each place seeds the next stage. No single way
+    // may lead to him: a trap found from him is reported with the way to the
+    // first arrival he was drawn from.
     std::map<uint64_t, std::pair<State, std::vector<Move>>> weakest;
     for (size_t i = 0; i < nodes.size(); ++i) {
       if (!nodes[i].goal) continue;
       ++rep.reachedGoal;
       State place = nodes[i].s;
       place.n = Numbers{};
-      // Attack and defence stay as some arrival has them: the lowest life
-      // with the lowest attack of another arrival is a hero nobody can be.
-      if (!getenv("SYNTH")) place.n.at = nodes[i].s.n.at;
-      if (!getenv("SYNTH")) place.n.df = nodes[i].s.n.df;
       const Numbers& n = nodes[i].s.n;
       auto [it, fresh] = weakest.try_emplace(idOn(place, nullptr, place.floor), nodes[i].s, std::vector<Move>{});
       if (fresh) {

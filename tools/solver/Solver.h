@@ -98,12 +98,14 @@ class Solver {
   // The script of a plan from a new game.
   Script Replay(const State& start, const std::vector<Move>& moves) const;
 
-  // Whether a newcomer can trap himself below a floor: every state reachable
-  // from start without setting foot on goalFloor, by any order of the moves
-  // the search knows and any purchase in the item store at any moment, is
-  // expanded (no dominance: a stronger hero has more ways to ruin himself),
-  // and each must still have a way to goalFloor. What is free to take is
-  // taken at once, as in the search: having it never closes a way.
+  // Whether a newcomer can trap himself below a floor: from every state
+  // reachable by any order of the moves the search knows and any purchase in
+  // the item store at any moment, the stairs to goalFloor must stay in
+  // reach. Floor by floor (see the definition): each floor is searched
+  // exactly, from the weakest hero that arrives there. What is free to take
+  // is taken at once, as in the search: having it never closes a way; a walk
+  // that only costs life (poison on the way to a spent character) is no
+  // choice.
   struct Trap {
     State s;                  // the state from which goalFloor is out of reach
     std::vector<Move> moves;  // the shortest way to it from start
