@@ -72,12 +72,14 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
     w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(30, 10, 24, 80), kSlotNames[i], 30, {120, 60, 30, 255},
                          eng::TextAlign::Left));
     std::vector<std::string> samples = {"存档已损坏", "-80层（10，10）", "120层（10，10）"};
-    // The automatic slot's label says so.
+    int size = 40;
+    // The automatic slot's label says so, a little smaller to keep one line.
     if (i + 1 == SaveSys::kAutoSlot) {
       for (std::string& s : samples) s = "自动 " + s;
       samples.push_back("自动 无数据");
+      size = 34;
     }
-    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", 40, ui::kDark),
+    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", size, ui::kDark),
                             samples));
   }
   w.push_back(wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -90}, {300, 100}), "返回", "onBtnCloseClciked"));
