@@ -16,9 +16,11 @@ AutoSave::AutoSave() {
   connections_.push_back(SaveSys::Instance->slotLoaded.Connect(arrived));
   // What a fight or a page changes when it opens (a poison monster's poison,
   // the life the battle window then holds, the pages passed) is not yet a
-  // state to come back to: the one before it is kept.
+  // state to come back to: the one before it is kept, until the game is calm
+  // again at a frame's start (Tick). Pages that follow one another, a fight
+  // a page starts, a page a fight ends with, keep the first one's.
   const auto opening = [this] {
-    if (!Busy()) before_ = std::make_unique<SaveDate>(SaveSys::Instance->CreateSaveDate());
+    if (!before_) before_ = std::make_unique<SaveDate>(SaveSys::Instance->CreateSaveDate());
   };
   connections_.push_back(BattleSys::Instance->battleOpening.Connect(opening));
   connections_.push_back(StorySys::Instance->storyOpening.Connect(opening));
