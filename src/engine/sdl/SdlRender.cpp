@@ -206,6 +206,12 @@ void SdlPlatform::DrawScene(const Engine& e) {
   }
   // UI objects hung below a World object are still UI: drawn over the map.
   for (const Node* n : worldRoots_) DrawWorld(e, n, {}, {1, 1, 1}, 0);
+  if (const float veil = e.WorldVeil(); veil > 0) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b,
+                           static_cast<Uint8>(std::lround(255 * veil)));
+    SDL_RenderFillRectF(renderer_, nullptr);
+  }
   for (const Node* n : uiRoots_) DrawUi(e, n);
   for (const Node* n : uiLater_) DrawUi(e, n);
 
