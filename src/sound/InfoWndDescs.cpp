@@ -72,7 +72,7 @@ WindowDesc OtherWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.fit = {820, 1080};
-  d.widgets = Box({760, 860}, "更多");
+  d.widgets = Box({760, 860}, "其他");
   static const std::pair<const char*, const char*> buttons[] = {
       {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},        {"关于", "onBtn03Clicked"},
       {"返回首页", "onBtn04Clicked"}, {"继续游戏", "onBtnCloseClicked"},
