@@ -1,6 +1,9 @@
 #include "state/SaveSys.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "rules/SafeInt.h"
 
 #include "state/SaveFields.h"
 
@@ -35,3 +38,12 @@ void SaveSys::setHeroPos(std::pair<int, int> pos) {
 }
 
 GridPos SaveSys::getHeroPosVec3() const { return GridPos{i_heroPosX, i_heroPosY, 0}; }
+
+void SaveSys::countPlayTime(float seconds) {
+  if (!(seconds > 0)) return;  // NaN and stalls backwards count nothing
+  playTimePart_ += seconds;
+  if (playTimePart_ < 1) return;
+  const float whole = std::floor(playTimePart_);
+  playTimePart_ -= whole;
+  i_playTime = safe_int::Add(std::max(i_playTime, 0), static_cast<int64_t>(std::min(whole, 3600.0f)));
+}
