@@ -18,6 +18,7 @@ void SaveSys::InitSys() {
   // Fields are written directly: nothing on screen is refreshed here, the HUD
   // rereads everything when it is next shown.
   ResetToNewGame(*this);
+  playTimePart_ = 0;
   gameReplaced.Emit();
 }
 
