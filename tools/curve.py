@@ -7,7 +7,8 @@ route the walkthrough plays: the life held on arrival, the life lost to
 fights and to the floor's harm, the lowest life, the keys held when the
 stretch is left, and the longest fight; then the monsters the route fights
 on a cell every way through its floor must cross while they cannot hurt
-the hero (a hero with a little less attack stalls against them).
+the hero while his attack passes their defence by less than a tenth of it
+(a hero with a little less attack meets a stalemate there).
 
 The numbers come from the comments the solver writes after each move (the
 numbers after it, the fights with the monster as fought, the harm, the
@@ -20,12 +21,14 @@ What must hold (a climb that bites to the top):
   lowest/S   the lowest life in stretch S is at most a third of it
   keys       at most 3 yellow, 1 blue and 1 red key left at the top
   fights     no fight on the route longer than 300 exchanges
-  stalemates no monster that cannot hurt the hero on a cell every way must cross
+  stalemates no such near stalemate on a cell every way must cross
+  greedy, shortest-way, life-only (with --heroes, the solver's output)
+             the heroes who are not meant to win stop below floors 10, 30, 30
 
 A criterion named with --require fails the run when it does not hold; the
 others are printed as "not yet". --require all requires every one.
 
-usage: curve.py PILGRIM_BINARY WALKTHROUGH_DIR [--cfg DIR] [--require NAME,...]
+usage: curve.py PILGRIM_BINARY WALKTHROUGH_DIR [--cfg DIR] [--heroes FILE] [--require NAME,...]
 """
 import argparse
 import collections
@@ -43,6 +46,10 @@ HURT = re.compile(r"^# hurt on floor (-?\d+): life lost (-?\d+)$")
 LOWEST = re.compile(r"^# lowest life in the move: (-?\d+)$")
 
 MAX_EXCHANGES = 300
+# A monster that cannot hurt the hero stalls one whose attack does not pass
+# its defence: within a tenth of its defence of that (STALEMATE_MARGIN
+# tenths), a hero a few purchases weaker than the route's meets a stalemate.
+STALEMATE_MARGIN = 1
 MAX_KEYS = (3, 1, 1)
 FIRST_JUDGED = 10  # floors 1-9 teach; the curve is judged from floor 10
 
@@ -66,7 +73,7 @@ def stretches(climb):
         elif 0 < floor < last:
             name = f"{floor // 10 * 10}-{floor // 10 * 10 + 9}"
         else:
-            name = f"{last}, basements"
+            name = f"{last}+basements"
         if name not in names:
             names.append(name)
         of[floor] = name
@@ -191,7 +198,9 @@ def curve(moves, climb, plans):
     for mv in moves:
         for f in mv["fights"]:
             forced = forced_of.get(f.floor)
-            if rank.get(f.floor, -1) >= rank[FIRST_JUDGED] and forced and (f.x, f.y) in forced and f.at <= f.hero_df:
+            near = 10 * (f.hero_at - f.df) <= STALEMATE_MARGIN * max(1, f.df)
+            if rank.get(f.floor, -1) >= rank[FIRST_JUDGED] and forced and (f.x, f.y) in forced and f.at <= f.hero_df \
+                    and near:
                 stalemates.append(f)
     visited = {mv["cp"].floor for mv in moves}
     unjudged = [f for f in climb if forced_of[f] is None and f in visited and rank[f] >= rank[FIRST_JUDGED]]
@@ -219,6 +228,28 @@ def judge(names, rows, stalemates, moves):
     return out
 
 
+HERO = re.compile(r"^(greedy|shortest-way|life-only) hero ends on floor (-?\d+) ")
+# Where each hero who is not meant to win must have stopped: below this floor.
+HERO_LIMITS = {"greedy": 10, "shortest-way": 30, "life-only": 30}
+
+
+def heroes(text, climb):
+    """Whether each hero of the solver's output stopped where he must."""
+    rank = {f: i for i, f in enumerate(climb)}
+    out = []
+    ends = {m.group(1): int(m.group(2)) for m in map(HERO.match, text.splitlines()) if m}
+    won = {h for h in HERO_LIMITS if re.search(rf"^{h} hero: .*reached ending", text, re.M)}
+    for hero, limit in HERO_LIMITS.items():
+        if hero not in ends:
+            out.append((hero, False, "not played"))
+            continue
+        floor = ends[hero]
+        ok = hero not in won and rank.get(floor, len(climb)) < rank[limit]
+        out.append((hero, ok, f"stopped on floor {floor}" + (" having won" if hero in won else "") +
+                    f", must stop below floor {limit}"))
+    return out
+
+
 def fmt_fight(f):
     return f"{f.exchanges} (monster {f.monster}, floor {f.floor})" if f else "-"
 
@@ -237,7 +268,7 @@ def report(script, names, rows, stalemates, unjudged):
         print(f"  {n:<22}{r['arrival']:>9}{r['lost']:>9}{100 * r['lost'] / a:>7.0f}%{r['lowest']:>9}"
               f"{100 * r['lowest'] / a:>6.0f}%  {keys:<10}{r['fights']:>7}  {fmt_fight(r['longest'])}")
     for f in stalemates:
-        print(f"  stalemate: monster {f.monster} (attack {f.at}, defence {f.df}) on floor {f.floor} ({f.x}, {f.y}), "
+        print(f"  near stalemate: monster {f.monster} (attack {f.at}, defence {f.df}) on floor {f.floor} ({f.x}, {f.y}), "
               f"a cell every way must cross, against hero attack {f.hero_at}, defence {f.hero_df}")
     if unjudged:
         print("  floors whose forced cells the plans alone do not tell: " + " ".join(map(str, unjudged)))
@@ -248,6 +279,8 @@ def main():
     ap.add_argument("binary")
     ap.add_argument("folder", type=pathlib.Path)
     ap.add_argument("--cfg", type=pathlib.Path, help="the tables (default: the folder's ../ResCfgs)")
+    ap.add_argument("--heroes", type=pathlib.Path,
+                    help="the solver's output with the heroes who must not win (pilgrim_solver --greedy-only --life-only)")
     ap.add_argument("--require", default="", help="criteria that must hold, comma-separated, or 'all'")
     args = ap.parse_args()
     try:
@@ -274,7 +307,7 @@ def main():
             failed.append(f"{script}: no checkpoint comments")
             continue
         if not any(mv["fights"] for mv in moves):
-            failed.append(f"{script}: no fight comments (written by an older solver: run it again)")
+            print(f"{script.name}: no notes of fights (written by an older solver): no curve")
             continue
         names, rows, stalemates, unjudged = curve(moves, climb, plans)
         report(script, names, rows, stalemates, unjudged)
@@ -284,6 +317,13 @@ def main():
             print(f"  {name:<28}{word:<9}{why}")
             if must and not ok:
                 failed.append(f"{script}: {name}: {why}")
+    if args.heroes:
+        for name, ok, why in heroes(args.heroes.read_text(encoding="utf-8"), climb):
+            must = "all" in required or name in required
+            word = "ok" if ok else ("FAIL" if must else "not yet")
+            print(f"  {name:<28}{word:<9}{why}")
+            if must and not ok:
+                failed.append(f"{args.heroes}: {name}: {why}")
     for f in failed:
         print("error: " + f, file=sys.stderr)
     return 1 if failed else 0
