@@ -72,7 +72,7 @@ WindowDesc OtherWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.fit = {820, 1080};
-  d.widgets = Box({760, 860}, "更多");
+  d.widgets = Box({760, 860}, "其他");
   static const std::pair<const char*, const char*> buttons[] = {
       {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},        {"关于", "onBtn03Clicked"},
       {"返回首页", "onBtn04Clicked"}, {"继续游戏", "onBtnCloseClicked"},
@@ -109,7 +109,7 @@ WindowDesc HelpWndDesc() {
   };
   for (int i = 0; i < 3; ++i) {
     d.widgets.push_back(wd::Text("bg/text_Help" + std::to_string(i),
-                                 ui::At({0.5f, 0.0f}, {0, 170 + 100.0f * i}, {980, 90}), paragraphs[i], 30, ui::kDark,
+                                 ui::At({0.5f, 0.0f}, {0, 160 + 78.0f * i}, {980, 76}), paragraphs[i], 30, ui::kDark,
                                  eng::TextAlign::Left));
   }
   struct Icon {
@@ -126,22 +126,45 @@ WindowDesc HelpWndDesc() {
                                 {"Img/UI/icon_men", "门神：两侧夹击伤人"},
                                 {"Img/UI/icon_yin", "引领者：让同伴变强"},
                                 {"Img/UI/icon_jiao", "狡猾：残血时会逃走"}};
-  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 480}, {400, 50}), "道具", 36, ui::kDark));
+  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 405}, {400, 46}), "道具", 34, ui::kDark));
   d.widgets.push_back(
-      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 480}, {400, 50}), "妖怪技能", 36, ui::kDark));
+      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 405}, {400, 46}), "妖怪技能", 34, ui::kDark));
   for (int i = 0; i < 5; ++i) {
-    const float row = 545 + 82.0f * i;
+    const float row = 460 + 64.0f * i;
     const std::string n = std::to_string(i);
-    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {72, 72}), items[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 72}), items[i].text, 28,
+    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {58, 58}), items[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 60}), items[i].text, 28,
                                  ui::kDark, eng::TextAlign::Left));
     d.widgets.push_back(
-        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {610, row}, {72, 72}), skills[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {846, row}, {380, 72}), skills[i].text,
+        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {610, row}, {58, 58}), skills[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {846, row}, {380, 60}), skills[i].text,
                                  28, ui::kDark, eng::TextAlign::Left));
   }
+  // The HUD's own signs, each with its picture: the four numbers, trust
+  // (the lotus), the walking speed, the keys and the poison mark.
+  d.widgets.push_back(wd::Text("bg/text_Hud", ui::At({0.5f, 0.0f}, {0, 785}, {400, 46}), "界面", 34, ui::kDark));
+  static const char* numbers[] = {"Img/UI/icon_hp", "Img/UI/icon_at", "Img/UI/icon_df", "Img/UI/icon_gold"};
+  for (int i = 0; i < 4; ++i) {
+    d.widgets.push_back(wd::Image("bg/img_Number" + std::to_string(i),
+                                  ui::At({0.0f, 0.0f}, {70.0f + 38.0f * i, 840}, {34, 34}), numbers[i]));
+  }
+  d.widgets.push_back(wd::Text("bg/text_Numbers", ui::At({0.0f, 0.0f}, {373, 840}, {330, 56}), "生命、攻击、防御、金币",
+                               26, ui::kDark, eng::TextAlign::Left));
+  d.widgets.push_back(wd::Image("bg/img_Trust", ui::At({0.0f, 0.0f}, {600, 840}, {48, 48}), "Img/UI/icon_xinren"));
+  d.widgets.push_back(wd::Text("bg/text_Trust", ui::At({0.0f, 0.0f}, {845, 840}, {430, 56}),
+                               "信任：每点让牛魔王弱百分之一", 26, ui::kDark, eng::TextAlign::Left));
+  static const Icon signs[] = {{"Img/UI/icon_speed", "速度：骑白马后为2"},
+                               {"Img/UI/icon_key_yellow", "钥匙：打开同色的门"},
+                               {"Img/UI/icon_ZhongDu", "中毒：生命旁的标记"}};
+  for (int i = 0; i < 3; ++i) {
+    const float x0 = 50 + 350.0f * i;
+    const std::string n = std::to_string(i);
+    d.widgets.push_back(wd::Image("bg/img_Sign" + n, ui::At({0.0f, 0.0f}, {x0 + 24, 900}, {48, 48}), signs[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Sign" + n, ui::At({0.0f, 0.0f}, {x0 + 203, 900}, {294, 56}), signs[i].text,
+                                 26, ui::kDark, eng::TextAlign::Left));
+  }
   d.widgets.push_back(
-      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -62}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
+      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -45}, {800, 40}), "点击任意位置关闭", 26, ui::kDark));
   return d;
 }
 
