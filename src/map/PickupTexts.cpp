@@ -153,7 +153,8 @@ float InsideFloor(eng::SceneObject line) {
   if (!size || scale <= 0) return 0;  // headless: nothing is drawn
   const float ppu = e.ScreenSize().y / e.CameraViewHeight();
   const float half = size->x / ppu / scale / 2;
-  const float edge = Constants::tileNumX * Constants::tileWidth / 2;
+  // A little inside the grid: on an upright phone its edge is the screen's.
+  const float edge = Constants::tileNumX * Constants::tileWidth / 2 - 0.12f;
   const float x = hero.GetLocalPosition().x;
   if (half >= edge) return -x;
   return std::clamp(x, -edge + half, edge - half) - x;

@@ -126,11 +126,11 @@ WindowDesc HelpWndDesc() {
                                 {"Img/UI/icon_men", "门神：两侧夹击伤人"},
                                 {"Img/UI/icon_yin", "引领者：让同伴变强"},
                                 {"Img/UI/icon_jiao", "狡猾：残血时会逃走"}};
-  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 405}, {400, 46}), "道具", 34, ui::kDark));
+  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 395}, {400, 46}), "道具", 34, ui::kDark));
   d.widgets.push_back(
-      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 405}, {400, 46}), "妖怪技能", 34, ui::kDark));
+      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 395}, {400, 46}), "妖怪技能", 34, ui::kDark));
   for (int i = 0; i < 5; ++i) {
-    const float row = 460 + 64.0f * i;
+    const float row = 448 + 62.0f * i;
     const std::string n = std::to_string(i);
     d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {58, 58}), items[i].picture));
     d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 60}), items[i].text, 28,
@@ -141,30 +141,44 @@ WindowDesc HelpWndDesc() {
                                  28, ui::kDark, eng::TextAlign::Left));
   }
   // The HUD's own signs, each with its picture: the four numbers, trust
-  // (the lotus), the walking speed, the keys and the poison mark.
-  d.widgets.push_back(wd::Text("bg/text_Hud", ui::At({0.5f, 0.0f}, {0, 785}, {400, 46}), "界面", 34, ui::kDark));
-  static const char* numbers[] = {"Img/UI/icon_hp", "Img/UI/icon_at", "Img/UI/icon_df", "Img/UI/icon_gold"};
-  for (int i = 0; i < 4; ++i) {
-    d.widgets.push_back(wd::Image("bg/img_Number" + std::to_string(i),
-                                  ui::At({0.0f, 0.0f}, {70.0f + 38.0f * i, 840}, {34, 34}), numbers[i]));
-  }
-  d.widgets.push_back(wd::Text("bg/text_Numbers", ui::At({0.0f, 0.0f}, {373, 840}, {330, 56}), "生命、攻击、防御、金币",
+  // (the lotus), the walking speed, the keys, the poison mark, the equipment
+  // and the leaders' portraits.
+  d.widgets.push_back(wd::Text("bg/text_Hud", ui::At({0.5f, 0.0f}, {0, 762}, {400, 44}), "界面", 34, ui::kDark));
+  const auto icons = [&](const std::string& name, std::initializer_list<const char*> pictures, float y) {
+    int i = 0;
+    for (const char* picture : pictures) {
+      d.widgets.push_back(wd::Image("bg/img_" + name + std::to_string(i), ui::At({0.0f, 0.0f}, {70.0f + 38.0f * i, y}, {34, 34}),
+                                    picture));
+      ++i;
+    }
+  };
+  icons("Number", {"Img/UI/icon_hp", "Img/UI/icon_at", "Img/UI/icon_df", "Img/UI/icon_gold"}, 810);
+  d.widgets.push_back(wd::Text("bg/text_Numbers", ui::At({0.0f, 0.0f}, {373, 810}, {330, 52}), "生命、攻击、防御、金币",
                                26, ui::kDark, eng::TextAlign::Left));
-  d.widgets.push_back(wd::Image("bg/img_Trust", ui::At({0.0f, 0.0f}, {600, 840}, {48, 48}), "Img/UI/icon_xinren"));
-  d.widgets.push_back(wd::Text("bg/text_Trust", ui::At({0.0f, 0.0f}, {845, 840}, {430, 56}),
-                               "信任：每点让牛魔王弱百分之一", 26, ui::kDark, eng::TextAlign::Left));
-  static const Icon signs[] = {{"Img/UI/icon_speed", "速度：骑白马后为2"},
-                               {"Img/UI/icon_key_yellow", "钥匙：打开同色的门"},
-                               {"Img/UI/icon_ZhongDu", "中毒：生命旁的标记"}};
-  for (int i = 0; i < 3; ++i) {
-    const float x0 = 50 + 350.0f * i;
-    const std::string n = std::to_string(i);
-    d.widgets.push_back(wd::Image("bg/img_Sign" + n, ui::At({0.0f, 0.0f}, {x0 + 24, 900}, {48, 48}), signs[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Sign" + n, ui::At({0.0f, 0.0f}, {x0 + 203, 900}, {294, 56}), signs[i].text,
-                                 26, ui::kDark, eng::TextAlign::Left));
+  icons("Equip", {"Img/UI/equip_0", "Img/UI/equip_3"}, 914);
+  d.widgets.push_back(wd::Text("bg/text_Equip", ui::At({0.0f, 0.0f}, {297, 914}, {330, 52}), "装备：拾到后点亮", 26,
+                               ui::kDark, eng::TextAlign::Left));
+  struct Sign {
+    const char* name;
+    const char* picture;
+    const char* text;
+    float x0, y;
+  };
+  static const Sign signs[] = {{"Trust", "Img/UI/icon_xinren", "信任：每点让牛魔王弱百分之一", 550, 810},
+                               {"Speed", "Img/UI/icon_speed", "速度：骑白马后为2", 50, 862},
+                               {"Key", "Img/UI/icon_key_yellow", "钥匙：打开同色的门", 400, 862},
+                               {"Poison", "Img/UI/icon_ZhongDu", "中毒：生命旁的标记", 750, 862},
+                               {"Leader", "Img/UI/jue_tang", "头像：左右滑动换领队", 550, 914}};
+  for (const Sign& sign : signs) {
+    const float width = sign.x0 == 550 ? 430.0f : 294.0f;
+    d.widgets.push_back(wd::Image(std::string("bg/img_") + sign.name, ui::At({0.0f, 0.0f}, {sign.x0 + 24, sign.y}, {46, 46}),
+                                  sign.picture));
+    d.widgets.push_back(wd::Text(std::string("bg/text_") + sign.name,
+                                 ui::At({0.0f, 0.0f}, {sign.x0 + 56 + width / 2, sign.y}, {width, 52}), sign.text, 26,
+                                 ui::kDark, eng::TextAlign::Left));
   }
   d.widgets.push_back(
-      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -45}, {800, 40}), "点击任意位置关闭", 26, ui::kDark));
+      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -46}, {800, 36}), "点击任意位置关闭", 26, ui::kDark));
   return d;
 }
 
