@@ -127,10 +127,11 @@ WindowDesc FailedWndDesc() {
   d.widgets = {
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel"),
       wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, kRedInk),
-      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
+      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {440, 110}), "胜败乃兵家常事\n可读取存档或看视频复活", 36,
                ui::kDark),
-      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始", "onBtnRestarClicked"),
-      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "看视频复活", "onBtnReliveClicked"),
+      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-310, -90}, {290, 100}), "重新开始", "onBtnRestarClicked"),
+      wd::Button("bg/btnRead", ui::At({0.5f, 1.0f}, {0, -90}, {290, 100}), "读档", "onBtnReadClicked"),
+      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {310, -90}, {290, 100}), "看视频复活", "onBtnReliveClicked"),
   };
   return d;
 }
@@ -138,21 +139,24 @@ WindowDesc FailedWndDesc() {
 void FailedWnd::Bind(WindowBinder& b) {
   b.Field("bg", box_);
   b.Field("bg/btnRestar", btnRestar_);
+  b.Field("bg/btnRead", btnRead_);
   b.Field("bg/btnRelive", btnRelive_);
   b.Handler("onBtnRestarClicked", [this] { onBtnRestarClicked(); });
+  b.Handler("onBtnReadClicked", [this] { onBtnReadClicked(); });
   b.Handler("onBtnReliveClicked", [this] { onBtnReliveClicked(); });
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
   Arrange();
 }
 
-// Upright, the two buttons stand one above the other.
+// Upright, the three buttons stand one above the other.
 void FailedWnd::Arrange() {
   const bool narrow = battle_ui::Narrow();
-  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 640.0f : 520.0f}));
-  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100})
-                              : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
+  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 760.0f : 520.0f}));
+  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -330}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {-310, -90}, {290, 100}));
+  btnRead_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100}) : ui::At({0.5f, 1.0f}, {0, -90}, {290, 100}));
   btnRelive_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
-                              : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
+                              : ui::At({0.5f, 1.0f}, {310, -90}, {290, 100}));
 }
 
 // --- MonsterInfoWnd -----------------------------------------------------------------
