@@ -202,6 +202,8 @@ class SceneObject {
   // Objects with a picture or a click handler catch it by default.
   void SetRaycastTarget(bool catches);
   void SetOnBeginDrag(std::function<void(Vec2 screenPos)> cb);
+  // Whether a tap or a drag on it does something (a bound click or a drag).
+  bool IsControl() const;
   void SetOnEndDrag(std::function<void(Vec2 screenPos)> cb);
 
   // Slider: a value from 0 to 1, changed by dragging across the object.

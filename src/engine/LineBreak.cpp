@@ -42,12 +42,12 @@ bool IsWide(char32_t c) {
 
 bool NoLineStart(char32_t c) {
   static constexpr std::u32string_view kClosing =
-      U"，。！？；：、）》」』】〉〕］｝”’…—～·．％,.!?;:)]}%";
+      U"，。！？；：、）》」』】〉”’…—～·．％,.!?;:)]}%";
   return kClosing.find(c) != std::u32string_view::npos;
 }
 
 bool NoLineEnd(char32_t c) {
-  static constexpr std::u32string_view kOpening = U"（《「『【〈〔［｛“‘([{";
+  static constexpr std::u32string_view kOpening = U"（《「『【〈“‘([{";
   return kOpening.find(c) != std::u32string_view::npos;
 }
 
