@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -514,6 +515,39 @@ void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::s
   }
 }
 
+// The lobby's buttons stand clear of the foot of the pagoda its picture
+// shows (where the asset generator drew it, res/Img/UI/lobby_pagoda.json),
+// through the crop the screen's shape takes of the picture. Square screens,
+// which no device has, are let be.
+void CheckLobbyPagoda(test::Game& game, eng::SceneObject lobby, Shape shape) {
+  const float aspect = static_cast<float>(shape.w) / static_cast<float>(shape.h);
+  if (aspect > 0.85f && aspect < 1.2f) return;
+  std::ifstream in(PILGRIM_SOURCE_DIR "/res/Img/UI/lobby_pagoda.json");
+  ASSERT_TRUE(in) << "res/Img/UI/lobby_pagoda.json";
+  const nlohmann::json feet = nlohmann::json::parse(in);
+  const eng::SceneObject bg = lobby.Find("bg");
+  const std::string picture = bg.GetPicture();
+  const std::string name = picture.substr(picture.rfind('/') + 1);
+  ASSERT_TRUE(feet.contains(name)) << picture << " has no pagoda in lobby_pagoda.json";
+  const auto size = game.engine().GetPlatform().PictureSize(picture);
+  ASSERT_TRUE(size.has_value()) << picture;
+  const eng::Rect box = bg.ScreenRect();
+  const eng::PixelRect crop = eng::CoverCrop(static_cast<int>(size->x), static_cast<int>(size->y), {box.w, box.h},
+                                             bg.GetImageFitFocus());
+  const auto toScreen = [&](float fx, float fy) {
+    return eng::Vec2{box.x + (fx * size->x - static_cast<float>(crop.x)) * box.w / static_cast<float>(crop.w),
+                     box.y + (fy * size->y - static_cast<float>(crop.y)) * box.h / static_cast<float>(crop.h)};
+  };
+  const eng::Vec2 a = toScreen(feet[name][0], feet[name][1]), b = toScreen(feet[name][2], feet[name][3]);
+  const eng::Rect foot{a.x, a.y, b.x - a.x, b.y - a.y};
+  for (const WidgetDesc& w : LobbyWidgets()) {
+    if (w.kind != WidgetKind::Button) continue;
+    const eng::Rect r = lobby.Find(w.path).ScreenRect();
+    EXPECT_FALSE(Overlap(r, foot)) << "LobbyScene at " << shape.w << "x" << shape.h << ": button '" << w.path << "' "
+                                   << Str(r) << " stands on the pagoda's foot " << Str(foot) << " in " << picture;
+  }
+}
+
 // The floor and the HUD's panels take the screen's width: a screen wider
 // than 16:9 widens the panels (or the floor) instead of leaving bars.
 void CheckNoBars(const MapWnd& hud, Shape shape) {
@@ -570,6 +604,7 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
     const auto lobby = game->engine().FindAll("LobbyCanvas");
     ASSERT_EQ(lobby.size(), 1u);
     check.Check({"LobbyScene", &LobbyWidgets(), lobby.front()});
+    CheckLobbyPagoda(*game, lobby.front(), shape);
 
     game->NewGame();
     std::set<WindowRoot*> openedByNewGame;

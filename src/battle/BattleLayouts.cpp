@@ -235,7 +235,10 @@ void MonsterInfoWnd::Arrange() {
     const float x0 = hud ? frame.floor.x + kMargin : (canvas.x - kWideInfo.x) / 2;
     const float x1 = hud ? frame.right.x + frame.right.w - kMargin : x0 + kWideInfo.x;
     k = std::clamp((x1 - x0) / kWideInfo.x, 0.1f, 1.0f);
-    r = {x0, (canvas.y - kWideInfo.y * k) / 2, x1 - x0, kWideInfo.y * k};
+    // Beside the HUD as tall as the screen, so the panel it lies over shows
+    // nothing past its edges.
+    const float h = hud ? canvas.y - 2 * kMargin : kWideInfo.y * k;
+    r = {x0, (canvas.y - h) / 2, x1 - x0, h};
   }
   eng::RectLayout box;
   box.anchorMin = box.anchorMax = {0, 0};

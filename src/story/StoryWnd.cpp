@@ -98,10 +98,10 @@ void StoryWnd::FitToScreen() {
   box.anchorMin = {0, 1};
   box.anchorMax = {1, 1};
   if (canvas.x >= kUprightWidth) {
-    // Over the floor's column, clear of the HUD's panels; the whole width
-    // (up to a readable line) where there is no HUD.
-    const float x0 = hud ? room.x + 10 : std::max(60.0f, (canvas.x - kWidestBox) / 2);
-    const float x1 = hud ? room.x + room.w - 10 : canvas.x - x0;
+    // Over the floor, clear of the HUD's panels; the whole width (up to a
+    // readable line) where there is no HUD.
+    const float x0 = hud ? frame.floor.x + 10 : std::max(60.0f, (canvas.x - kWidestBox) / 2);
+    const float x1 = hud ? frame.floor.x + frame.floor.w - 10 : canvas.x - x0;
     box.anchorMin = box.anchorMax = {0, 1};
     box.offsetMin = {x0, -kWideBoxHeight - 30};
     box.offsetMax = {x1, -30};

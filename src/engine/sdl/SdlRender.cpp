@@ -224,19 +224,8 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
   if (n->fit == ImageFit::Cover) {
     // The part of the picture around its focus at the rectangle's aspect:
     // cropped, never stretched, so a sun stays round on a tall phone.
-    const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
-    const auto start = [](float focus, int whole, int part) {
-      const float f = focus > 0 ? (focus < 1 ? focus : 1) : 0;  // NaN too
-      const float at = f * static_cast<float>(whole) - static_cast<float>(part) / 2;
-      return std::clamp(static_cast<int>(std::lround(at)), 0, whole - part);
-    };
-    if (have > want) {
-      src.w = std::clamp(static_cast<int>(std::lround(pic->h * want)), 1, pic->w);
-      src.x = start(n->fitFocus.x, pic->w, src.w);
-    } else {
-      src.h = std::clamp(static_cast<int>(std::lround(pic->w / want)), 1, pic->h);
-      src.y = start(n->fitFocus.y, pic->h, src.h);
-    }
+    const PixelRect c = CoverCrop(pic->w, pic->h, {px.w, px.h}, n->fitFocus);
+    src = {c.x, c.y, c.w, c.h};
   }
   // Scaled once and kept: the software renderer would filter every pixel of
   // a stretched panel again in every frame, and a large picture drawn
