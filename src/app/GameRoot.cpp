@@ -1,6 +1,7 @@
 #include "app/GameRoot.h"
 
 #include "ads/AdsSvc.h"
+#include "app/AutoSave.h"
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
@@ -123,6 +124,7 @@ void GameRoot::Init() {
     if (scene == Constants::SceneLobby) AdsSvc::Instance->ForgetRequest();
   }));
   gameEnds_.push_back(saveSys->gameReplaced.Connect([] { AdsSvc::Instance->ForgetRequest(); }));
+  autoSave = std::make_unique<AutoSave>();
   resSvc->LoadScene(Constants::SceneLobby);
 }
 
@@ -135,6 +137,10 @@ void GameRoot::Tick(float lastFrameSeconds) {
   // the frame's own length leaves out so that animations do not leap.
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= eng::E().ElapsedDeltaTime();
+  // Play time is the game's own clock on the map: the lobby and a stalled
+  // window do not count.
+  if (s != nullptr && eng::E().LoadedSceneName() == Constants::SceneMap) s->countPlayTime(eng::E().DeltaTime());
+  if (autoSave) autoSave->Tick();
   const eng::InputFrame& in = eng::E().CurrentInput();
   if (in.KeyDown(eng::Key::Enter) || in.KeyDown(eng::Key::Space)) {
     if (WindowRoot* w = TopWindowForKey(true)) w->confirmAction();

@@ -54,7 +54,7 @@ constexpr eng::Vec2 kWideInfo{1400, 940};  // the monster list on a wide screen
 // What an upright phone's full-screen box leaves at the screen's edges.
 constexpr float kUprightMargin = 4;
 // An upright failed window fits between the HUD's bands.
-constexpr float kFailedUprightHeight = 480;
+constexpr float kFailedUprightHeight = 600;
 constexpr eng::Color kRedInk{150, 40, 30, 255};
 
 // One side of the fight: portrait over name over life.
@@ -147,10 +147,11 @@ WindowDesc FailedWndDesc() {
   d.widgets = {
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel"),
       wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, kRedInk),
-      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
+      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {440, 110}), "胜败乃兵家常事\n可读取存档或看视频复活", 36,
                ui::kDark),
-      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始", "onBtnRestarClicked"),
-      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "看视频复活", "onBtnReliveClicked"),
+      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-310, -90}, {290, 100}), "重新开始", "onBtnRestarClicked"),
+      wd::Button("bg/btnRead", ui::At({0.5f, 1.0f}, {0, -90}, {290, 100}), "读档", "onBtnReadClicked"),
+      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {310, -90}, {290, 100}), "看视频复活", "onBtnReliveClicked"),
   };
   return d;
 }
@@ -160,14 +161,16 @@ void FailedWnd::Bind(WindowBinder& b) {
   b.Field("bg/text_title", title_);
   b.Field("bg/text_tip", tip_);
   b.Field("bg/btnRestar", btnRestar_);
+  b.Field("bg/btnRead", btnRead_);
   b.Field("bg/btnRelive", btnRelive_);
   b.Handler("onBtnRestarClicked", [this] { onBtnRestarClicked(); });
+  b.Handler("onBtnReadClicked", [this] { onBtnReadClicked(); });
   b.Handler("onBtnReliveClicked", [this] { onBtnReliveClicked(); });
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
   Arrange();
 }
 
-// Within the room the HUD leaves it; upright, the two buttons stand one
+// Within the room the HUD leaves it; upright, the three buttons stand one
 // above the other.
 void FailedWnd::Arrange() {
   const bool narrow = battle_ui::Narrow();
@@ -177,11 +180,12 @@ void FailedWnd::Arrange() {
   box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {design.x * k, design.y * k}));
   box_.SetContentFit(design);
   title_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {0, 70}, {400, 80}) : ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}));
-  tip_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {0, 175}, {400, 110}) : ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}));
-  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -185}, {320, 100})
-                              : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
-  btnRelive_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -75}, {320, 100})
-                              : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
+  tip_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {0, 175}, {440, 110}) : ui::At({0.5f, 0.0f}, {0, 200}, {440, 110}));
+  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -310}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {-310, -90}, {290, 100}));
+  btnRead_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -200}, {320, 100}) : ui::At({0.5f, 1.0f}, {0, -90}, {290, 100}));
+  btnRelive_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {310, -90}, {290, 100}));
 }
 
 // --- MonsterInfoWnd -----------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/Signal.h"
+
 namespace eng {
 
 struct Vec2 {
@@ -317,6 +319,9 @@ struct InputFrame {
   bool hover = false;        // a mouse is over the window at pos (buttons light up under it)
   std::optional<Vec2> resized;  // new window size in pixels
   bool redraw = false;          // the window's picture was lost (uncovered, device reset)
+  // The game was sent to the background (a phone's home key, a hidden page):
+  // it may be ended there without another word.
+  bool background = false;
 };
 
 // The backend: the SDL window, the offscreen renderer or nothing at all.
@@ -429,6 +434,21 @@ class Engine {
   bool Frame();
   // Like Frame, with the given input instead of the platform's (automation).
   bool Frame(const InputFrame& input);
+  // The same, lasting exactly `seconds` of the clock whatever the platform's
+  // says, of which `wallSeconds` passed on the wall (more after a stall).
+  bool Frame(const InputFrame& input, float seconds, float wallSeconds);
+  // Heard at the start of every frame, once its length is known and before
+  // anything acts on its input: what a recording of the session writes down.
+  Signal<const InputFrame&, float, float> frameBegun;
+  // The moments the system may end the game without asking: the window is
+  // closed, or the game is sent to the background. Heard before the frame
+  // of that input does anything else; the game keeps what it must keep, the
+  // engine writes nothing of its own.
+  enum class Leave : uint8_t { Close, Background };
+  Signal<Leave> leaving;
+  // For a backend that hears of it outside a frame (a page being hidden,
+  // which may never draw another frame).
+  void AnnounceLeaving(Leave why) { leaving.Emit(why); }
   // Frames that changed something shown: the ones the window draws.
   uint64_t DrawnFrames() const { return drawn_; }
   // Seconds the next frame may wait for input: 0 while something moves (a
@@ -527,6 +547,11 @@ class Engine {
   // sets the height to what its world needs in view.
   void SetCameraViewHeight(float units);
   float CameraViewHeight() const { return cameraViewHeight_; }
+  // A veil over the whole world (the floor and what stands on it), under
+  // every UI object: 0 none, 1 the world hidden. It is only drawn: it takes
+  // no pointer, holds no timer and changes nothing the game reads.
+  void SetWorldVeil(float opacity);
+  float WorldVeil() const { return worldVeil_; }
   Vec3 ScreenToWorld(Vec2 screenPx) const;
   Vec2 WorldToScreen(Vec3 world) const;
   // World transform of a World object (position and scale through parents).
@@ -614,6 +639,8 @@ class Engine {
   // The backends reach the nodes through it (engine/EngineInternal.h).
   friend struct EngineAccess;
   Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
+  // One frame; its length from the platform's clock unless given.
+  bool RunFrame(const InputFrame& input, std::optional<std::pair<float, float>> length);
   // Roots() as ids, in a list the engine keeps (no allocation once warm).
   const std::vector<ObjectId>& SortedRoots() const;
   // Makes the data directory where missing, judges it and clears the
@@ -671,6 +698,7 @@ class Engine {
   std::vector<std::pair<std::string, ShaderLook>> shaders_;
   std::unordered_set<std::string> unknownShaders_;  // logged once each
   float cameraViewHeight_ = 10.0f;
+  float worldVeil_ = 0;
   // Something shown changed since the last frame was drawn.
   void NoteChange(const Node* n) const {
     if (!changed_ && ShownInHierarchy(n)) changed_ = true;

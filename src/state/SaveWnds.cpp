@@ -81,8 +81,16 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
                            "onBtn0" + n + "Clciked"));
     w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(30, 10, 24, 80), kSlotNames[i], 30, {120, 60, 30, 255},
                          eng::TextAlign::Left));
-    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", 40, ui::kDark),
-                            {"存档已损坏", "-80层（10，10）", "120层（10，10）"}));
+    std::vector<std::string> samples = {"存档已损坏", "-80层（10，10）", "120层（10，10）"};
+    int size = 40;
+    // The automatic slot's label says so, a little smaller to keep one line.
+    if (i + 1 == SaveSys::kAutoSlot) {
+      for (std::string& s : samples) s = "自动 " + s;
+      samples.push_back("自动 无数据");
+      size = 34;
+    }
+    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", size, ui::kDark),
+                            samples));
   }
   w.push_back(wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -90}, {300, 100}), "返回", "onBtnCloseClciked"));
   return d;
@@ -101,8 +109,8 @@ void BindSlots(WindowBinder& b, const char* labelPrefix, int slots, std::vector<
 
 }  // namespace
 
-void ShowSlotLabel(eng::SceneObject label, const SaveBaseInfo& info) {
-  label.SetText(SaveSlotLabel(info));
+void ShowSlotLabel(eng::SceneObject label, const SaveBaseInfo& info, const std::string& prefix) {
+  label.SetText(prefix + SaveSlotLabel(info));
   switch (info.kind) {
     case SaveBaseInfo::Kind::Empty:
       label.SetTextColor({128, 104, 84, 255});
@@ -137,7 +145,8 @@ void SaveSys::showReadWnd(bool isShow) {
 void SaveSys::ReflushReadWnd() {
   if (readWnd == nullptr) return;
   for (size_t i = 0; i < readWnd->text_read.size(); ++i) {
-    ShowSlotLabel(readWnd->text_read[i], loadBaseInfo(static_cast<int>(i) + 1));
+    const int slot = static_cast<int>(i) + 1;
+    ShowSlotLabel(readWnd->text_read[i], loadBaseInfo(slot), slot == kAutoSlot ? "自动 " : "");
   }
 }
 
