@@ -2,6 +2,8 @@
 // headless game replays to the same state, a whole line at a time.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "app/Automation.h"
 #include "app/Recording.h"
 
 namespace {
@@ -109,6 +112,61 @@ TEST(Recording, ABadEventIsNamed) {
 }
 
 std::string Starter() { return test::StarterArgs(); }
+
+// The window's path, without a window: every frame the engine runs, with
+// the input and the length it had, goes into the recording as it comes;
+// the binary, replaying it headless, reaches the same state.
+TEST(Recording, FramesAsTheyCameReplayToTheSameState) {
+  const std::string dir = test::MakeTempDir("frames");
+  std::string why;
+  std::unique_ptr<Recording> rec = Recording::Open(dir + "/session.txt", why);
+  ASSERT_TRUE(rec) << why;
+  nlohmann::ordered_json played;
+  {
+    test::Game game(PILGRIM_SOURCE_DIR "/res", {1920, 1080}, nullptr, dir + "/data", test::StarterCfgDir());
+    rec->RecordFrames(game.engine());
+    eng::Engine& e = game.engine();
+    const auto click = [](eng::Vec2 p) {
+      eng::InputFrame in;
+      in.pointerDown = in.pointerUp = true;
+      in.downPos = in.upPos = in.pos = p;
+      in.hover = true;
+      return in;
+    };
+    eng::InputFrame idle;
+    idle.hover = true;
+    e.Frame(idle, 0.021f, 0.021f);
+    e.Frame(idle, 0.033f, 0.9f);  // a stall: the wall clock ran on
+    const eng::Rect b = test::FindBound(e, "LobbyScene.onBtnNewClicked").ScreenRect();
+    e.Frame(click({b.x + b.w / 2, b.y + b.h / 2}), 0.017f, 0.017f);
+    for (float dt : {0.05f, 0.011f, 0.1f}) e.Frame(idle, dt, dt);
+    e.Frame(click({960, 540}), 0.04f, 0.04f);  // the opening window
+    eng::InputFrame key = idle;
+    key.keysDown = key.keysHeld = eng::KeyBit(eng::Key::Up);  // held: the walk goes on
+    e.Frame(key, 0.016f, 0.016f);
+    key.keysDown = 0;
+    for (int i = 0; i < 40; ++i) e.Frame(key, 0.013f + 0.002f * (i % 5), 0.02f);
+    idle.resized = eng::Vec2{1080, 2340};
+    e.Frame(idle, 0.3f, 0.3f);
+    idle.resized.reset();
+    for (int i = 0; i < 30; ++i) e.Frame(idle, 0.031f, 0.031f);
+    std::ostringstream out, err;
+    ScriptRunner runner(game.root(), out, err);
+    played = runner.State();
+  }
+  rec.reset();
+  const test::BinaryRun replayed =
+      test::RunBinary("--headless " + Starter(), test::ReadFileText(dir + "/session.txt") + "state\n");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  ASSERT_EQ(replayed.states.size(), 1u);
+  nlohmann::json a = nlohmann::json::parse(played.dump());
+  nlohmann::json b = replayed.states[0];
+  for (const char* key : {"scene", "SaveSys", "windows", "texts", "map", "controls", "live"}) {
+    EXPECT_EQ(a[key], b[key]) << key;
+  }
+  EXPECT_GT(a["SaveSys"]["i_heroPosY"].get<int>(), 1) << "the held key walked on";
+  fs::remove_all(dir);
+}
 
 // An offscreen session with frames of every length, taps, a drag, a hover,
 // keys held and a screenshot, recorded; the headless replay prints the same

@@ -449,18 +449,21 @@ void ScriptRunner::Execute(const std::string& line) {
     const size_t semi = line.find(';');
     const std::vector<std::string> head = Split(line.substr(0, semi));
     Expect(head, 2, 3, "frame SECONDS [WALL] [; EVENT]...");
-    const double s = Number(head[1], "seconds");
-    const double wall = head.size() > 2 ? Number(head[2], "wall seconds") : s;
-    if (s < 0 || wall < 0) throw std::runtime_error("seconds must not be negative");
-    if (s > kMaxWaitSeconds || wall > kMaxWaitSeconds) {
-      throw std::runtime_error("seconds are out of range (at most 3600)");
-    }
     // Read as floats straight from their text: the frame the recording
     // wrote, to the bit.
-    float sf = 0, wf = 0;
-    num::from_chars(head[1].data(), head[1].data() + head[1].size(), sf);
-    wf = sf;
-    if (head.size() > 2) num::from_chars(head[2].data(), head[2].data() + head[2].size(), wf);
+    const auto seconds = [](const std::string& text, const char* what) {
+      float v = 0;
+      const char* end = text.data() + text.size();
+      auto [p, ec] = num::from_chars(text.data(), end, v);
+      if (ec != std::errc() || p != end || !std::isfinite(v)) {
+        throw std::runtime_error(std::string(what) + " '" + text + "' is not a number");
+      }
+      if (v < 0) throw std::runtime_error(std::string(what) + " must not be negative");
+      if (v > kMaxWaitSeconds) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range (at most 3600)");
+      return v;
+    };
+    const float sf = seconds(head[1], "seconds");
+    const float wf = head.size() > 2 ? seconds(head[2], "wall seconds") : sf;
     CarriedInput next = carried_;
     const eng::InputFrame in =
         InputOfEvents(next, semi == std::string::npos ? std::string_view() : std::string_view(line).substr(semi + 1));
