@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -25,9 +27,12 @@
 #include "state/SaveSys.h"
 #include "app/GameRoot.h"
 #include "rules/Types.h"
+#include "ui/MapFrame.h"
 #include "ui/WindowDesc.h"
 #include "ui/WindowRoot.h"
 #include "story/PromptWnds.h"
+#include "story/StoryWnd.h"
+#include "config/ResSvc.h"
 #include "TestSupport.h"
 #include "app/Automation.h"
 
@@ -297,6 +302,55 @@ std::string ParentOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The smallest text a player should have to read on a screen of this
+// shape, in screen pixels: 12 on a small phone, 14 on a phone of 1080 by
+// 2340 and anything larger; no floor for shapes no device has.
+int MinTextPixels(Shape s) {
+  const int shortSide = std::min(s.w, s.h), longSide = std::max(s.w, s.h);
+  if (shortSide >= 1080 && longSide >= 1920) return 14;
+  if (shortSide >= 540 && longSide <= 4 * shortSide) return 12;
+  return 0;
+}
+
+float Covered(const eng::Rect& a, const eng::Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 1.0f && h > 1.0f ? w * h : 0.0f;
+}
+
+// Where an object lies below root, as the descriptions write paths.
+std::string PathBelow(eng::SceneObject o, eng::SceneObject root) {
+  std::string path;
+  for (; o && o != root; o = o.GetParent()) path = path.empty() ? o.GetName() : o.GetName() + "/" + path;
+  return path;
+}
+
+// Every shown object below root (root aside), parents first.
+std::vector<eng::SceneObject> Shown(eng::SceneObject root) {
+  std::vector<eng::SceneObject> out;
+  std::vector<eng::SceneObject> todo{root};
+  while (!todo.empty()) {
+    eng::SceneObject o = todo.back();
+    todo.pop_back();
+    if (o != root) out.push_back(o);
+    for (eng::SceneObject c : o.GetChildren()) {
+      if (c.IsActiveSelf()) todo.push_back(c);
+    }
+  }
+  return out;
+}
+
+// The boxes a window draws (its pictured top-level panels); a backdrop of
+// its own covers the whole screen.
+std::vector<eng::SceneObject> Frames(const BuiltWindow& b) {
+  std::vector<eng::SceneObject> out;
+  if (!b.desc->picture.empty()) return {b.wnd->go};
+  for (eng::SceneObject c : b.wnd->go.GetChildren()) {
+    if (c.IsActiveSelf() && !c.GetPicture().empty()) out.push_back(c);
+  }
+  return out;
+}
+
 // One window (or the lobby) as the checks see it.
 struct Laid {
   std::string name;  // "MapSys.confirmWnd"
@@ -306,7 +360,7 @@ struct Laid {
 
 class EveryWindow {
  public:
-  EveryWindow(test::Game& game, Shape shape) : e_(game.engine()) {
+  EveryWindow(test::Game& game, Shape shape) : e_(game.engine()), minPx_(MinTextPixels(shape)) {
     std::ostringstream o;
     o << shape.w << "x" << shape.h;
     shape_ = o.str();
@@ -351,6 +405,13 @@ class EveryWindow {
         EXPECT_FALSE(Overlap(ra, rb)) << where << ": widget '" << a.path << "' " << Str(ra) << " overlaps '"
                                       << b.path << "' " << Str(rb);
       }
+    }
+    // Every text drawn, the rows the code made included, at a size a
+    // player reads without squinting.
+    for (eng::SceneObject o : Shown(l.root)) {
+      if (!o.HasText() || o.GetText().empty() || o.GetTextColor().a == 0) continue;
+      EXPECT_GE(o.TextPixels(), minPx_) << where << ": text '" << PathBelow(o, l.root) << "' ('" << o.GetText()
+                                        << "') is drawn at " << o.TextPixels() << " px, under " << minPx_;
     }
     // What the renderer drew: no picture of the shown tree is a placeholder.
     for (const std::string& line : e_.TakeLog()) {
@@ -404,9 +465,120 @@ class EveryWindow {
   }
 
   eng::Engine& e_;
+  int minPx_;
   std::string shape_;
   std::string resRoot_;
 };
+
+// A window shown over the HUD, as every window but the HUD is during play:
+// no control of the HUD half under one of its boxes (a button that peeks
+// out from under a dialogue, looking pressable, or half hidden under a list
+// beside the floor); a window that leaves the floor in play leaves the hero's
+// figures (the HUD's left panel, or its band above the floor) in sight; and a control standing free of the window's own boxes
+// (the dialogue's two choices) keeps off the HUD's panels.
+void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::string& shape) {
+  const std::string where = upper.desc->owner + " over the HUD at " + shape;
+  const std::vector<eng::SceneObject> frames = Frames(upper);
+  const std::vector<eng::SceneObject> hudShown = Shown(hud.wnd->go);
+  for (eng::SceneObject c : hudShown) {
+    const eng::Rect rc = c.ScreenRect();
+    if (c.IsControl()) {
+      for (eng::SceneObject f : frames) {
+        const eng::Rect rf = f.ScreenRect();
+        EXPECT_FALSE(Covered(rc, rf) > 0 && !Inside(rc, rf))
+            << where << ": the HUD's control '" << PathBelow(c, hud.wnd->go) << "' " << Str(rc)
+            << " peeks out from under '" << PathBelow(f, upper.wnd->go) << "' " << Str(rf);
+      }
+    }
+    const bool heroFigure = PathBelow(c, hud.wnd->go).rfind("go_LeftLayer/", 0) == 0;
+    if (!upper.desc->modal && !upper.desc->passesTaps && heroFigure && c.HasText() && !c.GetText().empty()) {
+      for (eng::SceneObject f : frames) {
+        EXPECT_FALSE(Overlap(rc, f.ScreenRect()))
+            << where << ": '" << PathBelow(f, upper.wnd->go) << "' " << Str(f.ScreenRect()) << " covers the HUD's '"
+            << PathBelow(c, hud.wnd->go) << "' " << Str(rc) << " while the floor stays in play";
+      }
+    }
+  }
+  const MapWnd& map = static_cast<const MapWnd&>(*hud.wnd);
+  for (eng::SceneObject c : Shown(upper.wnd->go)) {
+    if (!c.IsControl()) continue;
+    const eng::Rect rc = c.ScreenRect();
+    const bool onItsBox = std::any_of(frames.begin(), frames.end(), [&](eng::SceneObject f) {
+      return Inside(rc, f.ScreenRect());
+    });
+    if (onItsBox) continue;
+    for (eng::SceneObject panel : {map.go_LeftLayer, map.go_RightLayer}) {
+      EXPECT_FALSE(Overlap(rc, panel.ScreenRect()))
+          << where << ": control '" << PathBelow(c, upper.wnd->go) << "' " << Str(rc) << " sits on the HUD's '"
+          << panel.GetName() << "' " << Str(panel.ScreenRect());
+    }
+  }
+}
+
+// The lobby's buttons stand clear of the foot of the pagoda its picture
+// shows (where the asset generator drew it, res/Img/UI/lobby_pagoda.json),
+// through the crop the screen's shape takes of the picture. Square screens,
+// which no device has, are let be.
+void CheckLobbyPagoda(test::Game& game, eng::SceneObject lobby, Shape shape) {
+  const float aspect = static_cast<float>(shape.w) / static_cast<float>(shape.h);
+  if (aspect > 0.85f && aspect < 1.2f) return;
+  std::ifstream in(PILGRIM_SOURCE_DIR "/res/Img/UI/lobby_pagoda.json");
+  ASSERT_TRUE(in) << "res/Img/UI/lobby_pagoda.json";
+  const nlohmann::json feet = nlohmann::json::parse(in);
+  const eng::SceneObject bg = lobby.Find("bg");
+  const std::string picture = bg.GetPicture();
+  const std::string name = picture.substr(picture.rfind('/') + 1);
+  ASSERT_TRUE(feet.contains(name)) << picture << " has no pagoda in lobby_pagoda.json";
+  const auto size = game.engine().GetPlatform().PictureSize(picture);
+  ASSERT_TRUE(size.has_value()) << picture;
+  const eng::Rect box = bg.ScreenRect();
+  const eng::PixelRect crop = eng::CoverCrop(static_cast<int>(size->x), static_cast<int>(size->y), {box.w, box.h},
+                                             bg.GetImageFitFocus());
+  const auto toScreen = [&](float fx, float fy) {
+    return eng::Vec2{box.x + (fx * size->x - static_cast<float>(crop.x)) * box.w / static_cast<float>(crop.w),
+                     box.y + (fy * size->y - static_cast<float>(crop.y)) * box.h / static_cast<float>(crop.h)};
+  };
+  const eng::Vec2 a = toScreen(feet[name][0], feet[name][1]), b = toScreen(feet[name][2], feet[name][3]);
+  const eng::Rect foot{a.x, a.y, b.x - a.x, b.y - a.y};
+  for (const WidgetDesc& w : LobbyWidgets()) {
+    if (w.kind != WidgetKind::Button) continue;
+    const eng::Rect r = lobby.Find(w.path).ScreenRect();
+    EXPECT_FALSE(Overlap(r, foot)) << "LobbyScene at " << shape.w << "x" << shape.h << ": button '" << w.path << "' "
+                                   << Str(r) << " stands on the pagoda's foot " << Str(foot) << " in " << picture;
+  }
+}
+
+// The floor and the HUD's panels take the screen's width: a screen wider
+// than 16:9 widens the panels (or the floor) instead of leaving bars.
+void CheckNoBars(const MapWnd& hud, Shape shape) {
+  const float aspect = static_cast<float>(shape.w) / static_cast<float>(shape.h);
+  if (aspect < 16.0f / 9.0f - 0.01f || aspect > 2.4f) return;
+  MapController* mc = MapController::Instance;
+  ASSERT_NE(mc, nullptr);
+  const float s = MapSys::Instance->mapScale;
+  const auto px = [&](int x, int y) {
+    const WorldPos p = mc->getWorldPosFormTilePos({x, y, 0});
+    return eng::E().WorldToScreen({p.x * s, p.y * s, 0});
+  };
+  const float cell = px(1, 0).x - px(0, 0).x;
+  const eng::Rect floor{px(0, 0).x - cell / 2, 0, 11 * cell, 1};
+  std::vector<std::pair<float, float>> spans;
+  for (const eng::Rect& r : {hud.go_LeftLayer.ScreenRect(), floor, hud.go_RightLayer.ScreenRect()}) {
+    spans.emplace_back(std::max(0.0f, r.x), std::min(static_cast<float>(shape.w), r.x + r.w));
+  }
+  std::sort(spans.begin(), spans.end());
+  float bars = 0, reached = 0;
+  for (const auto& [a, b] : spans) {
+    if (a > reached) bars += a - reached;
+    reached = std::max(reached, b);
+  }
+  bars += std::max(0.0f, static_cast<float>(shape.w) - reached);
+  EXPECT_LE(bars, 0.02f * static_cast<float>(shape.w))
+      << "MapSys.mapWnd at " << shape.w << "x" << shape.h << ": " << bars
+      << " px of the width lie beside the floor and the panels (left panel " << Str(hud.go_LeftLayer.ScreenRect())
+      << ", floor from " << floor.x << " " << floor.w << " wide, right panel " << Str(hud.go_RightLayer.ScreenRect())
+      << ")";
+}
 
 TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlace) {
   for (const Shape& shape : kShapes) {
@@ -432,6 +604,7 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
     const auto lobby = game->engine().FindAll("LobbyCanvas");
     ASSERT_EQ(lobby.size(), 1u);
     check.Check({"LobbyScene", &LobbyWidgets(), lobby.front()});
+    CheckLobbyPagoda(*game, lobby.front(), shape);
 
     game->NewGame();
     std::set<WindowRoot*> openedByNewGame;
@@ -459,6 +632,32 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       }
       b.wnd->go.SetActive(false);
     }
+    // Each window over the HUD, as a new game shows it. A dialogue window
+    // shows a page with a choice, whose buttons stand over the floor.
+    const BuiltWindow* hud = nullptr;
+    for (const BuiltWindow& b : BuiltWindows()) {
+      if (b.desc->framesMap) hud = &b;
+    }
+    ASSERT_NE(hud, nullptr);
+    int choicePage = 0;
+    for (const auto& page : ResSvc::Instance->storyCfgDic) {
+      if (page->selectId != 0 && choicePage == 0) choicePage = page->Id;
+    }
+    hud->wnd->SetWndState(true);
+    game->Frames(1);
+    CheckNoBars(static_cast<const MapWnd&>(*hud->wnd), shape);
+    for (const BuiltWindow& b : BuiltWindows()) {
+      if (&b == hud) continue;
+      SCOPED_TRACE(b.desc->owner + " over the HUD");
+      b.wnd->go.SetActive(true);
+      if (auto* story = dynamic_cast<StoryWnd*>(b.wnd); story != nullptr && choicePage != 0) {
+        story->setStoryId(choicePage);
+      }
+      game->Frames(1);
+      CheckOverHud(*hud, b, std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      b.wnd->go.SetActive(false);
+    }
+    hud->wnd->go.SetActive(false);
   }
 }
 
@@ -608,10 +807,12 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
       FlySys::Instance->flyWnd->SetWndState(false);
       game.Frames(2);
     }
-    // A figure of a few digits keeps the size the HUD was made with.
+    // A figure of a few digits keeps the size the HUD was made with (grown
+    // with the panel of a wide screen).
     s.setHpNum(500);
     game.Frames(2);
-    EXPECT_EQ(hud.hpNum.GetFontSize(), 36);
+    const ui::MapFrame frame = ui::MapFrameFor(game.engine().CanvasSize());
+    EXPECT_EQ(hud.hpNum.GetFontSize(), std::lround(36 * (frame.upright ? 1.0f : frame.growth)));
 
     s.setHpNum(2147483647);
     std::ostringstream out, err;

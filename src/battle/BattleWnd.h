@@ -73,7 +73,7 @@ class FailedWnd : public WindowRoot {
   void Bind(WindowBinder& b) override;
 
  private:
-  eng::SceneObject box_, btnRestar_, btnRead_, btnRelive_;
+  eng::SceneObject box_, title_, tip_, btnRestar_, btnRead_, btnRelive_;
 };
 
 WindowDesc BattleWndDesc();

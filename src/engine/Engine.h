@@ -64,6 +64,14 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 // covering it at the picture's own aspect, cropped around a focus (backdrops).
 enum class ImageFit : uint8_t { Stretch, Cover };
 
+// The part of a picture of `picture` pixels that covers a box of `box`'s
+// aspect, around `focus` (fractions of the picture), in the picture's whole
+// pixels: what ImageFit::Cover draws.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+PixelRect CoverCrop(int pictureW, int pictureH, Vec2 box, Vec2 focus);
+
 // Layout rectangle of a UI object, in canvas units, relative to the parent's
 // rectangle: corner = parent corner + anchor * parent size + offset.
 // Canvas y grows downward like the screen, so anchorMin (0, 0) is top left.
@@ -204,6 +212,8 @@ class SceneObject {
   // Objects with a picture or a click handler catch it by default.
   void SetRaycastTarget(bool catches);
   void SetOnBeginDrag(std::function<void(Vec2 screenPos)> cb);
+  // Whether a tap or a drag on it does something (a bound click or a drag).
+  bool IsControl() const;
   void SetOnEndDrag(std::function<void(Vec2 screenPos)> cb);
 
   // Slider: a value from 0 to 1, changed by dragging across the object.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/Constants.h"
+#include "ui/MapFrame.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "sound/SoundSys.h"
@@ -20,6 +21,8 @@ constexpr float kRowTop = 96;
 constexpr float kRowHeight = 130;
 constexpr float kRowGap = 22;
 constexpr float kBottom = 170;  // below the last row: the close button
+constexpr float kTitleRise = 49;  // the title plate above the panel's edge
+constexpr float kDrop = 20;       // the panel below the screen's middle
 
 constexpr const char* kSlotNames[] = {"存档一", "存档二", "存档三", "存档四"};
 
@@ -35,22 +38,29 @@ eng::RectLayout Band(float top, float height, float inset) {
   return l;
 }
 
-// The panel keeps its design width where the screen allows and narrows with
-// it where it does not; the rows stretch with the panel.
+// The panel keeps its design width where the room beside the HUD allows
+// and narrows with it where it does not; the rows stretch with the panel.
+// Between an upright phone's bands it is also shorter than designed, all of
+// it by one factor.
 class FitToScreenWidth : public eng::Component {
  public:
   explicit FitToScreenWidth(float height) : height_(height) {}
   void Update(float) override { Fit(); }
   void Fit() {
-    const float canvasWidth = eng::E().CanvasSize().x;
-    if (canvasWidth == fittedFor_) return;
-    fittedFor_ = canvasWidth;
-    Owner().SetSize({std::min(kPanelWidth, canvasWidth - 2 * kScreenMargin), height_});
+    const eng::Rect room = ui::RoomBesideHud();
+    if (room == fittedFor_) return;
+    fittedFor_ = room;
+    // The title plate rises above the panel, which stands a little low.
+    const float extent = height_ + 2 * (kTitleRise + kDrop);
+    const float k = std::clamp((room.h - 2 * kScreenMargin) / extent, 0.1f, 1.0f);
+    const float w = std::max(1.0f, std::min(kPanelWidth, room.w - 2 * kScreenMargin));
+    Owner().SetSize({w, height_ * k});
+    Owner().SetContentFit({w / k, height_});
   }
 
  private:
   float height_;
-  float fittedFor_ = -1;
+  eng::Rect fittedFor_{-1, -1, -1, -1};
 };
 
 WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, int slots) {
@@ -58,7 +68,7 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
   d.modal = true;
   const float h = PanelHeight(slots);
   std::vector<WidgetDesc>& w = d.widgets;
-  w.push_back(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 20}, {kPanelWidth, h}), "Img/UI/panel"));
+  w.push_back(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, kDrop}, {kPanelWidth, h}), "Img/UI/panel"));
   // The title plate sits astride the panel's upper edge.
   w.push_back(wd::Overhang(wd::Image("bg/titlePlate", ui::At({0.5f, 0.0f}, {0, 0}, {440, 98}), "Img/UI/title")));
   w.push_back(wd::Text("bg/titlePlate/text_Title", ui::Fill(60, 10, 60, 10), title, 46, ui::kGold));
