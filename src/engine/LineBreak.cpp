@@ -9,6 +9,10 @@ namespace {
 // A line that would end at a comma or a full stop this full (of the box's
 // width) ends there rather than splitting the phrase after it.
 constexpr float kNearlyFull = 0.8f;
+// A line left at least this full may give up one more character, so that
+// the two characters before a comma (most often one word, "塔顶，") go down
+// together instead of splitting.
+constexpr float kFullEnough = 0.6f;
 
 bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
@@ -88,7 +92,14 @@ std::string BreakLines(std::string_view text, int width, const MeasureFn& measur
           if (widthOf(s, b) > width) break;
           best = b;
         }
-        if (best > s && !IsPause(cps[best - 1].c)) {
+        // The line ends right before a character that a closing mark must
+        // follow down: take the character before it along, as its word.
+        if (best > s + 1 && best + 1 < n && IsWide(cps[best].c) && NoLineStart(cps[best + 1].c) &&
+            IsWide(cps[best - 1].c) && !NoLineStart(cps[best - 1].c) &&
+            CanBreakBetween(cps[best - 2].c, cps[best - 1].c) &&
+            static_cast<float>(widthOf(s, best - 1)) >= kFullEnough * static_cast<float>(width)) {
+          --best;
+        } else if (best > s && !IsPause(cps[best - 1].c)) {
           for (size_t b = best - 1; b > s; --b) {
             if (!IsPause(cps[b - 1].c) || !CanBreakBetween(cps[b - 1].c, cps[b].c)) continue;
             if (static_cast<float>(widthOf(s, b)) >= kNearlyFull * static_cast<float>(width)) best = b;

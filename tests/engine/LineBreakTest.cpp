@@ -41,6 +41,9 @@ TEST(LineBreak, FollowsTheRulesOfChineseTypesettingAndKeepsFiguresWhole) {
       {"Han text breaks where it fills the line", "一二三四五六七八", 40, "一二三四|五六七八"},
       // A comma may not open the line: the character before it goes down too.
       {"no line opens with a comma", "一二三四，五六七", 40, "一二三|四，五六|七"},
+      // The comma takes 五 down; 四 goes with it, as the rest of its word.
+      {"a word before a comma stays whole", "一二三四五，六", 40, "一二三|四五，六"},
+      {"unless the line would be left too short", "一二三四，五", 40, "一二三|四，五"},
       {"no line opens with a full stop or a closing quote", "一二三四。”五六", 40, "一二三|四。”五|六"},
       {"no line opens with an ellipsis, nor splits it", "一二三……五六", 40, "一二|三……五|六"},
       {"no line opens with a closing bracket", "一二三（四）五六", 40, "一二三|（四）五|六"},
