@@ -268,6 +268,16 @@ TEST_F(WindowBuilder, AButtonWithoutPicturesForHoverAndDisabledIsTintedInstead) 
 struct Shape {
   int w, h;
 };
+
+// The windows the game shows over another shown one (not counting the HUD,
+// which lies under them all, and the short prompt, which takes no tap and
+// is gone in a second): the load list from the lost fight, the advert from
+// the lost fight and from the offer of more uses.
+const std::pair<const char*, const char*> kStacks[] = {
+    {"BattleSys.failedWnd", "SaveSys.readWnd"},
+    {"BattleSys.failedWnd", "AdsSvc.demoAdWnd"},
+    {"MapSys.confirmWnd", "AdsSvc.demoAdWnd"},
+};
 // The four shapes every window must suit, and the phones that found faults.
 // Phones, tablets and desktops, 21:9 phones held upright, and odd shapes no
 // device has, which must still come out whole.
@@ -515,6 +525,22 @@ void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::s
   }
 }
 
+// No control of a lower window lies half under a box of an upper one.
+void CheckPeeking(const BuiltWindow& lower, const BuiltWindow& upper, const std::string& shape) {
+  const std::vector<eng::SceneObject> frames = Frames(upper);
+  for (eng::SceneObject c : Shown(lower.wnd->go)) {
+    if (!c.IsControl()) continue;
+    const eng::Rect rc = c.ScreenRect();
+    for (eng::SceneObject f : frames) {
+      const eng::Rect rf = f.ScreenRect();
+      EXPECT_FALSE(Covered(rc, rf) > 0 && !Inside(rc, rf))
+          << upper.desc->owner << " over " << lower.desc->owner << " at " << shape << ": control '"
+          << PathBelow(c, lower.wnd->go) << "' " << Str(rc) << " peeks out from under '"
+          << PathBelow(f, upper.wnd->go) << "' " << Str(rf);
+    }
+  }
+}
+
 // The lobby's buttons stand clear of the foot of the pagoda its picture
 // shows (where the asset generator drew it, res/Img/UI/lobby_pagoda.json),
 // through the crop the screen's shape takes of the picture. Square screens,
@@ -656,6 +682,22 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       game->Frames(1);
       CheckOverHud(*hud, b, std::to_string(shape.w) + "x" + std::to_string(shape.h));
       b.wnd->go.SetActive(false);
+    }
+    // The windows the game opens over another one, over the HUD.
+    for (const auto& [lowerOwner, upperOwner] : kStacks) {
+      const BuiltWindow* lower = nullptr;
+      const BuiltWindow* upper = nullptr;
+      for (const BuiltWindow& b : BuiltWindows()) {
+        if (b.desc->owner == lowerOwner) lower = &b;
+        if (b.desc->owner == upperOwner) upper = &b;
+      }
+      ASSERT_TRUE(lower != nullptr && upper != nullptr) << lowerOwner << ", " << upperOwner;
+      lower->wnd->go.SetActive(true);
+      upper->wnd->go.SetActive(true);
+      game->Frames(1);
+      CheckPeeking(*lower, *upper, std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      upper->wnd->go.SetActive(false);
+      lower->wnd->go.SetActive(false);
     }
     hud->wnd->go.SetActive(false);
   }
