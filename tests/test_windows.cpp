@@ -335,6 +335,19 @@ std::string PathBelow(eng::SceneObject o, eng::SceneObject root) {
   return path;
 }
 
+// The part of o a player sees: a row of a list shows only within the list.
+eng::Rect Visible(eng::SceneObject o) {
+  eng::Rect r = o.ScreenRect();
+  for (eng::SceneObject p = o.GetParent(); p; p = p.GetParent()) {
+    if (!p.IsScrollContainer()) continue;
+    const eng::Rect c = p.ScreenRect();
+    const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+    const float x1 = std::min(r.x + r.w, c.x + c.w), y1 = std::min(r.y + r.h, c.y + c.h);
+    r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  return r;
+}
+
 // Every shown object below root (root aside), parents first.
 std::vector<eng::SceneObject> Shown(eng::SceneObject root) {
   std::vector<eng::SceneObject> out;
@@ -359,6 +372,16 @@ std::vector<eng::SceneObject> Frames(const BuiltWindow& b) {
     if (c.IsActiveSelf() && !c.GetPicture().empty()) out.push_back(c);
   }
   return out;
+}
+
+// Every text drawn, the rows the code made included, at a size a player
+// reads without squinting.
+void CheckTextSizes(const std::string& where, eng::SceneObject root, int minPx) {
+  for (eng::SceneObject o : Shown(root)) {
+    if (!o.HasText() || o.GetText().empty() || o.GetTextColor().a == 0) continue;
+    EXPECT_GE(o.TextPixels(), minPx) << where << ": text '" << PathBelow(o, root) << "' ('" << o.GetText()
+                                     << "') is drawn at " << o.TextPixels() << " px, under " << minPx;
+  }
 }
 
 // One window (or the lobby) as the checks see it.
@@ -416,13 +439,7 @@ class EveryWindow {
                                       << b.path << "' " << Str(rb);
       }
     }
-    // Every text drawn, the rows the code made included, at a size a
-    // player reads without squinting.
-    for (eng::SceneObject o : Shown(l.root)) {
-      if (!o.HasText() || o.GetText().empty() || o.GetTextColor().a == 0) continue;
-      EXPECT_GE(o.TextPixels(), minPx_) << where << ": text '" << PathBelow(o, l.root) << "' ('" << o.GetText()
-                                        << "') is drawn at " << o.TextPixels() << " px, under " << minPx_;
-    }
+    CheckTextSizes(where, l.root, minPx_);
     // What the renderer drew: no picture of the shown tree is a placeholder.
     for (const std::string& line : e_.TakeLog()) {
       EXPECT_EQ(line.find("missing picture"), std::string::npos) << where << ": " << line;
@@ -512,7 +529,7 @@ void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::s
   const MapWnd& map = static_cast<const MapWnd&>(*hud.wnd);
   for (eng::SceneObject c : Shown(upper.wnd->go)) {
     if (!c.IsControl()) continue;
-    const eng::Rect rc = c.ScreenRect();
+    const eng::Rect rc = Visible(c);
     const bool onItsBox = std::any_of(frames.begin(), frames.end(), [&](eng::SceneObject f) {
       return Inside(rc, f.ScreenRect());
     });
@@ -679,8 +696,13 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       if (auto* story = dynamic_cast<StoryWnd*>(b.wnd); story != nullptr && choicePage != 0) {
         story->setStoryId(choicePage);
       }
+      // The lists fill their rows as their openers show them.
+      if (b.wnd == MonsterSys::Instance->monsterInfoWnd) MonsterSys::Instance->showMonsterInfo(true);
+      if (b.wnd == FlySys::Instance->flyWnd) FlySys::Instance->showFly();
       game->Frames(1);
-      CheckOverHud(*hud, b, std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      const std::string shapeName = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+      CheckOverHud(*hud, b, shapeName);
+      CheckTextSizes(b.desc->owner + " over the HUD at " + shapeName, b.wnd->go, MinTextPixels(shape));
       b.wnd->go.SetActive(false);
     }
     // The windows the game opens over another one, over the HUD.
