@@ -209,37 +209,49 @@ TEST(Recording, AnOffscreenSessionReplaysHeadlessToTheSameState) {
 }
 
 // Killed at any moment, the game leaves a script that runs to its last
-// line: every line reaches the file whole.
+// line: every line reaches the file whole. A crash also says where it is.
 TEST(Recording, ARunKilledMidWayLeavesAScriptOfWholeLines) {
   const std::string dir = test::MakeTempDir("killed");
-  const std::string rec = dir + "/session.txt";
   {
     std::ofstream s(dir + "/long.txt");
     s << "press LobbyScene.onBtnNewClicked\npress StorySys.startWnd\n";
     for (int i = 0; i < 200000; ++i) s << "frame 0.016 ; " << (i % 2 ? "key-down up" : "key-up up") << "\nframes 3\n";
   }
-  const std::string cmd = std::string(PILGRIM_BINARY) + " --headless " + Starter() + " --data " + dir +
-                          "/data --record " + rec + " --script " + dir + "/long.txt >/dev/null 2>&1 & echo $! > " +
-                          dir + "/pid";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  pid_t pid = 0;
-  for (int i = 0; i < 200 && pid == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream(dir + "/pid") >> pid;
+  const size_t whole = test::ReadFileText(dir + "/long.txt").size();
+  for (const int sig : {SIGKILL, SIGABRT}) {
+    SCOPED_TRACE(sig);
+    const std::string rec = dir + "/session" + std::to_string(sig) + ".txt";
+    const std::string errFile = dir + "/err" + std::to_string(sig) + ".txt";
+    const std::string pidFile = dir + "/pid" + std::to_string(sig);
+    // No core file of the abort left behind.
+    const std::string cmd = "ulimit -c 0; " + std::string(PILGRIM_BINARY) + " --headless " + Starter() + " --data " + dir +
+                            "/data --record " + rec + " --script " + dir + "/long.txt >/dev/null 2>" + errFile +
+                            " & echo $! > " + pidFile;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    pid_t pid = 0;
+    for (int i = 0; i < 200 && pid == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::ifstream(pidFile) >> pid;
+    }
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1000 && test::ReadFileText(rec).size() < 20000; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(::kill(pid, sig), 0);
+    const std::string note = "pilgrim: crashed; the session so far is recorded in " + rec;
+    for (int i = 0; i < 100 && sig == SIGABRT && test::ReadFileText(errFile).find(note) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (sig == SIGABRT) EXPECT_NE(test::ReadFileText(errFile).find(note), std::string::npos) << test::ReadFileText(errFile);
+    const std::string recorded = test::ReadFileText(rec);
+    ASSERT_GE(recorded.size(), 20000u);
+    ASSERT_LT(recorded.size(), whole) << "killed before the end";
+    EXPECT_EQ(recorded.back(), '\n');
+    const test::BinaryRun replayed = test::RunBinary("--headless " + Starter(), recorded + "state\n");
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err.substr(0, 2000);
+    EXPECT_EQ(replayed.states.size(), 1u);
   }
-  ASSERT_GT(pid, 0);
-  for (int i = 0; i < 1000 && test::ReadFileText(rec).size() < 20000; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const std::string recorded = test::ReadFileText(rec);
-  ASSERT_GE(recorded.size(), 20000u);
-  ASSERT_LT(recorded.size(), test::ReadFileText(dir + "/long.txt").size()) << "killed before the end";
-  EXPECT_EQ(recorded.back(), '\n');
-  const test::BinaryRun replayed = test::RunBinary("--headless " + Starter(), recorded + "state\n");
-  EXPECT_EQ(replayed.exitCode, 0) << replayed.err.substr(0, 2000);
-  EXPECT_EQ(replayed.states.size(), 1u);
   fs::remove_all(dir);
 }
 

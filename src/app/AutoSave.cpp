@@ -3,6 +3,7 @@
 #include "battle/BattleSys.h"
 #include "battle/BattleWnd.h"
 #include "config/Constants.h"
+#include "config/ResSvc.h"
 #include "map/MapSys.h"
 #include "state/SaveFile.h"
 #include "state/SaveSys.h"
@@ -41,8 +42,11 @@ bool AutoSave::Busy() {
 }
 
 std::optional<SaveDate> AutoSave::Resumable() const {
-  // In the lobby there is no game in play: the last one's slot stays.
-  if (eng::E().LoadedSceneName() != Constants::SceneMap) return std::nullopt;
+  // In the lobby there is no game in play: the last one's slot stays. A
+  // return to it already asked for (a restart) counts as the lobby.
+  if (eng::E().LoadedSceneName() != Constants::SceneMap || ResSvc::Instance->curSceneName != Constants::SceneMap) {
+    return std::nullopt;
+  }
   // A lost game is never kept: slot 4 stays what it was, the way back.
   if (BattleSys::Instance->failedWnd->IsShown()) return std::nullopt;
   std::optional<SaveDate> date;
@@ -67,5 +71,7 @@ void AutoSave::Tick() {
   // Kept only while what it was kept for lasts: a later window shown by
   // other means (no fight, no page) must not bring back an old state.
   if (!Busy()) before_.reset();
-  if (arrived_) WriteNow();
+  // An arrival in the middle of something (a page's teleport with more pages
+  // to come, a fight on arrival) is written once that is over, with it.
+  if (arrived_ && !Busy()) WriteNow();
 }

@@ -20,7 +20,8 @@ class AutoSave {
   AutoSave(const AutoSave&) = delete;
   AutoSave& operator=(const AutoSave&) = delete;
 
-  // Writes an arrival's save once the floor stands (called every frame).
+  // Writes an arrival's save once the floor stands and nothing is under way
+  // (called at every frame's start).
   void Tick();
   // Writes slot 4 now, when there is a game a load can resume; false when
   // nothing was written (no game, a lost fight, or the write failed).
