@@ -268,6 +268,16 @@ TEST_F(WindowBuilder, AButtonWithoutPicturesForHoverAndDisabledIsTintedInstead) 
 struct Shape {
   int w, h;
 };
+
+// The windows the game shows over another shown one (not counting the HUD,
+// which lies under them all, and the short prompt, which takes no tap and
+// is gone in a second): the load list from the lost fight, the advert from
+// the lost fight and from the offer of more uses.
+const std::pair<const char*, const char*> kStacks[] = {
+    {"BattleSys.failedWnd", "SaveSys.readWnd"},
+    {"BattleSys.failedWnd", "AdsSvc.demoAdWnd"},
+    {"MapSys.confirmWnd", "AdsSvc.demoAdWnd"},
+};
 // The four shapes every window must suit, and the phones that found faults.
 // Phones, tablets and desktops, 21:9 phones held upright, and odd shapes no
 // device has, which must still come out whole.
@@ -325,6 +335,19 @@ std::string PathBelow(eng::SceneObject o, eng::SceneObject root) {
   return path;
 }
 
+// The part of o a player sees: a row of a list shows only within the list.
+eng::Rect Visible(eng::SceneObject o) {
+  eng::Rect r = o.ScreenRect();
+  for (eng::SceneObject p = o.GetParent(); p; p = p.GetParent()) {
+    if (!p.IsScrollContainer()) continue;
+    const eng::Rect c = p.ScreenRect();
+    const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+    const float x1 = std::min(r.x + r.w, c.x + c.w), y1 = std::min(r.y + r.h, c.y + c.h);
+    r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  return r;
+}
+
 // Every shown object below root (root aside), parents first.
 std::vector<eng::SceneObject> Shown(eng::SceneObject root) {
   std::vector<eng::SceneObject> out;
@@ -349,6 +372,16 @@ std::vector<eng::SceneObject> Frames(const BuiltWindow& b) {
     if (c.IsActiveSelf() && !c.GetPicture().empty()) out.push_back(c);
   }
   return out;
+}
+
+// Every text drawn, the rows the code made included, at a size a player
+// reads without squinting.
+void CheckTextSizes(const std::string& where, eng::SceneObject root, int minPx) {
+  for (eng::SceneObject o : Shown(root)) {
+    if (!o.HasText() || o.GetText().empty() || o.GetTextColor().a == 0) continue;
+    EXPECT_GE(o.TextPixels(), minPx) << where << ": text '" << PathBelow(o, root) << "' ('" << o.GetText()
+                                     << "') is drawn at " << o.TextPixels() << " px, under " << minPx;
+  }
 }
 
 // One window (or the lobby) as the checks see it.
@@ -406,13 +439,7 @@ class EveryWindow {
                                       << b.path << "' " << Str(rb);
       }
     }
-    // Every text drawn, the rows the code made included, at a size a
-    // player reads without squinting.
-    for (eng::SceneObject o : Shown(l.root)) {
-      if (!o.HasText() || o.GetText().empty() || o.GetTextColor().a == 0) continue;
-      EXPECT_GE(o.TextPixels(), minPx_) << where << ": text '" << PathBelow(o, l.root) << "' ('" << o.GetText()
-                                        << "') is drawn at " << o.TextPixels() << " px, under " << minPx_;
-    }
+    CheckTextSizes(where, l.root, minPx_);
     // What the renderer drew: no picture of the shown tree is a placeholder.
     for (const std::string& line : e_.TakeLog()) {
       EXPECT_EQ(line.find("missing picture"), std::string::npos) << where << ": " << line;
@@ -502,7 +529,7 @@ void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::s
   const MapWnd& map = static_cast<const MapWnd&>(*hud.wnd);
   for (eng::SceneObject c : Shown(upper.wnd->go)) {
     if (!c.IsControl()) continue;
-    const eng::Rect rc = c.ScreenRect();
+    const eng::Rect rc = Visible(c);
     const bool onItsBox = std::any_of(frames.begin(), frames.end(), [&](eng::SceneObject f) {
       return Inside(rc, f.ScreenRect());
     });
@@ -511,6 +538,22 @@ void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::s
       EXPECT_FALSE(Overlap(rc, panel.ScreenRect()))
           << where << ": control '" << PathBelow(c, upper.wnd->go) << "' " << Str(rc) << " sits on the HUD's '"
           << panel.GetName() << "' " << Str(panel.ScreenRect());
+    }
+  }
+}
+
+// No control of a lower window lies half under a box of an upper one.
+void CheckPeeking(const BuiltWindow& lower, const BuiltWindow& upper, const std::string& shape) {
+  const std::vector<eng::SceneObject> frames = Frames(upper);
+  for (eng::SceneObject c : Shown(lower.wnd->go)) {
+    if (!c.IsControl()) continue;
+    const eng::Rect rc = c.ScreenRect();
+    for (eng::SceneObject f : frames) {
+      const eng::Rect rf = f.ScreenRect();
+      EXPECT_FALSE(Covered(rc, rf) > 0 && !Inside(rc, rf))
+          << upper.desc->owner << " over " << lower.desc->owner << " at " << shape << ": control '"
+          << PathBelow(c, lower.wnd->go) << "' " << Str(rc) << " peeks out from under '"
+          << PathBelow(f, upper.wnd->go) << "' " << Str(rf);
     }
   }
 }
@@ -653,9 +696,30 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       if (auto* story = dynamic_cast<StoryWnd*>(b.wnd); story != nullptr && choicePage != 0) {
         story->setStoryId(choicePage);
       }
+      // The lists fill their rows as their openers show them.
+      if (b.wnd == MonsterSys::Instance->monsterInfoWnd) MonsterSys::Instance->showMonsterInfo(true);
+      if (b.wnd == FlySys::Instance->flyWnd) FlySys::Instance->showFly();
       game->Frames(1);
-      CheckOverHud(*hud, b, std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      const std::string shapeName = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+      CheckOverHud(*hud, b, shapeName);
+      CheckTextSizes(b.desc->owner + " over the HUD at " + shapeName, b.wnd->go, MinTextPixels(shape));
       b.wnd->go.SetActive(false);
+    }
+    // The windows the game opens over another one, over the HUD.
+    for (const auto& [lowerOwner, upperOwner] : kStacks) {
+      const BuiltWindow* lower = nullptr;
+      const BuiltWindow* upper = nullptr;
+      for (const BuiltWindow& b : BuiltWindows()) {
+        if (b.desc->owner == lowerOwner) lower = &b;
+        if (b.desc->owner == upperOwner) upper = &b;
+      }
+      ASSERT_TRUE(lower != nullptr && upper != nullptr) << lowerOwner << ", " << upperOwner;
+      lower->wnd->go.SetActive(true);
+      upper->wnd->go.SetActive(true);
+      game->Frames(1);
+      CheckPeeking(*lower, *upper, std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      upper->wnd->go.SetActive(false);
+      lower->wnd->go.SetActive(false);
     }
     hud->wnd->go.SetActive(false);
   }

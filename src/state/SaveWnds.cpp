@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr float kPanelWidth = 860;
+// Wide enough to cover the lost fight's window, from which the load list
+// opens, buttons and all.
+constexpr float kPanelWidth = 940;
 // Room left beside the panel on a screen narrower than it (a phone held
 // upright shows only about 500 canvas units across).
 constexpr float kScreenMargin = 12;
