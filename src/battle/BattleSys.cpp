@@ -28,9 +28,17 @@ void BattleSys::InitSys() {
     showFailed(false);
   })
                                                   : eng::Connection();
+  // A game loaded (from the failed window, say) or begun anew replaces the
+  // lost one: its fight and its defeat go with it.
+  replacedConnection_ = SaveSys::Instance != nullptr ? SaveSys::Instance->gameReplaced.Connect([this] {
+    if (battleWnd != nullptr && battleWnd->IsShown()) closeBattle();
+    if (failedWnd != nullptr && failedWnd->IsShown()) showFailed(false);
+  })
+                                                     : eng::Connection();
 }
 
 void BattleSys::showBattle(std::shared_ptr<MapObjDate> monsterDate) {
+  battleOpening.Emit();
   battleWnd->SetWndState(true);
   battleWnd->setMonsterDate(std::move(monsterDate));
 }
@@ -47,6 +55,7 @@ void BattleSys::monsterDefeated(const MapObjDate& monster, bool announce) {
   const CfgMonster fought = row ? monsters->getMonsterDate(id) : CfgMonster{};
   const rules::Defeat d = rules::DefeatOf(row.get(), row ? &fought : nullptr, monster.floor, monster.tilePos.x,
                                           monster.tilePos.y);
+  if (row) SaveSys::Instance->i_killNum = safe_int::Add(SaveSys::Instance->i_killNum, 1);
   StorySys* story = StorySys::Instance;
   if (d.mapChange != 0) story->checkMapChange(d.mapChange);
   if (d.story != 0) story->showStory(d.story);

@@ -30,6 +30,9 @@ class MapSys {
   void initCurFloorCfgDic();
   void changeFloor(int floorId);
   void teleportMap(std::shared_ptr<const CfgTeleporter> teleporterDate);
+  // Heard once the hero has been set down on another floor (stairs, a
+  // teleporter, the flight, a page's teleport), the floor still to be built.
+  eng::Signal<> floorArrived;
   std::shared_ptr<const CfgTeleporter> findTeleporterId(int fromFloor, int fromPosX, int fromPosY) const;
 
   // The battle with the object on that cell, as walking into it would start
@@ -77,6 +80,11 @@ class MapSys {
   float getMapScale() const { return mapScale; }
   void setFatherCanvasScale(float scaleNum) { fatherCanvasScale = scaleNum; }
   float getFatherCanvasScale() const { return fatherCanvasScale; }
+
+  // The next map scene fades its floor in: one the player was not looking
+  // at (stairs, a flight, a story's teleport, a flip, a load, a new game).
+  // A map change rebuilds the floor in view and does not.
+  bool floorFadeDue = false;
 
   float mapScale = 1;
   float fatherCanvasScale = 1;

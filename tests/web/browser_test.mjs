@@ -1,7 +1,8 @@
 // The page in headless Chromium, as a player meets it: it reaches the lobby
 // and looks like the native game there, a new game starts by touch on a
-// phone, a save survives a reload, a browser that keeps nothing says the
-// save failed, and after the first visit the page starts offline.
+// phone, a save survives a reload, a page hidden keeps the automatic save,
+// a browser that keeps nothing says the save failed, and after the first
+// visit the page starts offline.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_BINARY [--measure N] [--shots DIR]
 //
@@ -373,6 +374,36 @@ await check("a new game starts by touch on a phone, and a save survives a reload
   await page.close();
 });
 
+await check("a page hidden writes the automatic save, found again after a reload", async () => {
+  const page = await openPage(browser, phone);
+  await page.goto(origin);
+  const lobby = await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+  if (!("controls" in lobby)) return;
+  await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
+  await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
+  const first = await state(page);
+  await page.keyboard.press("ArrowLeft", { delay: 150 });
+  const moved = await waitFor(page, "a step", (s) => s.SaveSys.i_heroPosX !== first.SaveSys.i_heroPosX &&
+                                                      !s.map?.isHeroMoving, 20);
+  // The phone's home key: the page is hidden, and may never draw again.
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForFunction(() => !window.Module.storage.busy, { timeout: 10000 });
+  await page.reload();
+  await waitFor(page, "the lobby again", (s) => s.loaded === "Lobby");
+  const label = `自动 ${moved.SaveSys.i_curFloor}层（${moved.SaveSys.i_heroPosX}，${moved.SaveSys.i_heroPosY}）`;
+  await tapControl(page, "LobbyScene.onBtnOldClicked", "slot 4 labelled " + label,
+                   (s) => s.texts["SaveSys.readWnd.text_read4"] === label);
+  await tapControl(page, "ReadWnd.onBtn04Clciked", "the game left behind", (s) => s.loaded === "Map");
+  await new Promise((r) => setTimeout(r, 300));
+  const after = await state(page);
+  const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined, i_playTime: undefined });
+  assert(kept(after) === kept(moved), `the game found again differs:\n  left   ${kept(moved)}\n  loaded ${kept(after)}`);
+  await page.close();
+});
+
 await check("a browser that keeps nothing says the save failed", async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -420,7 +451,8 @@ await check("two tabs saving keep each other's slots", async () => {
     await tapControl(second, "LobbyScene.onBtnOldClicked", "the load window", (s) => s.windows.length > 0);
     await tapControl(second, "ReadWnd.onBtn03Clciked", "slot 3 loaded", (s) => s.loaded === "Map", 10);
     const loaded = await state(second);
-    const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined });
+    // The play time runs on, in real time, between the save and the look.
+    const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined, i_playTime: undefined });
     assert(kept(loaded) === kept(other), `slot 3 is not the save the second tab made: ${kept(loaded)}`);
   } finally {
     await context.close();
