@@ -172,7 +172,7 @@ TEST(Binary, FloorOneOfTheWholeTowerIsPlayedToFloorTwo) {
 
   const auto& upstairs = run.states[2];
   EXPECT_EQ(upstairs["map"]["floor"], 2);
-  EXPECT_EQ(upstairs["map"]["hero"], nlohmann::json::array({1, 10}));
+  EXPECT_EQ(upstairs["map"]["hero"], nlohmann::json::array({1, 9}));  // the earth god bars the way on
 }
 
 // The script a player's first minutes would be: tests/scripts/floor1_to_stairs.txt.
