@@ -424,7 +424,8 @@ class Engine {
 
   // --- Frames -------------------------------------------------------------
   // One frame, in this order: a pending scene load; input and the frame
-  // duration; layout; pointer-down (press, slider); Start of new components;
+  // duration; frameBegun; leaving, for a frame that closes the game (which
+  // then ends there) or sends it to the background; layout; pointer-down (press, slider); Start of new components;
   // Update of every active component (so the map reads a pointer that went
   // down before any click of the same frame is handled, as on a device where
   // down and up are frames apart); pointer-up (click, drag end); tweens; due
