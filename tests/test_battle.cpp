@@ -413,6 +413,8 @@ TEST(Battle, Outcomes) {
       EXPECT_EQ(g.StoryOpened(story), story == c.storyShown) << story;
     }
     EXPECT_EQ(BattleSys::Instance->m_beforeBattleHp, c.hp);
+    // Only a monster beaten counts among the run's defeated ones.
+    EXPECT_EQ(g.save().i_killNum, c.outcome == Won ? 1 : 0);
   }
 }
 

@@ -65,7 +65,7 @@ TEST(Offscreen, FloorTilesAreDrawnOnTheirCells) {
   game.root().startWnd->SetWndState(false);
   game.root().mapWnd->SetWndState(false);
   for (eng::SceneObject o : game.engine().FindAll("backdrop")) o.SetActive(false);
-  game.Frames(2);
+  game.Frames(20);  // past the new floor's fade
   const eng::sdl::Image image = Shot(game, "floor");
   MapController& mc = *MapController::Instance;
   const float s = MapSys::Instance->mapScale;

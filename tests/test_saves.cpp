@@ -52,6 +52,8 @@ SaveDate SmallSave() {
   d.ZYJNum = 5;
   d.JDYNum = 12;
   d.guangGaoTime = 287.25f;
+  d.killNum = 9;
+  d.playTime = 754;
   d.ChangeList.push_back({0, 2, 4, 6, 0, 0});
   d.arriveFloorList = {1, 2};
   d.storyDic.Set(3, 1);
@@ -117,6 +119,8 @@ const char* const kSmallSaveText =
     "    <buy_floor>2</buy_floor>\n"
     "    <buy_num>3</buy_num>\n"
     "  </buyNumDate>\n"
+    "  <killNum>9</killNum>\n"
+    "  <playTime>754</playTime>\n"
     "</save>\n";
 
 using Entries = std::vector<std::pair<int, int>>;
@@ -149,6 +153,24 @@ TEST(SaveFormat, WritesTheKnownBytesAndReadsThemBack) {
   for (const SaveField& f : SaveFields()) {
     EXPECT_EQ(f.element.empty(), std::holds_alternative<std::monostate>(f.date)) << f.name;
   }
+}
+
+TEST(SaveFormat, ASaveFromBeforeTheRunWasCountedLoadsWithNothingCounted) {
+  std::string older = kSmallSaveText;
+  for (const char* line : {"  <killNum>9</killNum>\n", "  <playTime>754</playTime>\n"}) {
+    const size_t at = older.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    older.erase(at, std::string(line).size());
+  }
+  SaveDate read;
+  ASSERT_EQ(ParseSaveText(older, read), "");
+  EXPECT_EQ(read.killNum, 0);
+  EXPECT_EQ(read.playTime, 0);
+  EXPECT_EQ(read.hp, 812);
+  // Only the fields added later may be missing.
+  const size_t hp = older.find("  <hp>812</hp>\n");
+  ASSERT_NE(hp, std::string::npos);
+  EXPECT_EQ(ParseSaveText(older.erase(hp, 15), read), "no <hp> element");
 }
 
 TEST(SaveFormat, EveryFieldSurvivesARoundTrip) {

@@ -24,7 +24,8 @@ const std::map<std::string, double> kNewGame = {
     {"i_yellowKeyNum", 0}, {"i_blueKeyNum", 0}, {"i_redKeyNum", 0}, {"i_fanZhuanNum", 0}, {"i_jieDuNum", 0},
     {"i_hp", 500},         {"i_at", 15},        {"i_df", 10},       {"i_gold", 0},        {"i_curFloor", 1},
     {"i_heroPosX", -1},    {"i_heroPosY", -1},  {"m_heroDir", 0},   {"i_duNum", 0},       {"i_leaderIndex", 0},
-    {"i_xinRenNum", 0},    {"i_ZYJNum", 20},    {"i_JDYNum", 20},   {"f_guangGaoTime", 0},
+    {"i_xinRenNum", 0},    {"i_ZYJNum", 20},    {"i_JDYNum", 20},   {"f_guangGaoTime", 0}, {"i_killNum", 0},
+    {"i_playTime", 0},
 };
 
 // Every number of the state by name, read through the table.
@@ -118,7 +119,7 @@ TEST(PlayerState, TheSavedFieldsInTheOrderOfTheSaveFile) {
       "ZYJNum",      "JDYNum",       "guangGaoTime",
       "arriveFloors/arriveFloorId",  "storyDate/storyId/storyValue",
       "selectDate/selectId/selectValue", "fanceTriggerDate/fanceTriggerId/fanceTriggerValue",
-      "buyNumDate/buy_floor/buy_num",
+      "buyNumDate/buy_floor/buy_num", "killNum", "playTime",
   };
   EXPECT_EQ(elements, expected);
   // The facing alone stays out of the file.
@@ -220,7 +221,8 @@ TEST(Relays, TheDumpNamesEveryFieldInDeclarationOrder) {
                       "m_arriveFloorList", "m_storyDic", "m_selectDic", "m_fanceTriggerDic", "m_buyNumDic",
                       "i_yellowKeyNum", "i_blueKeyNum", "i_redKeyNum", "i_fanZhuanNum", "i_jieDuNum", "i_hp", "i_at",
                       "i_df", "i_gold", "i_curFloor", "i_heroPosX", "i_heroPosY", "m_heroDir", "i_duNum",
-                      "i_leaderIndex", "i_xinRenNum", "i_ZYJNum", "i_JDYNum", "f_guangGaoTime"}));
+                      "i_leaderIndex", "i_xinRenNum", "i_ZYJNum", "i_JDYNum", "f_guangGaoTime",
+                      "i_killNum", "i_playTime"}));
   EXPECT_EQ(st["m_storyDic"].dump(), R"({"18":1,"3":1})");
   EXPECT_EQ(st["m_heroDir"], 2);
   EXPECT_TRUE(st["m_arriveFloorList"].is_array());

@@ -751,8 +751,8 @@ TEST(Feedback, ATapWithoutARoadMarksItsCellBriefly) {
   EXPECT_FALSE(g.game.root().tishiWnd->IsShown());
   EXPECT_FALSE(g.hero().isHeroMoving);
   EXPECT_EQ(g.mc().obstacle, walls);
-  // Gone 0.3 s after the tap, counting the tap's own frame.
-  g.game.Frames(16);
+  // Gone 0.6 s after the tap, counting the tap's own frame.
+  g.game.Frames(34);
   EXPECT_TRUE(cursor.IsCrossShown());
   g.game.Frames(1);
   EXPECT_FALSE(cursor.IsCrossShown());

@@ -24,6 +24,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
+#include "map/PickupTexts.h"
 #include "map/RoleController.h"
 #include "config/Constants.h"
 #include "app/GameRoot.h"
@@ -777,6 +778,14 @@ ordered_json ScriptRunner::StateWith(ordered_json log, ordered_json sounds) cons
     }
   }
   j["hurt"] = hurt;
+
+  ordered_json pickups = ordered_json::array();
+  if (RoleController::Instance != nullptr) {
+    if (const PickupTexts* p = RoleController::Instance->Owner().GetComponent<PickupTexts>()) {
+      for (const std::string& t : p->Alive()) pickups.push_back(t);
+    }
+  }
+  j["pickups"] = pickups;
 
   ordered_json changes = ordered_json::array();
   for (const auto& c : MapSys::Instance->changeDate) {

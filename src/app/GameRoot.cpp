@@ -135,6 +135,9 @@ void GameRoot::Tick(float lastFrameSeconds) {
   // the frame's own length leaves out so that animations do not leap.
   SaveSys* s = SaveSys::Instance;
   if (s != nullptr && s->f_guangGaoTime > 0) s->f_guangGaoTime -= eng::E().ElapsedDeltaTime();
+  // Play time is the game's own clock on the map: the lobby and a stalled
+  // window do not count.
+  if (s != nullptr && eng::E().LoadedSceneName() == Constants::SceneMap) s->countPlayTime(eng::E().DeltaTime());
   const eng::InputFrame& in = eng::E().CurrentInput();
   if (in.KeyDown(eng::Key::Enter) || in.KeyDown(eng::Key::Space)) {
     if (WindowRoot* w = TopWindowForKey(true)) w->confirmAction();

@@ -47,6 +47,7 @@ void BattleSys::monsterDefeated(const MapObjDate& monster, bool announce) {
   const CfgMonster fought = row ? monsters->getMonsterDate(id) : CfgMonster{};
   const rules::Defeat d = rules::DefeatOf(row.get(), row ? &fought : nullptr, monster.floor, monster.tilePos.x,
                                           monster.tilePos.y);
+  if (row) SaveSys::Instance->i_killNum = safe_int::Add(SaveSys::Instance->i_killNum, 1);
   StorySys* story = StorySys::Instance;
   if (d.mapChange != 0) story->checkMapChange(d.mapChange);
   if (d.story != 0) story->showStory(d.story);

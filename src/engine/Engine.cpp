@@ -440,6 +440,14 @@ void Engine::SetCameraViewHeight(float units) {
   }
 }
 
+void Engine::SetWorldVeil(float opacity) {
+  const float v = opacity > 0 ? (opacity < 1 ? opacity : 1.0f) : 0.0f;  // NaN is none
+  if (v != worldVeil_) {
+    worldVeil_ = v;
+    changed_ = true;
+  }
+}
+
 // --- Timed continuations and tweens ---------------------------------------------
 
 TimerId Engine::After(SceneObject owner, float seconds, std::function<void()> fn) {

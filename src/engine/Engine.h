@@ -517,6 +517,11 @@ class Engine {
   // sets the height to what its world needs in view.
   void SetCameraViewHeight(float units);
   float CameraViewHeight() const { return cameraViewHeight_; }
+  // A veil over the whole world (the floor and what stands on it), under
+  // every UI object: 0 none, 1 the world hidden. It is only drawn: it takes
+  // no pointer, holds no timer and changes nothing the game reads.
+  void SetWorldVeil(float opacity);
+  float WorldVeil() const { return worldVeil_; }
   Vec3 ScreenToWorld(Vec2 screenPx) const;
   Vec2 WorldToScreen(Vec3 world) const;
   // World transform of a World object (position and scale through parents).
@@ -661,6 +666,7 @@ class Engine {
   std::vector<std::pair<std::string, ShaderLook>> shaders_;
   std::unordered_set<std::string> unknownShaders_;  // logged once each
   float cameraViewHeight_ = 10.0f;
+  float worldVeil_ = 0;
   // Something shown changed since the last frame was drawn.
   void NoteChange(const Node* n) const {
     if (!changed_ && ShownInHierarchy(n)) changed_ = true;

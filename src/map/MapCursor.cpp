@@ -23,7 +23,10 @@ GridPos HeroDrawnCell(MapController& mc) {
   return mc.getTilePosFormWorldPos({p.x, p.y, 0});
 }
 
-constexpr uint8_t kHoverAlpha = 70;  // a hint, never louder than the route's markers
+constexpr uint8_t kHoverAlpha = 70;
+// The cross's picture is drawn small within its cell; shown a third larger
+// it reads at a glance on a phone.
+constexpr float kCrossScale = 1.35f;  // a hint, never louder than the route's markers
 
 }  // namespace
 
@@ -48,6 +51,7 @@ void MapCursor::ShowNoRoad(GridPos cell) {
   crossAge_ = 0;
   Place(cross_, cell);
   cross_.SetColor({255, 255, 255, 255});
+  cross_.SetLocalScale({kCrossScale * 1.3f, kCrossScale * 1.3f, 1});
   cross_.SetActive(true);
 }
 
@@ -66,8 +70,13 @@ void MapCursor::Update(float dt) {
     if (crossAge_ >= kCrossTime) {
       cross_.SetActive(false);
     } else {
-      const float a = 1.0f - crossAge_ / kCrossTime;
-      cross_.SetColor({255, 255, 255, static_cast<uint8_t>(std::lround(255 * a))});
+      // It lands large and settles, then stays whole for most of its time,
+      // so a glance catches it; only its last third fades.
+      const float t = crossAge_ / kCrossTime;
+      const float a = t < 2.0f / 3 ? 1.0f : 1.0f - (t - 2.0f / 3) * 3;
+      const float pop = kCrossScale * (1.0f + 0.3f * std::max(0.0f, 1.0f - crossAge_ / 0.1f));
+      cross_.SetLocalScale({pop, pop, 1});
+      cross_.SetColor({255, 255, 255, static_cast<uint8_t>(std::lround(255 * std::clamp(a, 0.0f, 1.0f)))});
     }
   }
   UpdateHover();

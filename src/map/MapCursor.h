@@ -21,7 +21,7 @@ class MapCursor : public eng::Component {
   bool IsHoverShown() const { return hover_.IsActiveSelf(); }
   GridPos HoverCell() const { return hoverCell_; }
 
-  static constexpr float kCrossTime = 0.3f;
+  static constexpr float kCrossTime = 0.6f;
 
  private:
   void Place(eng::SceneObject mark, GridPos cell);

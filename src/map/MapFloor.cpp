@@ -10,6 +10,7 @@
 #include "map/MapController.h"
 #include "map/MapSys.h"
 #include "map/MapWnd.h"
+#include "map/PickupTexts.h"
 #include "map/RoleController.h"
 #include "config/Constants.h"
 #include "rules/Ids.h"
@@ -148,6 +149,7 @@ void MapController::addMapObj(const std::shared_ptr<const CfgMap>& cfgMap) {
       s->setHeroPos(s->getHeroPos());
     }
     if (obj.GetComponent<RoleController>() == nullptr) obj.AddComponent<RoleController>();
+    if (obj.GetComponent<PickupTexts>() == nullptr) obj.AddComponent<PickupTexts>();
     obj.SetSortOrder(10);
     initTile(s->i_heroPosX, s->i_heroPosY, obj, up.width, up.height);
     return;

@@ -1,5 +1,6 @@
 #include "map/MapScene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "map/HurtEffects.h"
 #include "map/MapController.h"
 #include "map/MapCursor.h"
+#include "map/MapSys.h"
 #include "config/Constants.h"
 
 namespace {
@@ -24,6 +26,37 @@ class Backdrop : public eng::Component {
     const float h = eng::E().CameraViewHeight();
     Owner().SetSpriteSize({screen.y > 0 ? h * screen.x / screen.y : h, h});
   }
+};
+
+// A floor the player was not looking at comes up out of the dark. Only the
+// picture fades: the floor is whole and takes taps from the first frame,
+// and nothing the game reads or times waits for the fade.
+class FloorFade : public eng::Component {
+ public:
+  static constexpr float kTime = 0.2f;
+
+  void Awake() override {
+    MapSys* ms = MapSys::Instance;
+    fading_ = ms != nullptr && ms->floorFadeDue;
+    if (ms != nullptr) ms->floorFadeDue = false;
+    eng::E().SetWorldVeil(fading_ ? 1.0f : 0.0f);
+  }
+  void Update(float dt) override {
+    if (!fading_) return;
+    age_ += dt;
+    const float t = std::min(age_ / kTime, 1.0f);
+    eng::E().SetWorldVeil(1 - t);
+    if (t >= 1) {
+      fading_ = false;
+    } else {
+      eng::E().RequestFrame();
+    }
+  }
+  void OnDestroy() override { eng::E().SetWorldVeil(0); }
+
+ private:
+  bool fading_ = false;
+  float age_ = 0;
 };
 
 // "Prefab/<digits>_<rest>" -> rest; empty when the name has another shape.
@@ -62,6 +95,7 @@ void BuildMapScene() {
   backdrop.SetSortOrder(-1);
   backdrop.SetImageFit(eng::ImageFit::Cover);
   backdrop.AddComponent<Backdrop>();
+  root.AddComponent<FloorFade>();
   eng::SceneObject land = e.CreateObject("landLayer", root);
   eng::SceneObject obj = e.CreateObject("objLayer", root);
   eng::SceneObject path = e.CreateObject("pathLayer", root);

@@ -45,6 +45,7 @@ void MapSys::InitSys() {
   stateConnections_.push_back(s->i_leaderIndex.changed.Connect([this](int) { reflushLeaderIndex(); }));
   stateConnections_.push_back(s->i_curFloor.changed.Connect([this](int) { initCurFloorCfgDic(); }));
   stateConnections_.push_back(s->storyChanged.Connect([this](int storyId) { reflushStoryFlag(storyId); }));
+  stateConnections_.push_back(s->gameReplaced.Connect([this] { floorFadeDue = true; }));
 }
 
 void MapSys::EnterMap() {
@@ -77,6 +78,7 @@ void MapSys::teleportMap(std::shared_ptr<const CfgTeleporter> teleporterDate) {
     eng::E().Log("teleportMap: no teleporter row");
     return;
   }
+  floorFadeDue = true;
   changeFloor(teleporterDate->targetFloor);
   SaveSys::Instance->setHeroPos({teleporterDate->targetPosX, teleporterDate->targetPosY});
 }

@@ -78,6 +78,11 @@ class MapSys {
   void setFatherCanvasScale(float scaleNum) { fatherCanvasScale = scaleNum; }
   float getFatherCanvasScale() const { return fatherCanvasScale; }
 
+  // The next map scene fades its floor in: one the player was not looking
+  // at (stairs, a flight, a story's teleport, a flip, a load, a new game).
+  // A map change rebuilds the floor in view and does not.
+  bool floorFadeDue = false;
+
   float mapScale = 1;
   float fatherCanvasScale = 1;
   MapWnd* mapWnd = nullptr;

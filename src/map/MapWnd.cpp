@@ -530,6 +530,7 @@ void MapWnd::flip(int64_t tx, int64_t ty) {
   }
   s->setHeroPos({static_cast<int>(tx), static_cast<int>(ty)});
   s->setFanZhuanNum(safe_int::Add(s->i_fanZhuanNum, -1));
+  MapSys::Instance->floorFadeDue = true;
   MapSys::Instance->EnterMap();
 }
 

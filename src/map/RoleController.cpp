@@ -10,6 +10,7 @@
 #include "map/HurtEffects.h"
 #include "map/MapController.h"
 #include "map/MapSys.h"
+#include "map/PickupTexts.h"
 #include "config/Constants.h"
 #include "rules/Items.h"
 #include "rules/Leaders.h"
@@ -205,6 +206,8 @@ bool RoleController::checkNextStepCollisionMapObj(GridPos pos) {
 void RoleController::enterMapObject(GridPos targetPos) {
   const std::shared_ptr<MapObjDate> obj = ObjectOfCell(targetPos);
   if (!obj) return;
+  // What the arrival gives or spends is said over the hero as it is stored.
+  const PickupTexts::Telling telling;
   const CfgMapObj& cfg = *obj->cfgMapObj;
   MapController* mc = MapController::Instance;
   MapSys* ms = MapSys::Instance;

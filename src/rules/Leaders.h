@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "rules/Numbers.h"
 
@@ -15,6 +16,8 @@ struct LeaderDef {
   int joinedFlag;           // story flag that lights his HUD portrait
   Field bonus;              // while leading; Field::None for none
   int bonusAmount;
+  // What his lead brings when it is no number ("商店八折"), nullptr otherwise.
+  const char* perk;
   // Handing the lead on needs the bonus still held in full.
   const char* refusal;      // when it is not
   const char* lockedRefusal;
@@ -56,5 +59,10 @@ LeadTest CanLead(const Numbers& n, const Flags& flags, int target);
 // Moves the bonus from the current leader to `target` (the caller stores
 // the new leader).
 void MoveLead(Numbers& n, int target);
+
+// What a leader's lead brings, in the player's words: "攻击+25", or his perk
+// ("商店八折"); with `taken`, what handing it on takes ("攻击-25",
+// "商店八折结束"). Empty for a leader who brings nothing.
+std::string LeadWords(const LeaderDef& l, bool taken);
 
 }  // namespace rules

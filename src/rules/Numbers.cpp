@@ -46,4 +46,22 @@ const char* FieldName(Field f) {
   return "";
 }
 
+const char* FieldLabel(Field f) {
+  switch (f) {
+    case Field::Hp: return "生命";
+    case Field::At: return "攻击";
+    case Field::Df: return "防御";
+    case Field::Gold: return "金币";
+    case Field::YellowKey: return "黄钥匙";
+    case Field::BlueKey: return "蓝钥匙";
+    case Field::RedKey: return "红钥匙";
+    case Field::JieDu: return "解毒药";
+    case Field::FanZhuan: return "翻转符";
+    case Field::XinRen: return "信任";
+    case Field::Du: return "中毒";
+    case Field::None: break;
+  }
+  return "";
+}
+
 }  // namespace rules

@@ -33,6 +33,12 @@ inline int ValueOf(const Numbers& n, Field f) { return *FieldOf(const_cast<Numbe
 // Adds, saturating at the ends of the int range; Field::None changes nothing.
 void Add(Numbers& n, Field f, int64_t amount);
 const char* FieldName(Field f);  // the player state's field: "i_hp", ...
+// What the player calls the number ("生命", "黄钥匙"); empty for Field::None.
+const char* FieldLabel(Field f);
+// Every field that holds a number, in the order of the enumeration.
+inline constexpr Field kNumberFields[] = {Field::Hp,      Field::At,       Field::Df,       Field::Gold,
+                                    Field::YellowKey, Field::BlueKey, Field::RedKey,  Field::JieDu,
+                                    Field::FanZhuan, Field::XinRen,   Field::Du};
 
 // The story dictionary: a page id's value, 0 when absent.
 class Flags {

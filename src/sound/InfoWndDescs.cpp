@@ -72,7 +72,7 @@ WindowDesc OtherWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.fit = {820, 1080};
-  d.widgets = Box({760, 860}, "更多");
+  d.widgets = Box({760, 860}, "其他");
   static const std::pair<const char*, const char*> buttons[] = {
       {"游戏帮助", "onBtn01Clicked"}, {"设置", "onBtn02Clicked"},        {"关于", "onBtn03Clicked"},
       {"返回首页", "onBtn04Clicked"}, {"继续游戏", "onBtnCloseClicked"},
@@ -109,7 +109,7 @@ WindowDesc HelpWndDesc() {
   };
   for (int i = 0; i < 3; ++i) {
     d.widgets.push_back(wd::Text("bg/text_Help" + std::to_string(i),
-                                 ui::At({0.5f, 0.0f}, {0, 170 + 100.0f * i}, {980, 90}), paragraphs[i], 30, ui::kDark,
+                                 ui::At({0.5f, 0.0f}, {0, 160 + 78.0f * i}, {980, 76}), paragraphs[i], 30, ui::kDark,
                                  eng::TextAlign::Left));
   }
   struct Icon {
@@ -126,22 +126,59 @@ WindowDesc HelpWndDesc() {
                                 {"Img/UI/icon_men", "门神：两侧夹击伤人"},
                                 {"Img/UI/icon_yin", "引领者：让同伴变强"},
                                 {"Img/UI/icon_jiao", "狡猾：残血时会逃走"}};
-  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 480}, {400, 50}), "道具", 36, ui::kDark));
+  d.widgets.push_back(wd::Text("bg/text_Items", ui::At({0.0f, 0.0f}, {290, 395}, {400, 46}), "道具", 34, ui::kDark));
   d.widgets.push_back(
-      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 480}, {400, 50}), "妖怪技能", 36, ui::kDark));
+      wd::Text("bg/text_Skills", ui::At({0.0f, 0.0f}, {810, 395}, {400, 46}), "妖怪技能", 34, ui::kDark));
   for (int i = 0; i < 5; ++i) {
-    const float row = 545 + 82.0f * i;
+    const float row = 448 + 62.0f * i;
     const std::string n = std::to_string(i);
-    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {72, 72}), items[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 72}), items[i].text, 28,
+    d.widgets.push_back(wd::Image("bg/img_Item" + n, ui::At({0.0f, 0.0f}, {90, row}, {58, 58}), items[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Item" + n, ui::At({0.0f, 0.0f}, {326, row}, {380, 60}), items[i].text, 28,
                                  ui::kDark, eng::TextAlign::Left));
     d.widgets.push_back(
-        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {610, row}, {72, 72}), skills[i].picture));
-    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {846, row}, {380, 72}), skills[i].text,
+        wd::Image("bg/img_Skill" + n, ui::At({0.0f, 0.0f}, {610, row}, {58, 58}), skills[i].picture));
+    d.widgets.push_back(wd::Text("bg/text_Skill" + n, ui::At({0.0f, 0.0f}, {846, row}, {380, 60}), skills[i].text,
                                  28, ui::kDark, eng::TextAlign::Left));
   }
+  // The HUD's own signs, each with its picture: the four numbers, trust
+  // (the lotus), the walking speed, the keys, the poison mark, the equipment
+  // and the leaders' portraits.
+  d.widgets.push_back(wd::Text("bg/text_Hud", ui::At({0.5f, 0.0f}, {0, 762}, {400, 44}), "界面", 34, ui::kDark));
+  const auto icons = [&](const std::string& name, std::initializer_list<const char*> pictures, float y) {
+    int i = 0;
+    for (const char* picture : pictures) {
+      d.widgets.push_back(wd::Image("bg/img_" + name + std::to_string(i), ui::At({0.0f, 0.0f}, {70.0f + 38.0f * i, y}, {34, 34}),
+                                    picture));
+      ++i;
+    }
+  };
+  icons("Number", {"Img/UI/icon_hp", "Img/UI/icon_at", "Img/UI/icon_df", "Img/UI/icon_gold"}, 810);
+  d.widgets.push_back(wd::Text("bg/text_Numbers", ui::At({0.0f, 0.0f}, {373, 810}, {330, 52}), "生命、攻击、防御、金币",
+                               26, ui::kDark, eng::TextAlign::Left));
+  icons("Equip", {"Img/UI/equip_0", "Img/UI/equip_3"}, 914);
+  d.widgets.push_back(wd::Text("bg/text_Equip", ui::At({0.0f, 0.0f}, {297, 914}, {330, 52}), "装备：拾到后点亮", 26,
+                               ui::kDark, eng::TextAlign::Left));
+  struct Sign {
+    const char* name;
+    const char* picture;
+    const char* text;
+    float x0, y;
+  };
+  static const Sign signs[] = {{"Trust", "Img/UI/icon_xinren", "信任：每点让牛魔王弱百分之一", 550, 810},
+                               {"Speed", "Img/UI/icon_speed", "速度：骑白马后为2", 50, 862},
+                               {"Key", "Img/UI/icon_key_yellow", "钥匙：打开同色的门", 400, 862},
+                               {"Poison", "Img/UI/icon_ZhongDu", "中毒：生命旁的标记", 750, 862},
+                               {"Leader", "Img/UI/jue_tang", "头像：左右滑动换领队", 550, 914}};
+  for (const Sign& sign : signs) {
+    const float width = sign.x0 == 550 ? 430.0f : 294.0f;
+    d.widgets.push_back(wd::Image(std::string("bg/img_") + sign.name, ui::At({0.0f, 0.0f}, {sign.x0 + 24, sign.y}, {46, 46}),
+                                  sign.picture));
+    d.widgets.push_back(wd::Text(std::string("bg/text_") + sign.name,
+                                 ui::At({0.0f, 0.0f}, {sign.x0 + 56 + width / 2, sign.y}, {width, 52}), sign.text, 26,
+                                 ui::kDark, eng::TextAlign::Left));
+  }
   d.widgets.push_back(
-      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -62}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));
+      wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -46}, {800, 36}), "点击任意位置关闭", 26, ui::kDark));
   return d;
 }
 

@@ -50,6 +50,8 @@ const SaveField kFields[] = {
     {"i_ZYJNum",       "ZYJNum",       "", "", 16, &S::i_ZYJNum,       20,  {},                  &D::ZYJNum},
     {"i_JDYNum",       "JDYNum",       "", "", 17, &S::i_JDYNum,       20,  {},                  &D::JDYNum},
     {"f_guangGaoTime", "guangGaoTime", "", "", 18, &S::f_guangGaoTime, 0,   {},                  &D::guangGaoTime},
+    {"i_killNum",      "killNum",      "", "", 25, &S::i_killNum,      0,   {},                  &D::killNum,    true},
+    {"i_playTime",     "playTime",     "", "", 26, &S::i_playTime,     0,   {},                  &D::playTime,   true},
 };
 // clang-format on
 

@@ -47,6 +47,9 @@ struct SaveField {
   // The snapshot's number, list or dictionary that mirrors the field in a
   // save; none for a field that is not saved.
   SaveDateMember date;
+  // Added after saves were already kept: a file without it loads, the field
+  // keeping its new-game value.
+  bool sinceLater = false;
 };
 
 // Every field, in declaration order.

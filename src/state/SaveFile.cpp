@@ -153,6 +153,7 @@ class Reader {
       const SaveField* f = FileOrder()[i];
       if (IsGroup(*f)) continue;
       const pugi::xml_node node = firstOf[i];
+      if (!node && f->sinceLater) continue;
       if (!node) return "no <" + std::string(f->element) + "> element";
       std::string fault;
       std::visit(

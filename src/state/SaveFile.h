@@ -43,6 +43,8 @@ struct SaveDate {
   int ZYJNum = 0;
   int JDYNum = 0;
   float guangGaoTime = 0;
+  int killNum = 0;
+  int playTime = 0;
   std::vector<MapObjChangeDate> ChangeList;
   std::vector<int> arriveFloorList;
   OrderedIntDict storyDic;

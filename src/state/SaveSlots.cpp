@@ -171,5 +171,6 @@ void SaveSys::readSaveDate(const SaveDate& saveDate) {
     ms->changeDate.push_back(std::move(cell));
   }
   ms->EnterMap();
+  playTimePart_ = 0;  // the loaded game's seconds are whole
   gameReplaced.Emit();
 }

@@ -1,6 +1,9 @@
 #include "state/SaveSys.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "rules/SafeInt.h"
 
 #include "state/SaveFields.h"
 
@@ -15,6 +18,7 @@ void SaveSys::InitSys() {
   // Fields are written directly: nothing on screen is refreshed here, the HUD
   // rereads everything when it is next shown.
   ResetToNewGame(*this);
+  playTimePart_ = 0;
   gameReplaced.Emit();
 }
 
@@ -35,3 +39,12 @@ void SaveSys::setHeroPos(std::pair<int, int> pos) {
 }
 
 GridPos SaveSys::getHeroPosVec3() const { return GridPos{i_heroPosX, i_heroPosY, 0}; }
+
+void SaveSys::countPlayTime(float seconds) {
+  if (!(seconds > 0)) return;  // NaN and stalls backwards count nothing
+  playTimePart_ += seconds;
+  if (playTimePart_ < 1) return;
+  const float whole = std::floor(playTimePart_);
+  playTimePart_ -= whole;
+  i_playTime = safe_int::Add(std::max(i_playTime, 0), static_cast<int64_t>(std::min(whole, 3600.0f)));
+}

@@ -131,4 +131,15 @@ class SaveSys {
   Counter i_ZYJNum{20};
   Counter i_JDYNum{20};
   float f_guangGaoTime = 0;
+  // What the end window tells of the run: the monsters defeated and the
+  // whole seconds spent on the map.
+  int i_killNum = 0;
+  int i_playTime = 0;
+
+  // The map's frames count into i_playTime; the part of a second not yet
+  // counted waits here (not saved: a load starts a fresh second).
+  void countPlayTime(float seconds);
+
+ private:
+  float playTimePart_ = 0;
 };

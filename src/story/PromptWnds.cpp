@@ -1,11 +1,15 @@
 #include "story/PromptWnds.h"
 
+#include <algorithm>
+#include <array>
+
 #include "ads/AdsSvc.h"
 #include "config/ResSvc.h"
 #include "map/MapSys.h"
 #include "config/Constants.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
+#include "state/SaveSys.h"
 #include "story/StorySys.h"
 
 namespace {
@@ -118,13 +122,41 @@ WindowDesc EndWndDesc() {
     const std::string img = "img_End[" + n + "]";
     // One ending at a time (setEndIndex), so the three share the screen.
     d.widgets.push_back(wd::OneOf(wd::Cover(wd::Image(img, ui::Fill(), "Img/UI/end_" + std::to_string(i))), "end"));
-    // A dark band under the words: the pictures are bright at their foot.
+    // The caption goes in the sky: every ending's picture holds its subject
+    // (the sun, the gate) in the middle and its light below.
     d.widgets.push_back(wd::OneOf(
-        wd::Tinted(wd::Panel(img + "/band[" + n + "]", ui::Band(1.0f, -160, 150, 60, 1100), "Img/UI/panel_dark"), {255, 255, 255, 215}),
+        wd::Tinted(wd::Panel(img + "/band[" + n + "]", ui::Band(0.0f, 95, 130, 40, 1100), "Img/UI/panel_dark"),
+                   {255, 255, 255, 215}),
         "end"));
     d.widgets.push_back(
-        wd::OneOf(wd::Text(img + "/band[" + n + "]/text_End" + n, ui::Fill(30, 10, 30, 10), kTexts[i], 72, ui::kGold),
+        wd::OneOf(wd::Text(img + "/band[" + n + "]/text_End" + n, ui::Fill(30, 10, 30, 10), kTexts[i], 64, ui::kGold),
                   "end"));
+    // The run told at its foot, over the picture's darkest part, then the
+    // credits and the mark that a tap goes on.
+    const std::string sum = img + "/summary[" + n + "]";
+    const eng::Color dim{205, 190, 170, 255};
+    std::vector<WidgetDesc> summary = {
+        wd::Tinted(wd::Panel(sum, ui::Band(1.0f, -205, 370, 30, 1100), "Img/UI/panel_dark"), {255, 255, 255, 235})};
+    // Two rows of short figures, the run over the hero's numbers: each keeps
+    // to its cell on an upright phone as on a wide screen.
+    const EndWnd::Summary typical = EndWnd::SummaryOf(71, 550, 8039, 116305, 428, 565, 382);
+    const EndWnd::Summary large = EndWnd::SummaryOf(-10, 9999, 359999, 9999999, 99999, 99999, 99999);
+    for (size_t k = 0; k < EndWnd::kSummaryCells; ++k) {
+      const bool run = k < 3;
+      const float columns = run ? 3.0f : 4.0f;
+      const float column = run ? static_cast<float>(k) : static_cast<float>(k - 3);
+      const eng::RectLayout cell =
+          ui::At({(column + 0.5f) / columns, 0.0f}, {0, run ? 52.0f : 112.0f}, {run ? 270.0f : 200.0f, 54});
+      summary.push_back(wd::Samples(wd::Text(sum + "/" + EndWnd::kSummaryNames[k] + "[" + n + "]", cell, "", 30,
+                                             run ? ui::kCream : ui::kGold),
+                                    {typical[k], large[k]}));
+    }
+    summary.push_back(wd::Text(sum + "/text_Credits[" + n + "]", ui::Band(0.0f, 182, 50, 30), "制作：西行宝塔制作组",
+                               28, dim));
+    summary.push_back(wd::Text(sum + "/text_Thanks[" + n + "]", ui::Band(0.0f, 228, 50, 30),
+                               "字体：文泉驿微米黑　·　感谢游玩", 28, dim));
+    summary.push_back(wd::Text(sum + "/text_Hint[" + n + "]", ui::Band(1.0f, -42, 50, 30), "点击继续", 30, ui::kGold));
+    for (const WidgetDesc& w : summary) d.widgets.push_back(wd::OneOf(w, "end"));
   }
   return d;
 }
@@ -250,12 +282,40 @@ void StartWnd::onTapped() { StorySys::Instance->startWnd->SetWndState(false); }
 
 void EndWnd::Bind(WindowBinder& b) {
   for (int i = 0; i < 3; ++i) img_End.push_back(b.Widget("img_End[" + std::to_string(i) + "]"));
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string sum = "img_End[" + n + "]/summary[" + n + "]/";
+    std::array<eng::SceneObject, kSummaryCells> cells;
+    for (size_t k = 0; k < kSummaryCells; ++k) cells[k] = b.Widget(sum + kSummaryNames[k] + "[" + n + "]");
+    summary_.push_back(cells);
+  }
   b.Handler("onTapped", [this] { onTapped(); });
+}
+
+std::string EndWnd::PlayTime(int seconds) {
+  const int s = std::max(seconds, 0);
+  const int h = s / 3600, m = s / 60 % 60;
+  if (h > 0) return std::to_string(h) + "小时" + std::to_string(m) + "分";
+  return std::to_string(m) + "分" + std::to_string(s % 60) + "秒";
+}
+
+EndWnd::Summary EndWnd::SummaryOf(int topFloor, int killed, int seconds, int hp, int at, int df, int gold) {
+  const auto n = [](int v) { return std::to_string(v); };
+  return {"最高" + n(topFloor) + "层", "击败妖怪" + n(std::max(killed, 0)) + "只", "用时" + PlayTime(seconds),
+          "生命" + n(hp), "攻击" + n(at), "防御" + n(df), "金币" + n(gold)};
 }
 
 void EndWnd::setEndIndex(int endIndex) {
   for (auto& img : img_End) img.SetActive(false);
   if (endIndex >= 0 && endIndex < static_cast<int>(img_End.size())) img_End[endIndex].SetActive(true);
+  // The run as it stands when its end is reached.
+  const SaveSys& s = *SaveSys::Instance;
+  int top = s.i_curFloor;
+  for (int f : s.m_arriveFloorList) top = std::max(top, f);
+  const Summary lines = SummaryOf(top, s.i_killNum, s.i_playTime, s.i_hp, s.i_at, s.i_df, s.i_gold);
+  for (auto& cells : summary_) {
+    for (size_t k = 0; k < kSummaryCells; ++k) cells[k].SetText(lines[k]);
+  }
 }
 
 void EndWnd::onTapped() {

@@ -2,6 +2,7 @@
 // opening and ending windows.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,27 @@ class StartWnd : public WindowRoot {
 
 class EndWnd : public WindowRoot {
  public:
+  // Shows the ending's picture and caption over the summary of the run.
   void setEndIndex(int endIndex);
   void onTapped();
+
+  // The summary: the highest floor, the monsters defeated, the play time,
+  // then life, attack, defence and gold, each a short figure of its own.
+  static constexpr size_t kSummaryCells = 7;
+  static constexpr const char* kSummaryNames[kSummaryCells] = {"text_Floor", "text_Killed", "text_Time", "text_Hp",
+                                                               "text_At",    "text_Df",     "text_Gold"};
+  using Summary = std::array<std::string, kSummaryCells>;
+  static std::string PlayTime(int seconds);
+  static Summary SummaryOf(int topFloor, int killed, int seconds, int hp, int at, int df, int gold);
 
   std::vector<eng::SceneObject> img_End;
 
  protected:
   void Bind(WindowBinder& b) override;
+
+ private:
+  // One set of cells per ending, as the pictures.
+  std::vector<std::array<eng::SceneObject, kSummaryCells>> summary_;
 };
 
 // The question of each confirmation, or nullptr outside the enumeration.

@@ -420,7 +420,8 @@ await check("two tabs saving keep each other's slots", async () => {
     await tapControl(second, "LobbyScene.onBtnOldClicked", "the load window", (s) => s.windows.length > 0);
     await tapControl(second, "ReadWnd.onBtn03Clciked", "slot 3 loaded", (s) => s.loaded === "Map", 10);
     const loaded = await state(second);
-    const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined });
+    // The play time runs on, in real time, between the save and the look.
+    const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined, i_playTime: undefined });
     assert(kept(loaded) === kept(other), `slot 3 is not the save the second tab made: ${kept(loaded)}`);
   } finally {
     await context.close();

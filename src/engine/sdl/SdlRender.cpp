@@ -206,6 +206,12 @@ void SdlPlatform::DrawScene(const Engine& e) {
   }
   // UI objects hung below a World object are still UI: drawn over the map.
   for (const Node* n : worldRoots_) DrawWorld(e, n, {}, {1, 1, 1}, 0);
+  if (const float veil = e.WorldVeil(); veil > 0) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b,
+                           static_cast<Uint8>(std::lround(255 * veil)));
+    SDL_RenderFillRectF(renderer_, nullptr);
+  }
   for (const Node* n : uiRoots_) DrawUi(e, n);
   for (const Node* n : uiLater_) DrawUi(e, n);
 
@@ -510,7 +516,9 @@ SdlPlatform::Cached* SdlPlatform::PictureLook(Picture& pic, bool grey) {
         for (int x = 0; x < w; ++x) {
           Uint32 p = row[x];
           Uint32 r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-          Uint32 l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+          // Darkened as well as drained: a white picture (the cloud) must
+          // read as grey too, not as lit. White ends at 166, black at 40.
+          Uint32 l = 40 + (r * 299 + g * 587 + b * 114) * 126 / 255000;
           row[x] = (p & 0xff000000u) | (l << 16) | (l << 8) | l;
         }
       }
