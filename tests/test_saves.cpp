@@ -716,7 +716,7 @@ TEST(SaveWindows, SavingIntoASlotLabelsItInBothWindows) {
   SlotGame g;
   SaveSys& s = g.s();
   s.showReadWnd(true);
-  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "无数据", "无数据", "无数据"}));
+  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "无数据", "无数据", "自动 无数据"}));
   s.showReadWnd(false);
   s.showSaveWnd(true);
   EXPECT_EQ(Labels(s.saveWnd->text_save), (std::vector<std::string>{"无数据", "无数据", "无数据"}));
@@ -725,7 +725,7 @@ TEST(SaveWindows, SavingIntoASlotLabelsItInBothWindows) {
   EXPECT_FALSE(s.saveWnd->IsShown());
   EXPECT_EQ(g.Prompt(), "保存成功");
   s.showReadWnd(true);
-  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "1层（5，5）", "无数据", "无数据"}));
+  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "1层（5，5）", "无数据", "自动 无数据"}));
 
   // A slot damaged since: both windows say so.
   s.showReadWnd(false);
@@ -735,7 +735,7 @@ TEST(SaveWindows, SavingIntoASlotLabelsItInBothWindows) {
   Press(g.game, "SaveWnd.onBtnCloseClciked");
   EXPECT_FALSE(s.saveWnd->IsShown());
   s.showReadWnd(true);
-  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "1层（5，5）", "存档已损坏", "无数据"}));
+  EXPECT_EQ(Labels(s.readWnd->text_read), (std::vector<std::string>{"无数据", "1层（5，5）", "存档已损坏", "自动 无数据"}));
 
   // Saving over the damaged slot mends it; a save that fails says so and
   // leaves the window's labels true to the files.

@@ -92,7 +92,7 @@ TEST(Monkey, ItsLogIsTheScriptThatReplaysIt) {
 // is that of the commands of seed 11's first 300 actions on the starter
 // tower; one that changes on purpose (the monkey or what it can reach was
 // changed) is replaced by the one the failure names.
-constexpr uint64_t kSeed11Digest = 4863190934542531173ull;
+constexpr uint64_t kSeed11Digest = 9930663762291861658ull;
 
 TEST(Monkey, ASeedPlaysTheSameUnderEveryCompiler) {
   const GameRun run = RunScript("monkey 300 11\nstate\n");

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -25,9 +27,12 @@
 #include "state/SaveSys.h"
 #include "app/GameRoot.h"
 #include "rules/Types.h"
+#include "ui/MapFrame.h"
 #include "ui/WindowDesc.h"
 #include "ui/WindowRoot.h"
 #include "story/PromptWnds.h"
+#include "story/StoryWnd.h"
+#include "config/ResSvc.h"
 #include "TestSupport.h"
 #include "app/Automation.h"
 
@@ -263,6 +268,16 @@ TEST_F(WindowBuilder, AButtonWithoutPicturesForHoverAndDisabledIsTintedInstead) 
 struct Shape {
   int w, h;
 };
+
+// The windows the game shows over another shown one (not counting the HUD,
+// which lies under them all, and the short prompt, which takes no tap and
+// is gone in a second): the load list from the lost fight, the advert from
+// the lost fight and from the offer of more uses.
+const std::pair<const char*, const char*> kStacks[] = {
+    {"BattleSys.failedWnd", "SaveSys.readWnd"},
+    {"BattleSys.failedWnd", "AdsSvc.demoAdWnd"},
+    {"MapSys.confirmWnd", "AdsSvc.demoAdWnd"},
+};
 // The four shapes every window must suit, and the phones that found faults.
 // Phones, tablets and desktops, 21:9 phones held upright, and odd shapes no
 // device has, which must still come out whole.
@@ -297,6 +312,78 @@ std::string ParentOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The smallest text a player should have to read on a screen of this
+// shape, in screen pixels: 12 on a small phone, 14 on a phone of 1080 by
+// 2340 and anything larger; no floor for shapes no device has.
+int MinTextPixels(Shape s) {
+  const int shortSide = std::min(s.w, s.h), longSide = std::max(s.w, s.h);
+  if (shortSide >= 1080 && longSide >= 1920) return 14;
+  if (shortSide >= 540 && longSide <= 4 * shortSide) return 12;
+  return 0;
+}
+
+float Covered(const eng::Rect& a, const eng::Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 1.0f && h > 1.0f ? w * h : 0.0f;
+}
+
+// Where an object lies below root, as the descriptions write paths.
+std::string PathBelow(eng::SceneObject o, eng::SceneObject root) {
+  std::string path;
+  for (; o && o != root; o = o.GetParent()) path = path.empty() ? o.GetName() : o.GetName() + "/" + path;
+  return path;
+}
+
+// The part of o a player sees: a row of a list shows only within the list.
+eng::Rect Visible(eng::SceneObject o) {
+  eng::Rect r = o.ScreenRect();
+  for (eng::SceneObject p = o.GetParent(); p; p = p.GetParent()) {
+    if (!p.IsScrollContainer()) continue;
+    const eng::Rect c = p.ScreenRect();
+    const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
+    const float x1 = std::min(r.x + r.w, c.x + c.w), y1 = std::min(r.y + r.h, c.y + c.h);
+    r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  return r;
+}
+
+// Every shown object below root (root aside), parents first.
+std::vector<eng::SceneObject> Shown(eng::SceneObject root) {
+  std::vector<eng::SceneObject> out;
+  std::vector<eng::SceneObject> todo{root};
+  while (!todo.empty()) {
+    eng::SceneObject o = todo.back();
+    todo.pop_back();
+    if (o != root) out.push_back(o);
+    for (eng::SceneObject c : o.GetChildren()) {
+      if (c.IsActiveSelf()) todo.push_back(c);
+    }
+  }
+  return out;
+}
+
+// The boxes a window draws (its pictured top-level panels); a backdrop of
+// its own covers the whole screen.
+std::vector<eng::SceneObject> Frames(const BuiltWindow& b) {
+  std::vector<eng::SceneObject> out;
+  if (!b.desc->picture.empty()) return {b.wnd->go};
+  for (eng::SceneObject c : b.wnd->go.GetChildren()) {
+    if (c.IsActiveSelf() && !c.GetPicture().empty()) out.push_back(c);
+  }
+  return out;
+}
+
+// Every text drawn, the rows the code made included, at a size a player
+// reads without squinting.
+void CheckTextSizes(const std::string& where, eng::SceneObject root, int minPx) {
+  for (eng::SceneObject o : Shown(root)) {
+    if (!o.HasText() || o.GetText().empty() || o.GetTextColor().a == 0) continue;
+    EXPECT_GE(o.TextPixels(), minPx) << where << ": text '" << PathBelow(o, root) << "' ('" << o.GetText()
+                                     << "') is drawn at " << o.TextPixels() << " px, under " << minPx;
+  }
+}
+
 // One window (or the lobby) as the checks see it.
 struct Laid {
   std::string name;  // "MapSys.confirmWnd"
@@ -306,7 +393,7 @@ struct Laid {
 
 class EveryWindow {
  public:
-  EveryWindow(test::Game& game, Shape shape) : e_(game.engine()) {
+  EveryWindow(test::Game& game, Shape shape) : e_(game.engine()), minPx_(MinTextPixels(shape)) {
     std::ostringstream o;
     o << shape.w << "x" << shape.h;
     shape_ = o.str();
@@ -352,6 +439,7 @@ class EveryWindow {
                                       << b.path << "' " << Str(rb);
       }
     }
+    CheckTextSizes(where, l.root, minPx_);
     // What the renderer drew: no picture of the shown tree is a placeholder.
     for (const std::string& line : e_.TakeLog()) {
       EXPECT_EQ(line.find("missing picture"), std::string::npos) << where << ": " << line;
@@ -404,9 +492,136 @@ class EveryWindow {
   }
 
   eng::Engine& e_;
+  int minPx_;
   std::string shape_;
   std::string resRoot_;
 };
+
+// A window shown over the HUD, as every window but the HUD is during play:
+// no control of the HUD half under one of its boxes (a button that peeks
+// out from under a dialogue, looking pressable, or half hidden under a list
+// beside the floor); a window that leaves the floor in play leaves the hero's
+// figures (the HUD's left panel, or its band above the floor) in sight; and a control standing free of the window's own boxes
+// (the dialogue's two choices) keeps off the HUD's panels.
+void CheckOverHud(const BuiltWindow& hud, const BuiltWindow& upper, const std::string& shape) {
+  const std::string where = upper.desc->owner + " over the HUD at " + shape;
+  const std::vector<eng::SceneObject> frames = Frames(upper);
+  const std::vector<eng::SceneObject> hudShown = Shown(hud.wnd->go);
+  for (eng::SceneObject c : hudShown) {
+    const eng::Rect rc = c.ScreenRect();
+    if (c.IsControl()) {
+      for (eng::SceneObject f : frames) {
+        const eng::Rect rf = f.ScreenRect();
+        EXPECT_FALSE(Covered(rc, rf) > 0 && !Inside(rc, rf))
+            << where << ": the HUD's control '" << PathBelow(c, hud.wnd->go) << "' " << Str(rc)
+            << " peeks out from under '" << PathBelow(f, upper.wnd->go) << "' " << Str(rf);
+      }
+    }
+    const bool heroFigure = PathBelow(c, hud.wnd->go).rfind("go_LeftLayer/", 0) == 0;
+    if (!upper.desc->modal && !upper.desc->passesTaps && heroFigure && c.HasText() && !c.GetText().empty()) {
+      for (eng::SceneObject f : frames) {
+        EXPECT_FALSE(Overlap(rc, f.ScreenRect()))
+            << where << ": '" << PathBelow(f, upper.wnd->go) << "' " << Str(f.ScreenRect()) << " covers the HUD's '"
+            << PathBelow(c, hud.wnd->go) << "' " << Str(rc) << " while the floor stays in play";
+      }
+    }
+  }
+  const MapWnd& map = static_cast<const MapWnd&>(*hud.wnd);
+  for (eng::SceneObject c : Shown(upper.wnd->go)) {
+    if (!c.IsControl()) continue;
+    const eng::Rect rc = Visible(c);
+    const bool onItsBox = std::any_of(frames.begin(), frames.end(), [&](eng::SceneObject f) {
+      return Inside(rc, f.ScreenRect());
+    });
+    if (onItsBox) continue;
+    for (eng::SceneObject panel : {map.go_LeftLayer, map.go_RightLayer}) {
+      EXPECT_FALSE(Overlap(rc, panel.ScreenRect()))
+          << where << ": control '" << PathBelow(c, upper.wnd->go) << "' " << Str(rc) << " sits on the HUD's '"
+          << panel.GetName() << "' " << Str(panel.ScreenRect());
+    }
+  }
+}
+
+// No control of a lower window lies half under a box of an upper one.
+void CheckPeeking(const BuiltWindow& lower, const BuiltWindow& upper, const std::string& shape) {
+  const std::vector<eng::SceneObject> frames = Frames(upper);
+  for (eng::SceneObject c : Shown(lower.wnd->go)) {
+    if (!c.IsControl()) continue;
+    const eng::Rect rc = c.ScreenRect();
+    for (eng::SceneObject f : frames) {
+      const eng::Rect rf = f.ScreenRect();
+      EXPECT_FALSE(Covered(rc, rf) > 0 && !Inside(rc, rf))
+          << upper.desc->owner << " over " << lower.desc->owner << " at " << shape << ": control '"
+          << PathBelow(c, lower.wnd->go) << "' " << Str(rc) << " peeks out from under '"
+          << PathBelow(f, upper.wnd->go) << "' " << Str(rf);
+    }
+  }
+}
+
+// The lobby's buttons stand clear of the foot of the pagoda its picture
+// shows (where the asset generator drew it, res/Img/UI/lobby_pagoda.json),
+// through the crop the screen's shape takes of the picture. Square screens,
+// which no device has, are let be.
+void CheckLobbyPagoda(test::Game& game, eng::SceneObject lobby, Shape shape) {
+  const float aspect = static_cast<float>(shape.w) / static_cast<float>(shape.h);
+  if (aspect > 0.85f && aspect < 1.2f) return;
+  std::ifstream in(PILGRIM_SOURCE_DIR "/res/Img/UI/lobby_pagoda.json");
+  ASSERT_TRUE(in) << "res/Img/UI/lobby_pagoda.json";
+  const nlohmann::json feet = nlohmann::json::parse(in);
+  const eng::SceneObject bg = lobby.Find("bg");
+  const std::string picture = bg.GetPicture();
+  const std::string name = picture.substr(picture.rfind('/') + 1);
+  ASSERT_TRUE(feet.contains(name)) << picture << " has no pagoda in lobby_pagoda.json";
+  const auto size = game.engine().GetPlatform().PictureSize(picture);
+  ASSERT_TRUE(size.has_value()) << picture;
+  const eng::Rect box = bg.ScreenRect();
+  const eng::PixelRect crop = eng::CoverCrop(static_cast<int>(size->x), static_cast<int>(size->y), {box.w, box.h},
+                                             bg.GetImageFitFocus());
+  const auto toScreen = [&](float fx, float fy) {
+    return eng::Vec2{box.x + (fx * size->x - static_cast<float>(crop.x)) * box.w / static_cast<float>(crop.w),
+                     box.y + (fy * size->y - static_cast<float>(crop.y)) * box.h / static_cast<float>(crop.h)};
+  };
+  const eng::Vec2 a = toScreen(feet[name][0], feet[name][1]), b = toScreen(feet[name][2], feet[name][3]);
+  const eng::Rect foot{a.x, a.y, b.x - a.x, b.y - a.y};
+  for (const WidgetDesc& w : LobbyWidgets()) {
+    if (w.kind != WidgetKind::Button) continue;
+    const eng::Rect r = lobby.Find(w.path).ScreenRect();
+    EXPECT_FALSE(Overlap(r, foot)) << "LobbyScene at " << shape.w << "x" << shape.h << ": button '" << w.path << "' "
+                                   << Str(r) << " stands on the pagoda's foot " << Str(foot) << " in " << picture;
+  }
+}
+
+// The floor and the HUD's panels take the screen's width: a screen wider
+// than 16:9 widens the panels (or the floor) instead of leaving bars.
+void CheckNoBars(const MapWnd& hud, Shape shape) {
+  const float aspect = static_cast<float>(shape.w) / static_cast<float>(shape.h);
+  if (aspect < 16.0f / 9.0f - 0.01f || aspect > 2.4f) return;
+  MapController* mc = MapController::Instance;
+  ASSERT_NE(mc, nullptr);
+  const float s = MapSys::Instance->mapScale;
+  const auto px = [&](int x, int y) {
+    const WorldPos p = mc->getWorldPosFormTilePos({x, y, 0});
+    return eng::E().WorldToScreen({p.x * s, p.y * s, 0});
+  };
+  const float cell = px(1, 0).x - px(0, 0).x;
+  const eng::Rect floor{px(0, 0).x - cell / 2, 0, 11 * cell, 1};
+  std::vector<std::pair<float, float>> spans;
+  for (const eng::Rect& r : {hud.go_LeftLayer.ScreenRect(), floor, hud.go_RightLayer.ScreenRect()}) {
+    spans.emplace_back(std::max(0.0f, r.x), std::min(static_cast<float>(shape.w), r.x + r.w));
+  }
+  std::sort(spans.begin(), spans.end());
+  float bars = 0, reached = 0;
+  for (const auto& [a, b] : spans) {
+    if (a > reached) bars += a - reached;
+    reached = std::max(reached, b);
+  }
+  bars += std::max(0.0f, static_cast<float>(shape.w) - reached);
+  EXPECT_LE(bars, 0.02f * static_cast<float>(shape.w))
+      << "MapSys.mapWnd at " << shape.w << "x" << shape.h << ": " << bars
+      << " px of the width lie beside the floor and the panels (left panel " << Str(hud.go_LeftLayer.ScreenRect())
+      << ", floor from " << floor.x << " " << floor.w << " wide, right panel " << Str(hud.go_RightLayer.ScreenRect())
+      << ")";
+}
 
 TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlace) {
   for (const Shape& shape : kShapes) {
@@ -432,6 +647,7 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
     const auto lobby = game->engine().FindAll("LobbyCanvas");
     ASSERT_EQ(lobby.size(), 1u);
     check.Check({"LobbyScene", &LobbyWidgets(), lobby.front()});
+    CheckLobbyPagoda(*game, lobby.front(), shape);
 
     game->NewGame();
     std::set<WindowRoot*> openedByNewGame;
@@ -459,6 +675,53 @@ TEST(EveryWindow, LiesOnTheScreenWithoutOverlapsAndWithEveryPictureAndTextInPlac
       }
       b.wnd->go.SetActive(false);
     }
+    // Each window over the HUD, as a new game shows it. A dialogue window
+    // shows a page with a choice, whose buttons stand over the floor.
+    const BuiltWindow* hud = nullptr;
+    for (const BuiltWindow& b : BuiltWindows()) {
+      if (b.desc->framesMap) hud = &b;
+    }
+    ASSERT_NE(hud, nullptr);
+    int choicePage = 0;
+    for (const auto& page : ResSvc::Instance->storyCfgDic) {
+      if (page->selectId != 0 && choicePage == 0) choicePage = page->Id;
+    }
+    hud->wnd->SetWndState(true);
+    game->Frames(1);
+    CheckNoBars(static_cast<const MapWnd&>(*hud->wnd), shape);
+    for (const BuiltWindow& b : BuiltWindows()) {
+      if (&b == hud) continue;
+      SCOPED_TRACE(b.desc->owner + " over the HUD");
+      b.wnd->go.SetActive(true);
+      if (auto* story = dynamic_cast<StoryWnd*>(b.wnd); story != nullptr && choicePage != 0) {
+        story->setStoryId(choicePage);
+      }
+      // The lists fill their rows as their openers show them.
+      if (b.wnd == MonsterSys::Instance->monsterInfoWnd) MonsterSys::Instance->showMonsterInfo(true);
+      if (b.wnd == FlySys::Instance->flyWnd) FlySys::Instance->showFly();
+      game->Frames(1);
+      const std::string shapeName = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+      CheckOverHud(*hud, b, shapeName);
+      CheckTextSizes(b.desc->owner + " over the HUD at " + shapeName, b.wnd->go, MinTextPixels(shape));
+      b.wnd->go.SetActive(false);
+    }
+    // The windows the game opens over another one, over the HUD.
+    for (const auto& [lowerOwner, upperOwner] : kStacks) {
+      const BuiltWindow* lower = nullptr;
+      const BuiltWindow* upper = nullptr;
+      for (const BuiltWindow& b : BuiltWindows()) {
+        if (b.desc->owner == lowerOwner) lower = &b;
+        if (b.desc->owner == upperOwner) upper = &b;
+      }
+      ASSERT_TRUE(lower != nullptr && upper != nullptr) << lowerOwner << ", " << upperOwner;
+      lower->wnd->go.SetActive(true);
+      upper->wnd->go.SetActive(true);
+      game->Frames(1);
+      CheckPeeking(*lower, *upper, std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      upper->wnd->go.SetActive(false);
+      lower->wnd->go.SetActive(false);
+    }
+    hud->wnd->go.SetActive(false);
   }
 }
 
@@ -608,10 +871,12 @@ TEST(MapWnd, LongFiguresStayOnOneLineOfTheirPlace) {
       FlySys::Instance->flyWnd->SetWndState(false);
       game.Frames(2);
     }
-    // A figure of a few digits keeps the size the HUD was made with.
+    // A figure of a few digits keeps the size the HUD was made with (grown
+    // with the panel of a wide screen).
     s.setHpNum(500);
     game.Frames(2);
-    EXPECT_EQ(hud.hpNum.GetFontSize(), 36);
+    const ui::MapFrame frame = ui::MapFrameFor(game.engine().CanvasSize());
+    EXPECT_EQ(hud.hpNum.GetFontSize(), std::lround(36 * (frame.upright ? 1.0f : frame.growth)));
 
     s.setHpNum(2147483647);
     std::ostringstream out, err;

@@ -400,6 +400,23 @@ def finish(c):
     return c.scaled(SCENE_SCALE)
 
 
+# Where each lobby picture stands its pagoda: the centre, the foot and the
+# size. gen_assets.py writes the foot's box beside the pictures, so the
+# window test can hold the lobby's buttons clear of it.
+LOBBY_PAGODA = {"bg_lobby": (520, 330, 1.05), "bg_lobby_tall": (180, 392, 0.95)}
+PAGODA_TIERS = 8
+
+
+def pagoda_foot(name):
+    """The plinth and the lowest tier of a lobby picture's pagoda, as
+    fractions of the picture: (left, top, right, bottom)."""
+    cx, base, unit = LOBBY_PAGODA[name]
+    w, h = (TALL_W, TALL_H) if name.endswith("_tall") else (SCENE_W, SCENE_H)
+    half = 46 * unit
+    top = base - 10 * unit - 20 * unit
+    return [round((cx - half) / w, 4), round(top / h, 4), round((cx + half) / w, 4), round(base / h, 4)]
+
+
 def lobby_background():
     c = Canvas(SCENE_W, SCENE_H)
     c.vgradient([(0, (10, 12, 36)), (0.55, (40, 30, 84)), (0.78, (104, 56, 98)), (1, (60, 30, 60))])
@@ -415,9 +432,40 @@ def lobby_background():
     for x, y, s in ((70, 250, 14), (250, 222, 10), (380, 268, 12), (600, 236, 9)):
         cloud(c, x, y, s, (128, 110, 176), (70, 56, 120), (170, 156, 210))
     c.glow(520, 220, 150, (255, 180, 110), 0.18)
-    pagoda(c, 520, 330, tiers=8, unit=1.05)
+    cx, base, unit = LOBBY_PAGODA["bg_lobby"]
+    pagoda(c, cx, base, tiers=PAGODA_TIERS, unit=unit)
     mountains(c, 3, 352, 30, (20, 14, 36), None, rough=1.4)
     for x, y, s in ((470, 320, 13), (585, 326, 11)):
+        cloud(c, x, y, s, (150, 130, 200), (80, 62, 130), (196, 180, 236))
+    return finish(c)
+
+
+def lobby_background_tall():
+    """The lobby for a screen held upright: the same night, drawn narrow and
+    tall, the pagoda standing on the hills above the middle so that the
+    buttons at the foot of the screen lie on the dark slopes below it."""
+    c = Canvas(TALL_W, TALL_H)
+    c.vgradient([(0, (10, 12, 36)), (0.45, (40, 30, 84)), (0.62, (104, 56, 98)), (1, (30, 18, 40))])
+    rng = random.Random(7)
+    stars(c, rng, 200, 330)
+    # the moon below the title plate, which covers the picture's top
+    c.glow(64, 164, 80, (190, 180, 255), 0.35)
+    c.circle(64, 164, 22, (252, 244, 210))
+    c.circle(57, 158, 4, (236, 226, 190))
+    c.circle(72, 172, 4, (236, 226, 190))
+    mountains(c, 1, 350, 80, (50, 40, 92), (80, 70, 130))
+    mist(c, 310, 360, (150, 110, 170), 0.25)
+    mountains(c, 2, 372, 60, (34, 26, 66), (60, 50, 104))
+    for x, y, s in ((40, 300, 12), (300, 268, 10), (250, 330, 9)):
+        cloud(c, x, y, s, (128, 110, 176), (70, 56, 120), (170, 156, 210))
+    cx, base, unit = LOBBY_PAGODA["bg_lobby_tall"]
+    c.glow(cx, base - 110, 140, (255, 180, 110), 0.18)
+    pagoda(c, cx, base, tiers=PAGODA_TIERS, unit=unit)
+    mountains(c, 3, 420, 30, (20, 14, 36), None, rough=1.4)
+    c.fill_rect(0, 420, TALL_W, TALL_H, (20, 14, 36))
+    mountains(c, 4, 470, 20, (14, 10, 26), None, rough=1.2)
+    c.fill_rect(0, 470, TALL_W, TALL_H, (14, 10, 26))
+    for x, y, s in ((120, 404, 12), (250, 410, 11), (40, 560, 10), (330, 620, 9)):
         cloud(c, x, y, s, (150, 130, 200), (80, 62, 130), (196, 180, 236))
     return finish(c)
 
@@ -641,6 +689,7 @@ def ui_pictures():
         if name != "jue_bai":
             out[name + "_hui"] = greyed(pic)
     out["bg_lobby"] = lobby_background()
+    out["bg_lobby_tall"] = lobby_background_tall()
     out["bg_map"] = map_backdrop()
     out["start"] = opening_scene()
     out["start_tall"] = opening_scene_tall()

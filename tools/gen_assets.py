@@ -13,6 +13,7 @@ needs this script at run time.
 """
 
 import argparse
+import json
 import os
 import sys
 
@@ -177,6 +178,11 @@ def write_pictures(sheet=None):
         save_png(pic, os.path.join(UI_DIR, name + ".png"))
     remove_stale(UI_DIR, ".png", uis)
     print(f"{len(uis)} UI pictures in {UI_DIR}")
+    # Where the lobby pictures stand their pagoda's foot, for the window test.
+    feet = {name: ui.pagoda_foot(name) for name in sorted(ui.LOBBY_PAGODA)}
+    with open(os.path.join(UI_DIR, "lobby_pagoda.json"), "w", encoding="utf-8") as f:
+        json.dump(feet, f, indent=1)
+        f.write("\n")
     if sheet:
         contact_sheet(maps, sheet)
 

@@ -19,6 +19,13 @@ build/pilgrim --check --res res --cfg tests/fixtures/starter/ResCfgs
 # shipped tower's once it has them, and the starter's.
 if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
   python3 tools/check_walkthroughs.py build/pilgrim res/walkthrough
+  # The curve of the climb on those routes, and the heroes who must not win
+  # (a search for one who buys only life takes about half a minute). Only
+  # the criteria the tower meets are required, so that none slips back; the
+  # rest is printed as "not yet".
+  build/pilgrim_solver --greedy-only --life-only --beam 200 --lookahead 24 > build/heroes.txt
+  python3 tools/curve.py build/pilgrim res/walkthrough --heroes build/heroes.txt \
+    --require lost/10-19,lost/20-29,lost/30-39,stalemates,greedy,shortest-way
 fi
 python3 tools/check_walkthroughs.py build/pilgrim tests/fixtures/starter/walkthrough \
   --cfg tests/fixtures/starter/ResCfgs

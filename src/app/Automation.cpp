@@ -409,9 +409,22 @@ int ScriptRunner::Run(std::istream& in) {
     if (hash != std::string::npos) line.erase(hash);
     try {
       if (tooLong) throw std::runtime_error("line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+      if (recording_ != nullptr) {
+        // Before it runs: a command that fails or crashes the game is the
+        // last line of the recording, and its replay fails the same way.
+        const std::vector<std::string> w = Split(line);
+        if (!w.empty() && w[0] != "screenshot") {
+          std::string words;
+          for (const std::string& word : w) words += (words.empty() ? "" : " ") + word;
+          recording_->Line(words);
+        }
+      }
       Execute(line);
+      if (closed_) return 0;
     } catch (const std::exception& ex) {
-      err_ << "script:" << number << ": " << Printable(ex.what()) << std::endl;
+      err_ << "script:" << number << ": " << Printable(ex.what());
+      if (recording_ != nullptr) err_ << " (the session so far is recorded in " << recording_->Path() << ")";
+      err_ << std::endl;
       return 2;
     }
   }
@@ -431,6 +444,33 @@ void ScriptRunner::Execute(const std::string& line) {
     const double until = e.Time() + s;
     // A frame of 1/60 s is counted as reached within float rounding.
     while (e.Time() + 1e-6 < until) e.Frame(eng::InputFrame{});
+  } else if (cmd == "frame") {
+    // "frame SECONDS [WALL] [; EVENT]...": one frame of exactly that length.
+    const size_t semi = line.find(';');
+    const std::vector<std::string> head = Split(line.substr(0, semi));
+    Expect(head, 2, 3, "frame SECONDS [WALL] [; EVENT]...");
+    // Read as floats straight from their text: the frame the recording
+    // wrote, to the bit.
+    const auto seconds = [](const std::string& text, const char* what) {
+      float v = 0;
+      const char* end = text.data() + text.size();
+      auto [p, ec] = num::from_chars(text.data(), end, v);
+      if (ec != std::errc() || p != end || !std::isfinite(v)) {
+        throw std::runtime_error(std::string(what) + " '" + text + "' is not a number");
+      }
+      if (v < 0) throw std::runtime_error(std::string(what) + " must not be negative");
+      if (v > kMaxWaitSeconds) throw std::runtime_error(std::string(what) + " '" + text + "' is out of range (at most 3600)");
+      return v;
+    };
+    const float sf = seconds(head[1], "seconds");
+    const float wf = head.size() > 2 ? seconds(head[2], "wall seconds") : sf;
+    CarriedInput next = carried_;
+    const eng::InputFrame in =
+        InputOfEvents(next, semi == std::string::npos ? std::string_view() : std::string_view(line).substr(semi + 1));
+    // A held pointer dragged past the window's edge is still seen there:
+    // any place is taken (within the pixel range the events check).
+    carried_ = next;
+    if (!e.Frame(in, sf, wf)) closed_ = true;
   } else if (cmd == "frames") {
     Expect(w, 2, 2, "frames N");
     const long n = Integer(w[1], "frame count");

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Recording.h"
 #include "engine/Engine.h"
 
 class GameRoot;
@@ -46,6 +47,12 @@ class ScriptRunner {
   // the reason when the command or its arguments are bad.
   void Execute(const std::string& line);
 
+  // Writes every command into the recording before it runs (screenshots
+  // aside, which change nothing and name a file of the machine).
+  void RecordInto(Recording* recording) { recording_ = recording; }
+  // A `frame` closed the game: the run ends there.
+  bool Closed() const { return closed_; }
+
   // The `state` line. It takes the log and the sounds since the previous one.
   nlohmann::ordered_json State() const;
   // The same without taking anything: the log holds the lines logged after
@@ -76,6 +83,10 @@ class ScriptRunner {
   // so that the log of a run is the script that replays it.
   void MonkeyDo(const std::string& command);
   long monkeyAction_ = 0;
+  // What the input of one `frame` leaves to the next.
+  CarriedInput carried_;
+  Recording* recording_ = nullptr;
+  bool closed_ = false;
   GameRoot& root_;
   std::ostream& out_;
   std::ostream& err_;

@@ -1,6 +1,7 @@
 #include "app/GameRoot.h"
 
 #include "ads/AdsSvc.h"
+#include "app/AutoSave.h"
 #include "battle/BattleSys.h"
 #include "battle/MonsterSys.h"
 #include "config/ResSvc.h"
@@ -123,6 +124,7 @@ void GameRoot::Init() {
     if (scene == Constants::SceneLobby) AdsSvc::Instance->ForgetRequest();
   }));
   gameEnds_.push_back(saveSys->gameReplaced.Connect([] { AdsSvc::Instance->ForgetRequest(); }));
+  autoSave = std::make_unique<AutoSave>();
   resSvc->LoadScene(Constants::SceneLobby);
 }
 
@@ -138,6 +140,7 @@ void GameRoot::Tick(float lastFrameSeconds) {
   // Play time is the game's own clock on the map: the lobby and a stalled
   // window do not count.
   if (s != nullptr && eng::E().LoadedSceneName() == Constants::SceneMap) s->countPlayTime(eng::E().DeltaTime());
+  if (autoSave) autoSave->Tick();
   const eng::InputFrame& in = eng::E().CurrentInput();
   if (in.KeyDown(eng::Key::Enter) || in.KeyDown(eng::Key::Space)) {
     if (WindowRoot* w = TopWindowForKey(true)) w->confirmAction();
@@ -175,9 +178,42 @@ void LobbyScene::onBtnNewClicked() {
 
 void LobbyScene::onBtnOldClicked() { SaveSys::Instance->showReadWnd(true); }
 
+namespace {
+
+// A screen held upright gets the lobby drawn upright: the wide picture's
+// crop would stand the pagoda's foot right behind the buttons.
+constexpr float kLobbyTallBelow = 0.9f;  // width / height
+constexpr const char* kLobbyWide = "Img/UI/bg_lobby";
+constexpr eng::Vec2 kLobbyWideFocus{0.81f, 0.5f};  // the tower in the middle of a narrow crop
+constexpr const char* kLobbyTall = "Img/UI/bg_lobby_tall";
+constexpr eng::Vec2 kLobbyTallFocus{0.5f, 0.5f};
+
+// Follows the screen's shape (a phone turned in the lobby).
+class LobbyPicture : public eng::Component {
+ public:
+  void Awake() override { Fit(); }
+  void Update(float) override { Fit(); }
+
+ private:
+  void Fit() {
+    const eng::Vec2 screen = eng::E().ScreenSize();
+    const bool tall = screen.x < screen.y * kLobbyTallBelow;
+    if (fitted_ && tall == tall_) return;
+    fitted_ = true;
+    tall_ = tall;
+    Owner().SetPicture(tall ? kLobbyTall : kLobbyWide);
+    Owner().SetImageFit(eng::ImageFit::Cover, tall ? kLobbyTallFocus : kLobbyWideFocus);
+  }
+  bool fitted_ = false;
+  bool tall_ = false;
+};
+
+}  // namespace
+
 const std::vector<WidgetDesc>& LobbyWidgets() {
   static const std::vector<WidgetDesc> widgets = {
-      wd::Cover(wd::Image("bg", ui::Fill(), "Img/UI/bg_lobby"), {0.81f, 0.5f}),  // the tower in the middle of an upright phone
+      // Its picture follows the screen's shape (LobbyPicture).
+      wd::Cover(wd::Image("bg", ui::Fill(), kLobbyWide), kLobbyWideFocus),
       // The title and the buttons keep their places on an upright phone,
       // only smaller.
       wd::Fitted(wd::Panel("bg/content", ui::Fill()), {1100, 1080}),
@@ -185,8 +221,8 @@ const std::vector<WidgetDesc>& LobbyWidgets() {
       wd::Text("bg/content/title/text_Title", ui::Fill(40, 20, 40, 20), "西行宝塔", 96, ui::kGold),
       wd::Text("bg/content/text_Sub", ui::At({0.5f, 0.0f}, {0, 420}, {900, 60}), "师徒四人 · 塔中降妖", 40,
                ui::kCream),
-      wd::Button("bg/content/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {460, 120}), "新游戏", "onBtnNewClicked", 52),
-      wd::Button("bg/content/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {460, 120}), "读取存档", "onBtnOldClicked", 52),
+      wd::Button("bg/content/btnNew", ui::At({0.5f, 1.0f}, {0, -360}, {400, 120}), "新游戏", "onBtnNewClicked", 52),
+      wd::Button("bg/content/btnOld", ui::At({0.5f, 1.0f}, {0, -210}, {400, 120}), "读取存档", "onBtnOldClicked", 52),
   };
   return widgets;
 }
@@ -198,6 +234,7 @@ void BuildLobbyScene() {
   const std::vector<WidgetDesc>& widgets = LobbyWidgets();
   BuildWidgets("LobbyScene", widgets, lobby);
   lobby.Find("bg").AddComponent<SafeAreaPanel>();
+  lobby.Find("bg").AddComponent<LobbyPicture>();
   BindButtons("LobbyScene", "LobbyScene", widgets, lobby,
               {{"onBtnNewClicked", [scene] { scene->onBtnNewClicked(); }},
                {"onBtnOldClicked", [scene] { scene->onBtnOldClicked(); }}});

@@ -25,6 +25,7 @@ class ImportantTiShiWnd;
 class ConfirmWnd;
 class StartWnd;
 class EndWnd;
+class AutoSave;
 
 class GameRoot {
  public:
@@ -61,6 +62,8 @@ class GameRoot {
   std::unique_ptr<FlySys> flySys;
   std::unique_ptr<MonsterSys> monsterSys;
   std::unique_ptr<SoundSys> soundSys;
+  // Slot 4, once the services are started.
+  std::unique_ptr<AutoSave> autoSave;
 
   // Shortcuts to the first windows, which tests reach for; the services'
   // fields are the windows' real homes.

@@ -14,6 +14,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -30,6 +34,7 @@
 #include "engine/sdl/SdlPng.h"
 #include "app/Automation.h"
 #include "app/DumpRules.h"
+#include "app/Recording.h"
 #include "rules/TableFacts.h"
 #include "config/Constants.h"
 #include "app/GameRoot.h"
@@ -156,6 +161,37 @@ int CheckData(const std::string& resRoot, const std::string& cfgDir) {
   return faults.empty() ? 0 : 65;
 }
 
+// A crash names the recording it leaves behind; the message is made before,
+// as a signal handler may only write it.
+char g_crashNote[512];
+size_t g_crashNoteLength = 0;
+
+extern "C" void OnCrash(int sig) {
+  if (g_crashNoteLength > 0) {
+    const ssize_t ignored = ::write(STDERR_FILENO, g_crashNote, g_crashNoteLength);
+    (void)ignored;
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void NameRecordingOnCrash(const std::string& path) {
+  const std::string note = "pilgrim: crashed; the session so far is recorded in " + path + "\n";
+  g_crashNoteLength = std::min(note.size(), sizeof g_crashNote);
+  std::memcpy(g_crashNote, note.data(), g_crashNoteLength);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, OnCrash);
+}
+
+// The first lines of a recording: how to replay it. No path of the machine
+// goes into it; the tables and the save slots must be the session's own.
+void WriteRecordingHeader(Recording& rec, bool window, const std::string& ads, const std::string& size) {
+  std::string replay = "pilgrim --headless";
+  if (!window && size != "1920x1080") replay += " --size " + size;
+  if (ads != "scripted") replay += " --ads " + ads;
+  rec.Line(std::string("# A session ") + (window ? "played in the window" : "run from a script") + ", recorded by --record.");
+  rec.Line("# Replay: " + replay + " --script FILE, with the same tables (--cfg) and the save slots the session began with (--data).");
+}
+
 #ifdef __EMSCRIPTEN__
 // The page's state, for the browser tests: only read; what they do, they do
 // by touch and keys, as a player would.
@@ -180,6 +216,7 @@ int main(int argc, char** argv) {
   bool check = false;
   bool dumpRules = false;
   std::string script;
+  std::string recordFile;
   std::string resRoot;
   std::string cfgDir;
   std::string dataDir;
@@ -187,6 +224,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "run without SDL: no window, no sound, no pictures");
   app.add_flag("--offscreen", offscreen, "draw frames offscreen (for screenshots) instead of in a window");
   app.add_option("--script", script, "run the automation commands of FILE ('-' for standard input)");
+  app.add_option("--record", recordFile, "write the session as it is played into FILE, as an automation script");
   app.add_option("--res", resRoot, "resource root (default: res)");
   app.add_option("--cfg", cfgDir, "read the eleven tables from DIR (map.xml, mapObj.xml, ...)");
   app.add_option("--data", dataDir, "private data directory (save files)");
@@ -221,6 +259,12 @@ int main(int argc, char** argv) {
     std::cerr << "error: --headless and --offscreen need --script FILE" << std::endl;
     return 64;
   }
+  if (!recordFile.empty() && !script.empty() && !headless && !offscreen) {
+    // A script in the window runs on the window's real clock, which its
+    // commands do not write down.
+    std::cerr << "error: --record with --script needs --headless or --offscreen" << std::endl;
+    return 64;
+  }
   eng::Vec2 size;
   if (const std::string fault = ParseSize(sizeText, size); !fault.empty()) {
     std::cerr << "error: --size '" << sizeText << "' " << fault << std::endl;
@@ -236,6 +280,19 @@ int main(int argc, char** argv) {
     return 66;
   }
   if (check) return CheckData(resRoot, cfgDir);
+
+  // Before the game starts: a recording that cannot be written says so at
+  // once, not after an hour of play.
+  std::unique_ptr<Recording> recording;
+  if (!recordFile.empty()) {
+    std::string why;
+    recording = Recording::Open(recordFile, why);
+    if (!recording) {
+      std::cerr << "error: --record '" << recordFile << "' cannot be written: " << why << std::endl;
+      return 73;
+    }
+    NameRecordingOnCrash(recordFile);
+  }
 
   if (std::error_code ec; !dataDir.empty() && fs::exists(dataDir, ec) && !fs::is_directory(dataDir, ec)) {
     std::cerr << "error: --data '" << dataDir << "' is not a directory" << std::endl;
@@ -292,6 +349,7 @@ int main(int argc, char** argv) {
     return 70;
   }
   GameRoot& root = *rootOwner;
+  if (recording) WriteRecordingHeader(*recording, script.empty(), adsProvider, sizeText);
 
   if (script.empty()) {
 #ifdef __EMSCRIPTEN__
@@ -309,10 +367,34 @@ int main(int argc, char** argv) {
     auto session = std::make_shared<Session>();
     session->engine = std::move(engineOwner);
     session->root = std::move(rootOwner);
+    if (recording) {
+      // The replay loads the lobby in a frame of the fixed clock before its
+      // first line; so does the recorded session, and its first recorded
+      // frame is drawn afresh in both (its resize, in the replay).
+      session->engine->Frame(eng::InputFrame{}, eng::kFixedFrame, eng::kFixedFrame);
+      recording->RecordFrames(*session->engine);
+      std::shared_ptr<Recording> rec = std::move(recording);
+      bool first = true;
+      const auto frame = [session, rec, first]() mutable {
+        if (!first) return session->engine->Frame();
+        first = false;
+        eng::InputFrame in = session->engine->GetPlatform().PollInput(0);
+        in.redraw = true;
+        return session->engine->Frame(in);
+      };
+      try {
+        eng::RunWindowLoop(frame);
+      } catch (const std::exception& ex) {
+        std::cerr << "error: " << ex.what() << " (the session so far is recorded in " << recordFile << ")" << std::endl;
+        return 70;
+      }
+      return 0;
+    }
     eng::RunWindowLoop([session] { return session->engine->Frame(); });
     return 0;
   }
   ScriptRunner runner(root, std::cout, std::cerr);
+  runner.RecordInto(recording.get());
   // The lobby is requested by start-up; let it load before the first command.
   engine.Frame(eng::InputFrame{});
   return runner.Run(script == "-" ? std::cin : scriptFile);

@@ -9,6 +9,7 @@
 #include "battle/BattleWnd.h"
 #include "battle/MonsterInfoWnd.h"
 #include "battle/MonsterSys.h"
+#include "ui/MapFrame.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 
@@ -27,10 +28,17 @@ eng::RectLayout Columns(float x0, float x1, float top, float height) {
   return l;
 }
 
+void CanvasWatch::Awake() {
+  seen_ = eng::E().CanvasSize();
+  room_ = ui::RoomBesideHud();
+}
+
 void CanvasWatch::Update(float) {
   const eng::Vec2 c = eng::E().CanvasSize();
-  if (c == seen_) return;
+  const eng::Rect room = ui::RoomBesideHud();
+  if (c == seen_ && room == room_) return;
   seen_ = c;
+  room_ = room;
   if (onChange) onChange();
 }
 
@@ -42,6 +50,11 @@ using battle_ui::Columns;
 
 constexpr float kSideHeight = 370;
 constexpr float kWideBox = 1200;
+constexpr eng::Vec2 kWideInfo{1400, 940};  // the monster list on a wide screen
+// What an upright phone's full-screen box leaves at the screen's edges.
+constexpr float kUprightMargin = 4;
+// An upright failed window fits between the HUD's bands.
+constexpr float kFailedUprightHeight = 600;
 constexpr eng::Color kRedInk{150, 40, 30, 255};
 
 // One side of the fight: portrait over name over life.
@@ -100,16 +113,23 @@ void BattleWnd::Bind(WindowBinder& b) {
   Arrange();
 }
 
-// Side by side on a wide screen; upright, the monster above and the hero
-// below, each as wide as the screen allows.
+// Side by side on a wide screen, within the floor's column beside the HUD's
+// panels; upright, the monster above and the hero below, the box as tall as
+// the screen so the HUD's bands lie wholly under it.
 void BattleWnd::Arrange() {
   if (battle_ui::Narrow()) {
-    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {battle_ui::NarrowBoxWidth(), 960}));
-    enemyRest_ = Columns(0.05f, 0.95f, 100, kSideHeight);
-    selfRest_ = Columns(0.05f, 0.95f, 560, kSideHeight);
-    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 515}, {100, 76}));  // a whole line of the font
+    const eng::Vec2 canvas = eng::E().CanvasSize();
+    const float h = std::max(960.0f, canvas.y - 2 * kUprightMargin);
+    const float pad = (h - 960) / 2;
+    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {std::max(300.0f, canvas.x - 2 * kUprightMargin), h}));
+    box_.SetContentFit({});
+    enemyRest_ = Columns(0.05f, 0.95f, pad + 100, kSideHeight);
+    selfRest_ = Columns(0.05f, 0.95f, pad + 560, kSideHeight);
+    vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, pad + 515}, {100, 76}));  // a whole line of the font
   } else {
-    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox, 520}));
+    const float k = std::clamp((ui::RoomBesideHud().w - 2 * kUprightMargin) / kWideBox, 0.1f, 1.0f);
+    box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {kWideBox * k, 520 * k}));
+    box_.SetContentFit({kWideBox, 520});
     selfRest_ = Columns(0.04f, 0.44f, 100, kSideHeight);
     enemyRest_ = Columns(0.56f, 0.96f, 100, kSideHeight);
     vs_.SetLayout(ui::At({0.5f, 0.0f}, {0, 285}, {100, 80}));
@@ -127,32 +147,45 @@ WindowDesc FailedWndDesc() {
   d.widgets = {
       wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 0}, {1000, 520}), "Img/UI/panel"),
       wd::Text("bg/text_title", ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}), "战斗失败", 60, kRedInk),
-      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {400, 110}), "胜败乃兵家常事\n可观看视频原地复活", 36,
+      wd::Text("bg/text_tip", ui::At({0.5f, 0.0f}, {0, 200}, {440, 110}), "胜败乃兵家常事\n可读取存档或看视频复活", 36,
                ui::kDark),
-      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}), "重新开始", "onBtnRestarClicked"),
-      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}), "看视频复活", "onBtnReliveClicked"),
+      wd::Button("bg/btnRestar", ui::At({0.5f, 1.0f}, {-310, -90}, {290, 100}), "重新开始", "onBtnRestarClicked"),
+      wd::Button("bg/btnRead", ui::At({0.5f, 1.0f}, {0, -90}, {290, 100}), "读档", "onBtnReadClicked"),
+      wd::Button("bg/btnRelive", ui::At({0.5f, 1.0f}, {310, -90}, {290, 100}), "看视频复活", "onBtnReliveClicked"),
   };
   return d;
 }
 
 void FailedWnd::Bind(WindowBinder& b) {
   b.Field("bg", box_);
+  b.Field("bg/text_title", title_);
+  b.Field("bg/text_tip", tip_);
   b.Field("bg/btnRestar", btnRestar_);
+  b.Field("bg/btnRead", btnRead_);
   b.Field("bg/btnRelive", btnRelive_);
   b.Handler("onBtnRestarClicked", [this] { onBtnRestarClicked(); });
+  b.Handler("onBtnReadClicked", [this] { onBtnReadClicked(); });
   b.Handler("onBtnReliveClicked", [this] { onBtnReliveClicked(); });
   go.AddComponent<battle_ui::CanvasWatch>()->onChange = [this] { Arrange(); };
   Arrange();
 }
 
-// Upright, the two buttons stand one above the other.
+// Within the room the HUD leaves it; upright, the three buttons stand one
+// above the other.
 void FailedWnd::Arrange() {
   const bool narrow = battle_ui::Narrow();
-  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? 640.0f : 520.0f}));
-  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -210}, {320, 100})
-                              : ui::At({0.5f, 1.0f}, {-200, -90}, {320, 100}));
+  const eng::Rect room = ui::RoomBesideHud();
+  const eng::Vec2 design{narrow ? battle_ui::NarrowBoxWidth() : 1000.0f, narrow ? kFailedUprightHeight : 520.0f};
+  const float k = std::clamp(std::min((room.w - 2 * kUprightMargin) / design.x, (room.h - 16) / design.y), 0.1f, 1.0f);
+  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {design.x * k, design.y * k}));
+  box_.SetContentFit(design);
+  title_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {0, 70}, {400, 80}) : ui::At({0.5f, 0.0f}, {0, 80}, {400, 80}));
+  tip_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {0, 175}, {440, 110}) : ui::At({0.5f, 0.0f}, {0, 200}, {440, 110}));
+  btnRestar_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -310}, {320, 100})
+                              : ui::At({0.5f, 1.0f}, {-310, -90}, {290, 100}));
+  btnRead_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -200}, {320, 100}) : ui::At({0.5f, 1.0f}, {0, -90}, {290, 100}));
   btnRelive_.SetLayout(narrow ? ui::At({0.5f, 1.0f}, {0, -90}, {320, 100})
-                              : ui::At({0.5f, 1.0f}, {200, -90}, {320, 100}));
+                              : ui::At({0.5f, 1.0f}, {310, -90}, {290, 100}));
 }
 
 // --- MonsterInfoWnd -----------------------------------------------------------------
@@ -187,10 +220,36 @@ void MonsterInfoWnd::Bind(WindowBinder& b) {
   Arrange();
 }
 
+// Over the floor and the HUD's right panel (or its band below the floor),
+// the hero's numbers left in sight beside it: the list is read against them.
 void MonsterInfoWnd::Arrange() {
   const bool narrow = battle_ui::Narrow();
-  const float width = narrow ? battle_ui::NarrowBoxWidth() : 1400.0f;
-  box_.SetLayout(ui::At({0.5f, 0.5f}, {0, 0}, {width, narrow ? 1040.0f : 940.0f}));
+  const eng::Vec2 canvas = eng::E().CanvasSize();
+  const ui::MapFrame frame = ui::MapFrameFor(canvas);
+  const bool hud = ui::IsHudShown();
+  constexpr float kMargin = 10;
+  eng::Rect r;
+  float k = 1;
+  if (narrow) {
+    const float w = battle_ui::NarrowBoxWidth();
+    r = hud && frame.upright
+            ? eng::Rect{kMargin, frame.floor.y + 6, canvas.x - 2 * kMargin, canvas.y - frame.floor.y - 12}
+            : eng::Rect{(canvas.x - w) / 2, (canvas.y - 1040) / 2, w, 1040};
+  } else {
+    const float x0 = hud ? frame.floor.x + kMargin : (canvas.x - kWideInfo.x) / 2;
+    const float x1 = hud ? frame.right.x + frame.right.w - kMargin : x0 + kWideInfo.x;
+    k = std::clamp((x1 - x0) / kWideInfo.x, 0.1f, 1.0f);
+    // Beside the HUD as tall as the screen, so the panel it lies over shows
+    // nothing past its edges.
+    const float h = hud ? canvas.y - 2 * kMargin : kWideInfo.y * k;
+    r = {x0, (canvas.y - h) / 2, x1 - x0, h};
+  }
+  eng::RectLayout box;
+  box.anchorMin = box.anchorMax = {0, 0};
+  box.offsetMin = {r.x, r.y};
+  box.offsetMax = {r.x + r.w, r.y + r.h};
+  box_.SetLayout(box);
+  box_.SetContentFit(narrow ? eng::Vec2{} : kWideInfo);
   // Upright, the uses left go under the title instead of beside it.
   leftCaption_.SetLayout(narrow ? ui::At({0.5f, 0.0f}, {-50, 120}, {190, 46})
                                 : ui::At({0.0f, 0.0f}, {150, 60}, {190, 50}));
@@ -199,7 +258,8 @@ void MonsterInfoWnd::Arrange() {
   go_scrollLayer.SetLayout(narrow ? ui::Fill(30, 160, 30, 150) : ui::Fill(40, 110, 40, 150));
   eng::LayoutGroup list;
   list.kind = eng::LayoutGroup::Kind::Vertical;
-  list.cellSize = {width - (narrow ? 60.0f : 80.0f), narrow ? battle_ui::kNarrowRowHeight : battle_ui::kWideRowHeight};
+  // In the box's own units, which a narrowed wide box shrinks by k.
+  list.cellSize = {r.w / k - (narrow ? 60.0f : 80.0f), narrow ? battle_ui::kNarrowRowHeight : battle_ui::kWideRowHeight};
   list.spacing = {0, 10};
   go_scrollLayer.SetLayoutGroup(list);
 }

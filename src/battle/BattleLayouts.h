@@ -20,15 +20,17 @@ float NarrowBoxWidth();
 eng::RectLayout Columns(float x0, float x1, float top, float height);
 
 // Runs onChange when the screen changes shape while the window is shown (a
-// phone turned, a window resized).
+// phone turned, a window resized), and when the room the HUD leaves windows
+// changes (the HUD shown or hidden).
 class CanvasWatch : public eng::Component {
  public:
-  void Awake() override { seen_ = eng::E().CanvasSize(); }
+  void Awake() override;
   void Update(float dt) override;
   std::function<void()> onChange;
 
  private:
   eng::Vec2 seen_;
+  eng::Rect room_;
 };
 
 }  // namespace battle_ui

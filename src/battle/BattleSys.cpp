@@ -28,9 +28,17 @@ void BattleSys::InitSys() {
     showFailed(false);
   })
                                                   : eng::Connection();
+  // A game loaded (from the failed window, say) or begun anew replaces the
+  // lost one: its fight and its defeat go with it.
+  replacedConnection_ = SaveSys::Instance != nullptr ? SaveSys::Instance->gameReplaced.Connect([this] {
+    if (battleWnd != nullptr && battleWnd->IsShown()) closeBattle();
+    if (failedWnd != nullptr && failedWnd->IsShown()) showFailed(false);
+  })
+                                                     : eng::Connection();
 }
 
 void BattleSys::showBattle(std::shared_ptr<MapObjDate> monsterDate) {
+  battleOpening.Emit();
   battleWnd->SetWndState(true);
   battleWnd->setMonsterDate(std::move(monsterDate));
 }

@@ -30,7 +30,11 @@ class BattleSys {
   BattleWnd* battleWnd = nullptr;
   FailedWnd* failedWnd = nullptr;
   int m_beforeBattleHp = 0;
+  // Heard before a fight begins, while nothing of it has happened yet (its
+  // poison included).
+  eng::Signal<> battleOpening;
 
  private:
   eng::Connection reviveConnection_;
+  eng::Connection replacedConnection_;
 };

@@ -199,3 +199,7 @@ void FailedWnd::onBtnRestarClicked() {
 }
 
 void FailedWnd::onBtnReliveClicked() { AdsSvc::Instance->showAds(AddsType_01); }
+
+// The load window lies over this one; a load hides it (BattleSys hears the
+// game replaced), closing the load window leaves the defeat as it was.
+void FailedWnd::onBtnReadClicked() { SaveSys::Instance->showReadWnd(true); }

@@ -66,12 +66,14 @@ class FailedWnd : public WindowRoot {
   void Arrange();
   void onBtnRestarClicked();
   void onBtnReliveClicked();
+  // Opens the load window over this one: a loaded game replaces the lost one.
+  void onBtnReadClicked();
 
  protected:
   void Bind(WindowBinder& b) override;
 
  private:
-  eng::SceneObject box_, btnRestar_, btnRelive_;
+  eng::SceneObject box_, title_, tip_, btnRestar_, btnRead_, btnRelive_;
 };
 
 WindowDesc BattleWndDesc();

@@ -84,7 +84,13 @@ double Engine::NextFrameDue() const {
 
 bool Engine::ShownInHierarchy(const Node* n) const { return n && detail::ActiveInHierarchy(*this, n); }
 
-bool Engine::Frame(const InputFrame& input) {
+bool Engine::Frame(const InputFrame& input) { return RunFrame(input, std::nullopt); }
+
+bool Engine::Frame(const InputFrame& input, float seconds, float wallSeconds) {
+  return RunFrame(input, std::pair{seconds, wallSeconds});
+}
+
+bool Engine::RunFrame(const InputFrame& input, std::optional<std::pair<float, float>> length) {
   ApplyPendingLoad();
   input_ = input;
   frameRequested_ = false;
@@ -94,11 +100,21 @@ bool Engine::Frame(const InputFrame& input) {
     changed_ = true;
   }
   if (input_.redraw) changed_ = true;
-  deltaTime_ = platform_->FrameSeconds();
-  elapsedDeltaTime_ = platform_->ElapsedSeconds().value_or(deltaTime_);
+  if (length) {
+    deltaTime_ = length->first;
+    elapsedDeltaTime_ = length->second;
+  } else {
+    deltaTime_ = platform_->FrameSeconds();
+    elapsedDeltaTime_ = platform_->ElapsedSeconds().value_or(deltaTime_);
+  }
   time_ += deltaTime_;
   ++frameCount_;
-  if (input_.quit) return false;
+  frameBegun.Emit(input_, deltaTime_, elapsedDeltaTime_);
+  if (input_.quit) {
+    leaving.Emit(Leave::Close);
+    return false;
+  }
+  if (input_.background) leaving.Emit(Leave::Background);
   if (input_.KeyDown(Key::Fullscreen)) {
     fullscreen_ = !fullscreen_;
     platform_->SetFullscreen(fullscreen_);

@@ -13,6 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/Signal.h"
+
 namespace eng {
 
 struct Vec2 {
@@ -61,6 +63,14 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 // How a picture fills the rectangle it is drawn in: stretched to it, or
 // covering it at the picture's own aspect, cropped around a focus (backdrops).
 enum class ImageFit : uint8_t { Stretch, Cover };
+
+// The part of a picture of `picture` pixels that covers a box of `box`'s
+// aspect, around `focus` (fractions of the picture), in the picture's whole
+// pixels: what ImageFit::Cover draws.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+PixelRect CoverCrop(int pictureW, int pictureH, Vec2 box, Vec2 focus);
 
 // Layout rectangle of a UI object, in canvas units, relative to the parent's
 // rectangle: corner = parent corner + anchor * parent size + offset.
@@ -202,6 +212,8 @@ class SceneObject {
   // Objects with a picture or a click handler catch it by default.
   void SetRaycastTarget(bool catches);
   void SetOnBeginDrag(std::function<void(Vec2 screenPos)> cb);
+  // Whether a tap or a drag on it does something (a bound click or a drag).
+  bool IsControl() const;
   void SetOnEndDrag(std::function<void(Vec2 screenPos)> cb);
 
   // Slider: a value from 0 to 1, changed by dragging across the object.
@@ -307,6 +319,9 @@ struct InputFrame {
   bool hover = false;        // a mouse is over the window at pos (buttons light up under it)
   std::optional<Vec2> resized;  // new window size in pixels
   bool redraw = false;          // the window's picture was lost (uncovered, device reset)
+  // The game was sent to the background (a phone's home key, a hidden page):
+  // it may be ended there without another word.
+  bool background = false;
 };
 
 // The backend: the SDL window, the offscreen renderer or nothing at all.
@@ -409,7 +424,8 @@ class Engine {
 
   // --- Frames -------------------------------------------------------------
   // One frame, in this order: a pending scene load; input and the frame
-  // duration; layout; pointer-down (press, slider); Start of new components;
+  // duration; frameBegun; leaving, for a frame that closes the game (which
+  // then ends there) or sends it to the background; layout; pointer-down (press, slider); Start of new components;
   // Update of every active component (so the map reads a pointer that went
   // down before any click of the same frame is handled, as on a device where
   // down and up are frames apart); pointer-up (click, drag end); tweens; due
@@ -419,6 +435,21 @@ class Engine {
   bool Frame();
   // Like Frame, with the given input instead of the platform's (automation).
   bool Frame(const InputFrame& input);
+  // The same, lasting exactly `seconds` of the clock whatever the platform's
+  // says, of which `wallSeconds` passed on the wall (more after a stall).
+  bool Frame(const InputFrame& input, float seconds, float wallSeconds);
+  // Heard at the start of every frame, once its length is known and before
+  // anything acts on its input: what a recording of the session writes down.
+  Signal<const InputFrame&, float, float> frameBegun;
+  // The moments the system may end the game without asking: the window is
+  // closed, or the game is sent to the background. Heard before the frame
+  // of that input does anything else; the game keeps what it must keep, the
+  // engine writes nothing of its own.
+  enum class Leave : uint8_t { Close, Background };
+  Signal<Leave> leaving;
+  // For a backend that hears of it outside a frame (a page being hidden,
+  // which may never draw another frame).
+  void AnnounceLeaving(Leave why) { leaving.Emit(why); }
   // Frames that changed something shown: the ones the window draws.
   uint64_t DrawnFrames() const { return drawn_; }
   // Seconds the next frame may wait for input: 0 while something moves (a
@@ -609,6 +640,8 @@ class Engine {
   // The backends reach the nodes through it (engine/EngineInternal.h).
   friend struct EngineAccess;
   Node* Resolve(ObjectId id) const;  // nullptr when the handle is dead
+  // One frame; its length from the platform's clock unless given.
+  bool RunFrame(const InputFrame& input, std::optional<std::pair<float, float>> length);
   // Roots() as ids, in a list the engine keeps (no allocation once warm).
   const std::vector<ObjectId>& SortedRoots() const;
   // Makes the data directory where missing, judges it and clears the

@@ -70,6 +70,25 @@ float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(hi, v));
 
 }  // namespace
 
+PixelRect CoverCrop(int pictureW, int pictureH, Vec2 box, Vec2 focus) {
+  PixelRect src{0, 0, pictureW, pictureH};
+  if (pictureW <= 0 || pictureH <= 0 || box.x <= 0 || box.y <= 0) return src;
+  const float want = box.x / box.y, have = static_cast<float>(pictureW) / static_cast<float>(pictureH);
+  const auto start = [](float f, int whole, int part) {
+    f = f > 0 ? (f < 1 ? f : 1) : 0;  // NaN too
+    const float at = f * static_cast<float>(whole) - static_cast<float>(part) / 2;
+    return std::clamp(static_cast<int>(std::lround(at)), 0, whole - part);
+  };
+  if (have > want) {
+    src.w = std::clamp(static_cast<int>(std::lround(static_cast<float>(pictureH) * want)), 1, pictureW);
+    src.x = start(focus.x, pictureW, src.w);
+  } else {
+    src.h = std::clamp(static_cast<int>(std::lround(static_cast<float>(pictureW) / want)), 1, pictureH);
+    src.y = start(focus.y, pictureH, src.h);
+  }
+  return src;
+}
+
 // --- Screen and camera --------------------------------------------------------
 
 Vec2 Engine::ScreenSize() const { return screenSize_; }

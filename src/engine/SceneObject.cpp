@@ -401,6 +401,11 @@ void SceneObject::SetOnBeginDrag(std::function<void(Vec2)> cb) {
   if (Node* n = N(id_)) n->onBeginDrag = std::move(cb);
 }
 
+bool SceneObject::IsControl() const {
+  const Node* n = N(id_);
+  return n != nullptr && (n->onClick || n->onBeginDrag);
+}
+
 void SceneObject::SetOnEndDrag(std::function<void(Vec2)> cb) {
   if (Node* n = N(id_)) n->onEndDrag = std::move(cb);
 }

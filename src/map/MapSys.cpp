@@ -81,6 +81,7 @@ void MapSys::teleportMap(std::shared_ptr<const CfgTeleporter> teleporterDate) {
   floorFadeDue = true;
   changeFloor(teleporterDate->targetFloor);
   SaveSys::Instance->setHeroPos({teleporterDate->targetPosX, teleporterDate->targetPosY});
+  floorArrived.Emit();
 }
 
 std::shared_ptr<const CfgTeleporter> MapSys::findTeleporterId(int fromFloor, int fromPosX, int fromPosY) const {

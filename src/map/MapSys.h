@@ -30,6 +30,9 @@ class MapSys {
   void initCurFloorCfgDic();
   void changeFloor(int floorId);
   void teleportMap(std::shared_ptr<const CfgTeleporter> teleporterDate);
+  // Heard once the hero has been set down on another floor (stairs, a
+  // teleporter, the flight, a page's teleport), the floor still to be built.
+  eng::Signal<> floorArrived;
   std::shared_ptr<const CfgTeleporter> findTeleporterId(int fromFloor, int fromPosX, int fromPosY) const;
 
   // The battle with the object on that cell, as walking into it would start

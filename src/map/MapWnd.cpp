@@ -1,6 +1,7 @@
 #include "map/MapWnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "rules/Stepping.h"
 #include "rules/StoryFlags.h"
 #include "state/SaveNumbers.h"
+#include "ui/MapFrame.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "shop/FlySys.h"
@@ -26,11 +28,9 @@
 
 namespace {
 
-constexpr float kPanelWidth = 320;
-constexpr float kPanelHeight = 1080;
-constexpr float kFloorSize = 1080;  // the floor's side at full scale, canvas units
-// An upright screen's bands above and below the floor are at least this tall.
-constexpr float kBandHeight = 236;
+constexpr float kPanelWidth = ui::kHudPanelWidth;
+constexpr float kPanelHeight = ui::kHudPanelHeight;
+constexpr float kBandHeight = ui::kHudBandHeight;
 // The bands' rows span 500 units; a narrower band (a phone of 9 by 19.5 is
 // 498 wide) shrinks them so they keep clear of its frame.
 constexpr float kBandWidth = 530;
@@ -235,6 +235,7 @@ std::string PointText(eng::Vec2 p) {
 WindowDesc MapWndDesc() {
   WindowDesc d = WindowDesc::Of<MapWnd>("MapSys.mapWnd", "MapWnd", &MapSys::mapWnd);
   d.safeArea = true;
+  d.framesMap = true;
   d.widgets = HudLayout().widgets;
   return d;
 }
@@ -352,31 +353,44 @@ void MapWnd::InitWnd() {
 
 // --- Layout -------------------------------------------------------------------
 
-bool MapWnd::IsUpright(eng::Vec2 canvas) {
-  // Beside the floor the panels take 640 units of width; above and below it,
-  // two bands take 2 x kBandHeight of height. Whichever leaves more floor.
-  return canvas.x - 2 * kPanelWidth < canvas.y - 2 * kBandHeight;
+bool MapWnd::IsUpright(eng::Vec2 canvas) { return ui::MapFrameFor(canvas).upright; }
+
+float MapWnd::UprightFloorSide(eng::Vec2 canvas) { return ui::MapFrameFor(canvas).floor.w; }
+
+namespace {
+
+// A landscape place on a wide panel: as designed, `growth` times larger
+// about the panel's centre line (rows keep their heights' fractions).
+eng::RectLayout Grown(eng::RectLayout l, float growth) {
+  if (growth == 1.0f) return l;
+  l.offsetMin = {l.offsetMin.x * growth, l.offsetMin.y * growth};
+  l.offsetMax = {l.offsetMax.x * growth, l.offsetMax.y * growth};
+  l.maxSize = {l.maxSize.x * growth, l.maxSize.y * growth};
+  return l;
 }
 
-float MapWnd::UprightFloorSide(eng::Vec2 canvas) {
-  return std::max(0.0f, std::min(canvas.x, canvas.y - 2 * kBandHeight));
-}
+}  // namespace
 
-// The panels sit right beside the floor on wide screens and at the screen's
-// edges on narrow ones, where the floor shrinks to the room between them. On
-// an upright screen the floor takes the whole width and the panels become
-// bands above and below it, each with its own arrangement of the rows.
+// The panels fill the screen's width beside the floor (a screen wider than
+// 16:9 widens them, and their rows grow with them) and stand at its edges;
+// on a narrow one the floor shrinks to the room between them. On an upright
+// screen the floor takes the whole width and the panels become bands above
+// and below it, each with its own arrangement of the rows.
 void MapWnd::PlaceSidePanels() {
   const eng::Vec2 canvas = eng::E().CanvasSize();
-  const bool upright = IsUpright(canvas);
+  const ui::MapFrame frame = ui::MapFrameFor(canvas);
+  const bool upright = frame.upright;
+  const float growth = upright ? 1.0f : frame.growth;
   for (TwoWay& t : twoWay_) {
-    t.widget.SetLayout(upright ? t.upright : t.landscape);
-    const int font = upright && t.uprightFont != 0 ? t.uprightFont : t.landscapeFont;
+    t.widget.SetLayout(upright ? t.upright : Grown(t.landscape, growth));
+    const int font = upright && t.uprightFont != 0
+                         ? t.uprightFont
+                         : static_cast<int>(std::lround(static_cast<float>(t.landscapeFont) * growth));
     if (t.widget.HasText()) t.widget.SetTextStyle(font, t.textColor, t.align);
     if (eng::SceneObject caption = t.widget.Find("Text")) caption.SetTextStyle(font, ui::kDark, t.align);
   }
   if (upright) {
-    const float band = (canvas.y - UprightFloorSide(canvas)) / 2;
+    const float band = frame.left.h;
     eng::RectLayout top;
     top.anchorMin = {0, 0};
     top.anchorMax = {1, 0};
@@ -394,12 +408,13 @@ void MapWnd::PlaceSidePanels() {
     for (auto panel : {go_LeftLayer, go_RightLayer}) panel.SetPicture("Img/UI/panel_dark");
     return;
   }
-  const float gap = std::max(0.0f, (canvas.x - 2 * kPanelWidth - kFloorSize) / 2);
-  go_LeftLayer.SetLayout(ui::At({0, 0.5f}, {gap + kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
-  go_RightLayer.SetLayout(ui::At({1, 0.5f}, {-gap - kPanelWidth / 2, 0}, {kPanelWidth, kPanelHeight}));
+  const float width = frame.left.w;
+  const float gap = frame.left.x;
+  go_LeftLayer.SetLayout(ui::At({0, 0.5f}, {gap + width / 2, 0}, {width, kPanelHeight}));
+  go_RightLayer.SetLayout(ui::At({1, 0.5f}, {-gap - width / 2, 0}, {width, kPanelHeight}));
   for (auto panel : {go_LeftLayer, go_RightLayer}) {
     panel.SetPicture("Img/UI/hud_side");
-    panel.SetContentFit({kPanelWidth, kPanelHeight});
+    panel.SetContentFit({width, kPanelHeight});
   }
 }
 

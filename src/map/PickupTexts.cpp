@@ -99,9 +99,9 @@ void PickupTexts::LeaderChanged(int leader) {
 
 void PickupTexts::Say(const std::string& text, eng::Color color, float lifetime) {
   std::erase_if(lines_, [](const eng::SceneObject& o) { return !o.IsValid(); });
-  int together = 0;
+  std::vector<PickupLine*> together;
   for (const eng::SceneObject& o : lines_) {
-    if (const PickupLine* l = o.GetComponent<PickupLine>(); l != nullptr && l->Age() < 0.05f) ++together;
+    if (PickupLine* l = o.GetComponent<PickupLine>(); l != nullptr && l->Age() < 0.05f) together.push_back(l);
   }
   eng::Engine& e = eng::E();
   eng::SceneObject root = e.CreateObject("pickupText", Owner());
@@ -120,7 +120,13 @@ void PickupTexts::Say(const std::string& text, eng::Color color, float lifetime)
   line->color = color;
   line->lifetime = lifetime;
   // Said one after another in one instant, they stack upward in that order.
-  line->lift = kStackStep * static_cast<float>(together);
+  line->lift = kStackStep * static_cast<float>(together.size());
+  // Over the top rows the stack would rise under the HUD: the lines said
+  // together come down as one, the last of them ending at the floor's edge.
+  const float room = Constants::tileNumY * Constants::tileHeight / 2 - 0.3f - Owner().GetLocalPosition().y;
+  const float drop = std::min(0.0f, room - (kBase + line->lift + kRise));
+  together.push_back(line);
+  for (PickupLine* l : together) l->drop = std::min(l->drop, drop);
   lines_.push_back(root);
 }
 
@@ -165,7 +171,7 @@ float InsideFloor(eng::SceneObject line) {
 void PickupLine::Update(float dt) {
   age_ += dt;
   const float t = lifetime > 0 ? std::min(age_ / lifetime, 1.0f) : 1.0f;
-  Owner().SetLocalPosition({InsideFloor(Owner()), kBase + lift + kRise * t, 0});
+  Owner().SetLocalPosition({InsideFloor(Owner()), kBase + lift + drop + kRise * t, 0});
   const uint8_t a = Fade(age_, lifetime);
   // Keeps to the floor's scale, so a line is a head's width however the
   // floor was fitted.

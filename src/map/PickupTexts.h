@@ -62,6 +62,7 @@ class PickupLine : public eng::Component {
 
   eng::Color color;
   float lift = 0;
+  float drop = 0;  // <= 0: lowered to keep the stack over the floor
   float lifetime = PickupTexts::kLifetime;
   float Age() const { return age_; }
 

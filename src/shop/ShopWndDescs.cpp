@@ -61,7 +61,9 @@ void FollowTheShape(WindowRoot& wnd, WindowBinder& b, const NarrowPlace (&narrow
   eng::SceneObject root = wnd.go;
   auto arrange = [root, &placed, &narrow, wideFit, narrowFit, also]() mutable {
     const bool upright = eng::E().CanvasSize().x < kNarrowCanvasBelow;
-    root.SetContentFit(upright ? narrowFit : wideFit);
+    // The box (the first place upright) decides how tall the window stands.
+    const eng::RectLayout& box = upright ? narrow[0].rect : placed[0].wide;
+    SetWindowFit(root, upright ? narrowFit : wideFit, box.offsetMax.y - box.offsetMin.y);
     for (size_t i = 0; i < placed.size(); ++i) placed[i].widget.SetLayout(upright ? narrow[i].rect : placed[i].wide);
     if (also) also(upright);
   };

@@ -193,25 +193,28 @@ WindowDesc AboutWndDesc() {
   d.blocksMap = true;
   d.modal = true;
   d.tapHandler = "onTapped";
-  d.fit = {1360, 1080};
-  d.widgets = Box({1300, 830}, "关于");
-  d.widgets.push_back(wd::Text("bg/text_Name", ui::At({0.5f, 0.0f}, {0, 180}, {1000, 90}), "西行宝塔", 72, ui::kDark));
-  d.widgets.push_back(wd::Text("bg/text_Version", ui::At({0.5f, 0.0f}, {0, 260}, {1000, 50}),
+  // The long licence line wraps to a second line rather than widening the
+  // box, which an upright phone would shrink until it could not be read.
+  d.fit = {1060, 1080};
+  d.widgets = Box({1000, 860}, "关于");
+  d.widgets.push_back(wd::Text("bg/text_Name", ui::At({0.5f, 0.0f}, {0, 180}, {900, 90}), "西行宝塔", 72, ui::kDark));
+  d.widgets.push_back(wd::Text("bg/text_Version", ui::At({0.5f, 0.0f}, {0, 260}, {900, 50}),
                                std::string("版本 ") + AboutWnd::kVersion, 34, ui::kDark));
   static const char* lines[] = {
-      "字体：文泉驿微米黑（fonts-wqy-microhei），Apache 2.0 或 GPLv3 许可",
+      "字体：文泉驿微米黑（fonts-wqy-microhei），\nApache 2.0 或 GPLv3 许可",
       "SDL2、SDL2_image、SDL2_ttf、SDL2_mixer：zlib 许可",
       "pugixml：MIT 许可",
       "nlohmann-json：MIT 许可",
       "CLI11：BSD 三条款许可",
   };
-  d.widgets.push_back(wd::Text("bg/text_Licences", ui::At({0.5f, 0.0f}, {0, 335}, {1000, 50}),
+  d.widgets.push_back(wd::Text("bg/text_Licences", ui::At({0.5f, 0.0f}, {0, 335}, {900, 50}),
                                "本游戏使用的字体与开源库", 30, {120, 70, 40, 255}));
-  float y = 405;
+  float y = 425;
   for (int i = 0; i < 5; ++i) {
-    d.widgets.push_back(wd::Text("bg/text_Licence" + std::to_string(i), ui::At({0.5f, 0.0f}, {0, y}, {1160, 56}),
+    const float h = i == 0 ? 100.0f : 56.0f;
+    d.widgets.push_back(wd::Text("bg/text_Licence" + std::to_string(i), ui::At({0.5f, 0.0f}, {0, y}, {900, h}),
                                  lines[i], 32, ui::kDark));
-    y += 66;
+    y += i == 0 ? 90.0f : 64.0f;
   }
   d.widgets.push_back(
       wd::Text("bg/text_Hint", ui::At({0.5f, 1.0f}, {0, -60}, {800, 50}), "点击任意位置关闭", 30, ui::kDark));

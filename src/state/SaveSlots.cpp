@@ -99,7 +99,7 @@ SaveDate SaveSys::CreateSaveDate() const {
   return d;
 }
 
-bool SaveSys::SaveByXml(int saveIndex) {
+bool SaveSys::WriteSlot(int saveIndex, const SaveDate& date) {
   const std::string file = SaveSlotFile(saveIndex);
   std::string why;
   // The engine writes beside the slot, syncs and renames: the slot holds the
@@ -111,15 +111,18 @@ bool SaveSys::SaveByXml(int saveIndex) {
     const std::string fault = SlotLoadFault(written, back);
     return fault.empty() ? fault : "it would not load back: " + fault;
   };
-  const bool ok = eng::E().WriteFile(file, WriteSaveText(CreateSaveDate()), &why, loadsBack);
-  if (ok) {
-    MapSys::Instance->showTiShi("保存成功");
-  } else {
-    eng::E().Log("cannot save " + ShownPath(file) + ": " + why);
-    MapSys::Instance->showTiShi("保存失败");
-  }
+  const bool ok = eng::E().WriteFile(file, WriteSaveText(date), &why, loadsBack);
+  if (!ok) eng::E().Log("cannot save " + ShownPath(file) + ": " + why);
   return ok;
 }
+
+bool SaveSys::SaveByXml(int saveIndex) {
+  const bool ok = WriteSlot(saveIndex, CreateSaveDate());
+  MapSys::Instance->showTiShi(ok ? "保存成功" : "保存失败");
+  return ok;
+}
+
+bool SaveSys::AutoSaveByXml(const SaveDate& date) { return WriteSlot(kAutoSlot, date); }
 
 SaveBaseInfo SaveSys::loadBaseInfo(int saveIndex) const {
   SlotRead r = ReadSlot(saveIndex);
@@ -149,6 +152,7 @@ bool SaveSys::LoadByXml(int saveIndex) {
   }
   readSaveDate(r.date);
   MapSys::Instance->showTiShi("读档成功");
+  slotLoaded.Emit();
   return true;
 }
 

@@ -91,11 +91,18 @@ class SaveSys {
   // of the game is replaced, and says whether it did.
   SaveDate CreateSaveDate() const;
   bool SaveByXml(int saveIndex);
+  // Slot 4, the automatic save: written as the others are, without a word to
+  // the player; a failure is only logged. The caller picks the snapshot (the
+  // state a load can resume).
+  static constexpr int kAutoSlot = 4;
+  bool AutoSaveByXml(const SaveDate& date);
   // Reads the whole file, so that a damaged slot is told apart from a saved
   // one; only the floor and cell are kept.
   SaveBaseInfo loadBaseInfo(int saveIndex) const;
   bool LoadByXml(int saveIndex);
   void readSaveDate(const SaveDate& saveDate);
+  // Heard after a slot has been loaded and "读档成功" shown.
+  eng::Signal<> slotLoaded;
 
   // Save and load windows (SaveWnds.cpp): showing one reads every slot
   // again for its label.
@@ -105,6 +112,13 @@ class SaveSys {
   void ReflushReadWnd();
   SaveWnd* saveWnd = nullptr;
   ReadWnd* readWnd = nullptr;
+
+ private:
+  // Writes the snapshot into the slot whole or not at all; on failure `why`
+  // says what failed and the log has its line.
+  bool WriteSlot(int saveIndex, const SaveDate& date);
+
+ public:
 
   // The state, in declaration order.
   std::vector<int> m_arriveFloorList;

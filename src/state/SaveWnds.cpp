@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/Constants.h"
+#include "ui/MapFrame.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "sound/SoundSys.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr float kPanelWidth = 860;
+// Wide enough to cover the lost fight's window, from which the load list
+// opens, buttons and all.
+constexpr float kPanelWidth = 940;
 // Room left beside the panel on a screen narrower than it (a phone held
 // upright shows only about 500 canvas units across).
 constexpr float kScreenMargin = 12;
@@ -20,6 +23,8 @@ constexpr float kRowTop = 96;
 constexpr float kRowHeight = 130;
 constexpr float kRowGap = 22;
 constexpr float kBottom = 170;  // below the last row: the close button
+constexpr float kTitleRise = 49;  // the title plate above the panel's edge
+constexpr float kDrop = 20;       // the panel below the screen's middle
 
 constexpr const char* kSlotNames[] = {"存档一", "存档二", "存档三", "存档四"};
 
@@ -35,22 +40,29 @@ eng::RectLayout Band(float top, float height, float inset) {
   return l;
 }
 
-// The panel keeps its design width where the screen allows and narrows with
-// it where it does not; the rows stretch with the panel.
+// The panel keeps its design width where the room beside the HUD allows
+// and narrows with it where it does not; the rows stretch with the panel.
+// Between an upright phone's bands it is also shorter than designed, all of
+// it by one factor.
 class FitToScreenWidth : public eng::Component {
  public:
   explicit FitToScreenWidth(float height) : height_(height) {}
   void Update(float) override { Fit(); }
   void Fit() {
-    const float canvasWidth = eng::E().CanvasSize().x;
-    if (canvasWidth == fittedFor_) return;
-    fittedFor_ = canvasWidth;
-    Owner().SetSize({std::min(kPanelWidth, canvasWidth - 2 * kScreenMargin), height_});
+    const eng::Rect room = ui::RoomBesideHud();
+    if (room == fittedFor_) return;
+    fittedFor_ = room;
+    // The title plate rises above the panel, which stands a little low.
+    const float extent = height_ + 2 * (kTitleRise + kDrop);
+    const float k = std::clamp((room.h - 2 * kScreenMargin) / extent, 0.1f, 1.0f);
+    const float w = std::max(1.0f, std::min(kPanelWidth, room.w - 2 * kScreenMargin));
+    Owner().SetSize({w, height_ * k});
+    Owner().SetContentFit({w / k, height_});
   }
 
  private:
   float height_;
-  float fittedFor_ = -1;
+  eng::Rect fittedFor_{-1, -1, -1, -1};
 };
 
 WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, int slots) {
@@ -58,7 +70,7 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
   d.modal = true;
   const float h = PanelHeight(slots);
   std::vector<WidgetDesc>& w = d.widgets;
-  w.push_back(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, 20}, {kPanelWidth, h}), "Img/UI/panel"));
+  w.push_back(wd::Panel("bg", ui::At({0.5f, 0.5f}, {0, kDrop}, {kPanelWidth, h}), "Img/UI/panel"));
   // The title plate sits astride the panel's upper edge.
   w.push_back(wd::Overhang(wd::Image("bg/titlePlate", ui::At({0.5f, 0.0f}, {0, 0}, {440, 98}), "Img/UI/title")));
   w.push_back(wd::Text("bg/titlePlate/text_Title", ui::Fill(60, 10, 60, 10), title, 46, ui::kGold));
@@ -71,8 +83,16 @@ WindowDesc SlotWindow(WindowDesc d, const char* title, const char* labelPrefix, 
                            "onBtn0" + n + "Clciked"));
     w.push_back(wd::Text(btn + "/text_name" + n, ui::Fill(30, 10, 24, 80), kSlotNames[i], 30, {120, 60, 30, 255},
                          eng::TextAlign::Left));
-    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", 40, ui::kDark),
-                            {"存档已损坏", "-80层（10，10）", "120层（10，10）"}));
+    std::vector<std::string> samples = {"存档已损坏", "-80层（10，10）", "120层（10，10）"};
+    int size = 40;
+    // The automatic slot's label says so, a little smaller to keep one line.
+    if (i + 1 == SaveSys::kAutoSlot) {
+      for (std::string& s : samples) s = "自动 " + s;
+      samples.push_back("自动 无数据");
+      size = 34;
+    }
+    w.push_back(wd::Samples(wd::Text(btn + "/" + labelPrefix + n, ui::Fill(20, 52, 20, 10), "无数据", size, ui::kDark),
+                            samples));
   }
   w.push_back(wd::Button("bg/btnClose", ui::At({0.5f, 1.0f}, {0, -90}, {300, 100}), "返回", "onBtnCloseClciked"));
   return d;
@@ -91,8 +111,8 @@ void BindSlots(WindowBinder& b, const char* labelPrefix, int slots, std::vector<
 
 }  // namespace
 
-void ShowSlotLabel(eng::SceneObject label, const SaveBaseInfo& info) {
-  label.SetText(SaveSlotLabel(info));
+void ShowSlotLabel(eng::SceneObject label, const SaveBaseInfo& info, const std::string& prefix) {
+  label.SetText(prefix + SaveSlotLabel(info));
   switch (info.kind) {
     case SaveBaseInfo::Kind::Empty:
       label.SetTextColor({128, 104, 84, 255});
@@ -127,7 +147,8 @@ void SaveSys::showReadWnd(bool isShow) {
 void SaveSys::ReflushReadWnd() {
   if (readWnd == nullptr) return;
   for (size_t i = 0; i < readWnd->text_read.size(); ++i) {
-    ShowSlotLabel(readWnd->text_read[i], loadBaseInfo(static_cast<int>(i) + 1));
+    const int slot = static_cast<int>(i) + 1;
+    ShowSlotLabel(readWnd->text_read[i], loadBaseInfo(slot), slot == kAutoSlot ? "自动 " : "");
   }
 }
 

@@ -2,6 +2,7 @@
 // button labelled with what the slot holds.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ui/WindowRoot.h"
@@ -47,8 +48,9 @@ class ReadWnd : public WindowRoot {
   eng::SceneObject bg_;
 };
 
-// Writes a slot's label and gives it the look of what the slot holds.
-void ShowSlotLabel(eng::SceneObject label, const SaveBaseInfo& info);
+// Writes a slot's label (after `prefix`) and gives it the look of what the
+// slot holds.
+void ShowSlotLabel(eng::SceneObject label, const SaveBaseInfo& info, const std::string& prefix = {});
 
 WindowDesc SaveWndDesc();
 WindowDesc ReadWndDesc();

@@ -40,6 +40,7 @@ void StorySys::ShowIn(StoryWnd* wnd, int storyId) {
     return;
   }
   if (wnd == nullptr) return;
+  storyOpening.Emit();
   wnd->SetWndState(true);
   wnd->setStoryId(storyId);
 }

@@ -2,6 +2,8 @@
 // run, story triggers on cells, and the opening and ending windows.
 #pragma once
 
+#include "engine/Signal.h"
+
 class StoryWnd;
 class StartWnd;
 class EndWnd;
@@ -30,6 +32,8 @@ class StorySys {
   StoryWnd* storyWndRight = nullptr;
   StartWnd* startWnd = nullptr;
   EndWnd* endWnd = nullptr;
+  // Heard before a page is shown, while nothing of it has happened yet.
+  eng::Signal<> storyOpening;
 
  private:
   void ShowIn(StoryWnd* wnd, int storyId);

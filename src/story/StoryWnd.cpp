@@ -1,11 +1,13 @@
 #include "story/StoryWnd.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/ResSvc.h"
 #include "engine/Engine.h"
 #include "map/MapSys.h"
 #include "rules/Story.h"
+#include "ui/MapFrame.h"
 #include "ui/Ui.h"
 #include "ui/WindowDesc.h"
 #include "state/SaveNumbers.h"
@@ -20,6 +22,7 @@ void Log(const std::string& line) { eng::E().Log(line); }
 // Below this canvas width (in canvas units) the portrait goes above the box.
 constexpr float kUprightWidth = 1100;
 constexpr float kWidestBox = 1800;
+constexpr float kWideBoxHeight = 400;
 
 WindowDesc DialogueDesc(bool left) {
   WindowDesc d = left ? WindowDesc::Of<StoryWnd>("StorySys.storyWnd", "StoryWnd", &StorySys::storyWnd)
@@ -82,8 +85,12 @@ void StoryWnd::Bind(WindowBinder& b) {
 
 void StoryWnd::FitToScreen() {
   const eng::Vec2 canvas = eng::E().CanvasSize();
-  if (canvas == fittedCanvas_) return;
+  const eng::Rect room = ui::RoomBesideHud();
+  if (canvas == fittedCanvas_ && room == fittedRoom_) return;
   fittedCanvas_ = canvas;
+  fittedRoom_ = room;
+  const ui::MapFrame frame = ui::MapFrameFor(canvas);
+  const bool hud = ui::IsHudShown();
   const bool left = IsLeft();
   const float side = left ? 1.0f : -1.0f;
   const float edge = left ? 0.0f : 1.0f;
@@ -91,35 +98,46 @@ void StoryWnd::FitToScreen() {
   box.anchorMin = {0, 1};
   box.anchorMax = {1, 1};
   if (canvas.x >= kUprightWidth) {
-    box.offsetMin = {60, -370};
-    box.offsetMax = {-60, -30};
-    if (canvas.x > kWidestBox + 120) {
-      // Lines as long as a very wide screen would be hard to read.
-      box.anchorMin = box.anchorMax = {0.5f, 1};
-      box.offsetMin = {-kWidestBox / 2, -370};
-      box.offsetMax = {kWidestBox / 2, -30};
-    }
+    // Over the floor, clear of the HUD's panels; the whole width (up to a
+    // readable line) where there is no HUD.
+    const float x0 = hud ? frame.floor.x + 10 : std::max(60.0f, (canvas.x - kWidestBox) / 2);
+    const float x1 = hud ? frame.floor.x + frame.floor.w - 10 : canvas.x - x0;
+    box.anchorMin = box.anchorMax = {0, 1};
+    box.offsetMin = {x0, -kWideBoxHeight - 30};
+    box.offsetMax = {x1, -30};
+    const bool roomy = x1 - x0 >= 1000;
     // The portrait stands at the speaker's side and rises above the box.
-    headFrame_.SetLayout(ui::At({edge, 0.5f}, {side * 190, -50}, {290, 290}));
-    img_headIcon.SetLayout(ui::Fill(26, 26, 26, 26));
-    words_.SetLayout(ui::Fill(left ? 380 : 70, 36, left ? 70 : 380, 70));
-    text_Story.SetTextStyle(42, ui::kCream, eng::TextAlign::Left);
-    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -560}, {720, 290}));
+    headFrame_.SetLayout(ui::At({edge, 0.5f}, {side * 155, -80}, {260, 260}));
+    img_headIcon.SetLayout(ui::Fill(24, 24, 24, 24));
+    words_.SetLayout(ui::Fill(left ? 310 : 50, 36, left ? 50 : 310, 70));
+    text_Story.SetTextStyle(roomy ? 42 : 36, ui::kCream, eng::TextAlign::Left);
+    // Above the box, over the floor.
+    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -kWideBoxHeight - 200}, {720, 290}));
     btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 65}, {700, 120}));
     btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -65}, {700, 120}));
   } else {
-    // Upright: the box takes the width and the portrait sits on its top edge.
+    // Upright: the box takes the width, down to the screen's foot (the HUD's
+    // band lies wholly under it), and the portrait sits on its top edge.
     box.offsetMin = {14, -420};
-    box.offsetMax = {-14, -24};
+    box.offsetMax = {-14, -2};
     headFrame_.SetLayout(ui::At({edge, 0.0f}, {side * 100, -62}, {170, 170}));
     img_headIcon.SetLayout(ui::Fill(16, 16, 16, 16));
-    words_.SetLayout(ui::Fill(left ? 30 : 30, 40, 30, 70));
+    words_.SetLayout(ui::Fill(30, 40, 30, 70));
     text_Story.SetTextStyle(36, ui::kCream, eng::TextAlign::Left);
     const float w = canvas.x - 40;
-    // Clear of the portrait on the box's top edge.
-    selectLayer.SetLayout(ui::At({0.5f, 1.0f}, {0, -700}, {w, 260}));
-    btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, 60}, {w, 110}));
-    btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -60}, {w, 110}));
+    // Over the floor, between the HUD's band above it and the portrait.
+    const float portraitTop = canvas.y - 420 - 62 - 85;
+    const float top = (hud ? frame.floor.y : 0) + 8;
+    const float bottom = std::min(portraitTop, hud ? frame.floor.y + frame.floor.h : canvas.y) - 8;
+    const float h = std::min(260.0f, bottom - top);
+    const float button = (h - 12) / 2;
+    eng::RectLayout choices;
+    choices.anchorMin = choices.anchorMax = {0.5f, 0};
+    choices.offsetMin = {-w / 2, (top + bottom - h) / 2};
+    choices.offsetMax = {w / 2, (top + bottom + h) / 2};
+    selectLayer.SetLayout(choices);
+    btn01_.SetLayout(ui::At({0.5f, 0.0f}, {0, button / 2}, {w, button}));
+    btn02_.SetLayout(ui::At({0.5f, 1.0f}, {0, -button / 2}, {w, button}));
   }
   box_.SetLayout(box);
   text_Name.SetLayout(ui::At({edge, 0.0f}, {side * 200, 30}, {400, 60}));

@@ -42,6 +42,7 @@ class StoryWnd : public WindowRoot {
  private:
   eng::SceneObject box_, headFrame_, words_, btn01_, btn02_;
   eng::Vec2 fittedCanvas_;
+  eng::Rect fittedRoom_;
   void OnChoice(int answer);
   void EndConversation(int lastPageId);
   // The choice of the shown page, or nullptr (with a log line) when the

@@ -1,7 +1,9 @@
 #include "ui/WindowDesc.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "ui/MapFrame.h"
 #include "ui/WindowRoot.h"
 
 namespace wd {
@@ -180,6 +182,48 @@ eng::SceneObject MakeWidget(const WidgetDesc& w, eng::SceneObject parent) {
   return o;
 }
 
+// The height of a window's boxes as described (its pictured top-level
+// widgets placed about a point of the screen), margins included; 0 for a
+// window whose boxes stretch with the screen.
+float BoxHeight(const WindowDesc& desc) {
+  float h = 0;
+  for (const WidgetDesc& w : desc.widgets) {
+    const eng::RectLayout& l = w.rect;
+    if (w.path.find('/') != std::string::npos || w.picture.empty() || !(l.anchorMin == l.anchorMax)) continue;
+    const float centre = (l.offsetMin.y + l.offsetMax.y) / 2;
+    h = std::max(h, l.offsetMax.y - l.offsetMin.y + 2 * std::abs(centre));
+  }
+  return h > 0 ? h + 16 : 0;
+}
+
+// Shrinks a window laid out for `design` into the room the HUD's panels
+// leave it (ui::RoomBesideHud), so no box of it half covers a control of
+// theirs: the floor's column beside the panels, the floor's square between
+// the bands of an upright phone.
+class FitBesideHud : public eng::Component {
+ public:
+  FitBesideHud(eng::Vec2 design, float boxHeight) : design_(design), boxHeight_(boxHeight) {}
+  void Awake() override { Fit(); }
+  void Update(float) override { Fit(); }
+  void Design(eng::Vec2 design, float boxHeight) {
+    design_ = design;
+    boxHeight_ = boxHeight;
+    Fit();
+  }
+
+ private:
+  void Fit() {
+    const eng::Rect room = ui::RoomBesideHud();
+    const eng::Vec2 canvas = eng::E().CanvasSize();
+    eng::Vec2 fit = design_;
+    if (room.w > 0 && room.w < canvas.x) fit.x = design_.x * canvas.x / room.w;
+    if (room.h > 0 && room.h < canvas.y && boxHeight_ > 0) fit.y = std::max(fit.y, boxHeight_ * canvas.y / room.h);
+    Owner().SetContentFit(fit);  // marks the layout only when it changed
+  }
+  eng::Vec2 design_;
+  float boxHeight_;
+};
+
 const std::function<void()>& FindHandler(const std::string& what, const std::string& className,
                                         const HandlerTable& handlers, const std::string& name) {
   for (const auto& [n, fn] : handlers) {
@@ -254,7 +298,10 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   // under it cannot be pressed; others let taps through where they show
   // nothing.
   if (desc.modal) go.SetRaycastTarget(true);
-  if (desc.fit.x > 0 && desc.fit.y > 0) go.SetContentFit(desc.fit);
+  if (desc.fit.x > 0 && desc.fit.y > 0) {
+    go.SetContentFit(desc.fit);
+    go.AddComponent<FitBesideHud>(desc.fit, BoxHeight(desc));
+  }
   go.SetActive(false);
   wnd->go = go;
   BuildWidgets(desc.owner, desc.widgets, go);
@@ -293,6 +340,14 @@ std::unique_ptr<WindowRoot> BuildWindow(const WindowDesc& desc, eng::SceneObject
   wnd->confirmAction = keyAction(confirm);
   wnd->cancelAction = keyAction(cancel);
   return wnd;
+}
+
+void SetWindowFit(eng::SceneObject root, eng::Vec2 design, float boxHeight) {
+  if (auto* fit = root.GetComponent<FitBesideHud>()) {
+    fit->Design(design, boxHeight > 0 ? boxHeight + 16 : 0);
+  } else {
+    root.SetContentFit(design);
+  }
 }
 
 bool IsCloseHandlerName(const std::string& handler) {

@@ -186,10 +186,15 @@ struct WindowDesc {
   // the controls and the map beneath.
   bool passesTaps = false;
   bool safeArea = false;  // the root stretches over the usable screen rectangle
+  // The HUD: its panels frame the floor, and a window with a fit shown over
+  // the map shrinks to the floor's column instead of reaching under them
+  // (ui/MapFrame.h).
+  bool framesMap = false;
   std::string picture;    // the root's own picture (a full-screen backdrop, cropped to the screen)
   eng::Vec2 pictureFocus{0.5f, 0.5f};  // the part of it a narrow screen keeps
   // The canvas rectangle the widgets are laid out for; on a smaller screen
-  // the whole window shrinks by one factor. {0, 0}: laid out as it is.
+  // the whole window shrinks by one factor (also to keep clear of the HUD's
+// panels, see framesMap). {0, 0}: laid out as it is.
   eng::Vec2 fit;
   std::string tapHandler; // the handler a tap on the window itself runs
   // What the keyboard does while this is the top window. Enter or Space runs
@@ -290,6 +295,12 @@ bool IsCloseHandlerName(const std::string& handler);
 // (cancel), walking down from the top; a modal window without that action
 // stops the walk, as it hides what lies under it. Null when none answers.
 WindowRoot* TopWindowForKey(bool confirm);
+
+// The fit of a window built with one (WindowDesc::fit) when its code lays it
+// out anew (a store turned upright): the design rectangle, and the height of
+// its boxes (0: they stretch with the screen), which the room beside the HUD
+// may shrink it by too.
+void SetWindowFit(eng::SceneObject root, eng::Vec2 design, float boxHeight);
 
 // The disabled look of a described button, which then ignores taps (and
 // `press` in scripts refuses it).

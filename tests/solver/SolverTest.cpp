@@ -92,14 +92,16 @@ class SolverTower : public cfgtest::ConfigTest {
       art.rows.assign(11 - rows.size(), std::string(11, ' '));
       for (const std::string& row : rows) art.rows.push_back(row + std::string(11 - row.size(), ' '));
       // Besides the builder's own: a red potion, a red gem, the flip talisman and the gate.
-      art.more = {{'r', 31}, {'A', 33}, {'t', 163}, {'E', 216}};
+      art.more = {{'r', 31}, {'A', 33}, {'t', 163}, {'E', 216}, {'$', 214}, {'P', 100}};
       files_->AddFloor(art);
     }
     files_->AddRows("mapObj",
                     "<i id=\"31\"><type>0</type><prefab>med_red</prefab><width>1</width><height>1</height></i>"
                     "<i id=\"33\"><type>0</type><prefab>gem_red</prefab><width>1</width><height>1</height></i>"
                     "<i id=\"163\"><type>0</type><prefab>talisman</prefab><width>1</width><height>1</height></i>"
-                    "<i id=\"216\"><type>0</type><prefab>end_gate</prefab><width>1</width><height>1</height></i>");
+                    "<i id=\"216\"><type>0</type><prefab>end_gate</prefab><width>1</width><height>1</height></i>"
+                    "<i id=\"214\"><type>0</type><prefab>gold</prefab><width>1</width><height>1</height></i>"
+                    "<i id=\"100\"><type>6</type><prefab>shop</prefab><width>1</width><height>1</height></i>");
     files_->AddRows("monster", extra.monsters);
     files_->AddRows("story", extra.stories);
     files_->AddRows("storyTrigger", extra.triggers);
@@ -205,6 +207,31 @@ TEST_F(SolverTower, AFlipIntoARoomWithoutADoor) {
   EXPECT_EQ(rep.endings[0].final.n.fanZhuan, 0);
   const auto& lines = rep.endings[0].script.Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "press MapWnd.onBtnLeftRightClicked"), lines.end());
+}
+
+// The gate lies behind a monster the hero beats only with the attack the
+// store sells: the search buys it; a hero who buys only life cannot, nor
+// one who walks straight at the gate past the gold.
+TEST_F(SolverTower, TheStoresAttackIsWhatOnlyTheSearchBuys) {
+  Extra extra;
+  extra.monsters = "<m id=\"1\"><mapObjId>40</mapObjId><hp>30</hp><at>30</at><df>15</df></m>";
+  Load({{1, {"#######", "P$H.ME#"}}}, extra);
+  const auto rep = solver::Solver(*tower_).Search(solver::Solver(*tower_).NewGame());
+  ASSERT_EQ(rep.endings.size(), 1u);
+  EXPECT_EQ(rep.endings[0].final.n.at, 18);
+
+  solver::Solver::Options lifeOnly;
+  lifeOnly.lifeOnly = true;
+  const solver::Solver life(*tower_, lifeOnly);
+  const auto none = life.Search(life.NewGame());
+  EXPECT_TRUE(none.endings.empty());
+  EXPECT_TRUE(none.exhausted);
+
+  const solver::Solver s(*tower_);
+  const auto straight = s.Shortest(s.NewGame());
+  EXPECT_LT(straight.final.ending, 0);
+  EXPECT_EQ(straight.final.n.gold, 0);
+  EXPECT_NE(straight.stop.find("no way"), std::string::npos) << straight.stop;
 }
 
 }  // namespace

@@ -105,6 +105,32 @@ class Tools(unittest.TestCase):
         self.assertIn(f"line {k + 1} (", r.stderr)
         self.assertIn(f"i_gold {gold} (expected {gold + 7})", r.stderr)
 
+    def test_the_curve_sums_each_stretch_and_fails_only_what_is_required(self):
+        # Floor 9 sets out with 1000 life; on 10 and 11 fights, harm and a dip
+        # inside a move; one fight of 301 exchanges.
+        cp = "# floor {} (1, 1): life {}, attack 50, defence 20, gold 0, keys {}/0/0"
+        fight = ("# fight on floor {} (2, 2): monster 7, life 90, attack 40, defence 5; hero attack 50, "
+                 "defence 20; {} exchanges, life lost {}")
+        route = [cp.format(9, 1000, 0), cp.format(10, 900, 1), fight.format(10, 2, 100),
+                 "# hurt on floor 10: life lost 10", cp.format(11, 600, 4), fight.format(11, 301, 290),
+                 "# lowest life in the move: 300"]
+        walk = self.tmp / "walk"
+        walk.mkdir()
+        (walk / "ending0.txt").write_text("\n".join(route) + "\n", encoding="utf-8")
+        starter = ROOT / "tests" / "fixtures" / "starter" / "ResCfgs"
+        r = run(TOOLS / "curve.py", rules_dump.binary(), walk, "--cfg", starter)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        row = next(ln for ln in r.stdout.splitlines() if ln.split()[:1] == ["10-19"])
+        self.assertEqual(row.split()[1:6], ["1000", "400", "40%", "300", "30%"])
+        self.assertIn("4/0/0", row)
+        self.assertRegex(r.stdout, r"lost/10-19 +not yet")
+        self.assertRegex(r.stdout, r"lowest/10-19 +ok")
+        self.assertRegex(r.stdout, r"keys +not yet +4/0/0 left")
+        r = run(TOOLS / "curve.py", rules_dump.binary(), walk, "--cfg", starter, "--require", "lowest/10-19,fights")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("fights: longest 301 exchanges (monster 7 on floor 11)", r.stderr)
+        self.assertNotIn("lowest/10-19", r.stderr)
+
     def test_the_balance_reads_the_games_numbers(self):
         r = run(TOOLS / "tower_balance.py", "--cfg", ROOT / "tests" / "fixtures" / "starter" / "ResCfgs")
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -1,7 +1,8 @@
 // The page in headless Chromium, as a player meets it: it reaches the lobby
 // and looks like the native game there, a new game starts by touch on a
-// phone, a save survives a reload, a browser that keeps nothing says the
-// save failed, and after the first visit the page starts offline.
+// phone, a save survives a reload, a page hidden keeps the automatic save,
+// a browser that keeps nothing says the save failed, and after the first
+// visit the page starts offline.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_BINARY [--measure N] [--shots DIR]
 //
@@ -370,6 +371,36 @@ await check("a new game starts by touch on a phone, and a save survives a reload
   const offline = await state(page);
   assert(kept(offline) === kept(saved), `offline, the loaded game differs from the saved one: ${kept(offline)}`);
   await page.setOfflineMode(false);
+  await page.close();
+});
+
+await check("a page hidden writes the automatic save, found again after a reload", async () => {
+  const page = await openPage(browser, phone);
+  await page.goto(origin);
+  const lobby = await waitFor(page, "the lobby", (s) => s.loaded === "Lobby");
+  if (!("controls" in lobby)) return;
+  await tapControl(page, "LobbyScene.onBtnNewClicked", "a new game", (s) => s.loaded === "Map");
+  await tapControl(page, "StartWnd.onTapped", "the map", (s) => !s.windows.includes("StorySys.startWnd"));
+  const first = await state(page);
+  await page.keyboard.press("ArrowLeft", { delay: 150 });
+  const moved = await waitFor(page, "a step", (s) => s.SaveSys.i_heroPosX !== first.SaveSys.i_heroPosX &&
+                                                      !s.map?.isHeroMoving, 20);
+  // The phone's home key: the page is hidden, and may never draw again.
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForFunction(() => !window.Module.storage.busy, { timeout: 10000 });
+  await page.reload();
+  await waitFor(page, "the lobby again", (s) => s.loaded === "Lobby");
+  const label = `自动 ${moved.SaveSys.i_curFloor}层（${moved.SaveSys.i_heroPosX}，${moved.SaveSys.i_heroPosY}）`;
+  await tapControl(page, "LobbyScene.onBtnOldClicked", "slot 4 labelled " + label,
+                   (s) => s.texts["SaveSys.readWnd.text_read4"] === label);
+  await tapControl(page, "ReadWnd.onBtn04Clciked", "the game left behind", (s) => s.loaded === "Map");
+  await new Promise((r) => setTimeout(r, 300));
+  const after = await state(page);
+  const kept = (s) => JSON.stringify({ ...s.SaveSys, m_heroDir: undefined, i_playTime: undefined });
+  assert(kept(after) === kept(moved), `the game found again differs:\n  left   ${kept(moved)}\n  loaded ${kept(after)}`);
   await page.close();
 });
 

@@ -328,7 +328,11 @@ void Game::Hurt(int amount) {
 
 void Game::SpecialAttack(int x, int y) {
   const rules::Hits hits = rules::SpecialAttacks(ViewFloor(t_, Cur()), x, y, s_.n, StateFlags(s_));
-  for (int i = 0; i < hits.count; ++i) Hurt(hits.hit[i].amount);
+  for (int i = 0; i < hits.count; ++i) {
+    Hurt(hits.hit[i].amount);
+    if (hurts.empty() || hurts.back().first != s_.floor) hurts.push_back({s_.floor, 0});
+    hurts.back().second = safe_int::Add(hurts.back().second, hits.hit[i].amount);
+  }
 }
 
 bool Game::Tap(int tx, int ty) {
@@ -460,6 +464,9 @@ void Game::Battle(const Placed& o) {
   const rules::Fight f = rules::ResolveFight(s_.n.hp, s_.n.at, s_.n.df, start, m.at, m.df, flights);
   if (start.poisons) s_.n.du = safe_int::Add(s_.n.du, rules::kPoisonPerFight);
   if (out_ != nullptr) out_->Wait(f.exchanges * 0.1 + 0.05);
+  fights.push_back(FightNote{s_.floor, o.x, o.y, row->Id, m.hp, m.at, m.df, s_.n.at, s_.n.df, f.exchanges,
+                             f.outcome == rules::Fight::Win ? s_.n.hp - f.hpAfter : 0,
+                             f.outcome == rules::Fight::Escape});
   switch (f.outcome) {
     case rules::Fight::Lose:
       s_.broken = true;

@@ -205,6 +205,17 @@ class Game {
   // steps walked.
   int minHp = 0;
   int steps = 0;
+  // What the operations cost in fights and in the floor's harm, for the
+  // walkthroughs' comments (the curve of the climb is read from them).
+  struct FightNote {
+    int floor = 0, x = 0, y = 0;
+    int monster = 0, hp = 0, at = 0, df = 0;  // as fought
+    int heroAt = 0, heroDf = 0;
+    int exchanges = 0, lost = 0;
+    bool escaped = false;
+  };
+  std::vector<FightNote> fights;
+  std::vector<std::pair<int, int>> hurts;  // floor, life lost there, in the order met
 
  private:
   void Hurt(int amount);

@@ -3,6 +3,7 @@
 #include "rules/Ids.h"
 #include "rules/Items.h"
 #include "rules/Leaders.h"
+#include "rules/Monsters.h"
 #include "rules/Stores.h"
 
 #include <algorithm>
@@ -134,7 +135,11 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
     return moves;
   }
   if (s.storeOpen) {
-    for (int g : {0, 1, 2}) moves.push_back(Move{Move::Buy, {}, g});
+    for (int g : {0, 1, 2}) {
+      if (!o_.lifeOnly || rules::kMapGoods[static_cast<size_t>(g)].field == rules::Field::Hp) {
+        moves.push_back(Move{Move::Buy, {}, g});
+      }
+    }
     moves.push_back(Move{Move::CloseStore, {}, 0});
     return moves;
   }
@@ -300,6 +305,9 @@ std::vector<Move> Solver::Moves(const State& s, const FloorView* cur) const {
       }
     }
   }
+  if (o_.lifeOnly) {
+    std::erase_if(moves, [](const Move& m) { return m.buy >= 0; });
+  }
   return moves;
 }
 
@@ -339,6 +347,8 @@ Outcome Solver::Apply(const State& s, const Move& m, Script* out, const FloorVie
   Settle(g);
   r.minHp = g.minHp;
   r.steps = g.steps;
+  r.fights = std::move(g.fights);
+  r.hurts = std::move(g.hurts);
   r.ok = !r.s.broken && g.minHp > 0 && r.s.n.hp > 0;
   if (r.ok) r.view = g.TakeView();
   return r;
@@ -614,10 +624,28 @@ Script Solver::Replay(const State& start, const std::vector<Move>& moves) const 
     Outcome out = Apply(s, m, &sc);
     s = std::move(out.s);
     const Numbers& n = s.n;
-    char buf[160];
+    char buf[256];
     std::snprintf(buf, sizeof buf, "floor %d (%d, %d): life %d, attack %d, defence %d, gold %d, keys %d/%d/%d",
                   s.floor, s.hx, s.hy, n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk);
     sc.Comment(buf);
+    // What the move cost, which the numbers after it do not tell apart from
+    // what it gained: tools/curve.py reads these lines.
+    for (const Game::FightNote& f : out.fights) {
+      std::snprintf(buf, sizeof buf,
+                    "fight on floor %d (%d, %d): monster %d, life %d, attack %d, defence %d; hero attack %d, "
+                    "defence %d; %d exchanges, %s %d",
+                    f.floor, f.x, f.y, f.monster, f.hp, f.at, f.df, f.heroAt, f.heroDf, f.exchanges,
+                    f.escaped ? "fled, life lost" : "life lost", f.lost);
+      sc.Comment(buf);
+    }
+    for (const auto& [floor, lost] : out.hurts) {
+      std::snprintf(buf, sizeof buf, "hurt on floor %d: life lost %d", floor, lost);
+      sc.Comment(buf);
+    }
+    if (out.minHp < n.hp) {
+      std::snprintf(buf, sizeof buf, "lowest life in the move: %d", out.minHp);
+      sc.Comment(buf);
+    }
   }
   sc.Wait(0.3);
   sc.Flush();
@@ -653,6 +681,107 @@ Solver::GreedyResult Solver::Greedy(const State& start) const {
   }
   r.final = s;
   return r;
+}
+
+Solver::GreedyResult Solver::Shortest(const State& start) const {
+  GreedyResult r;
+  State s = start;
+  const auto stop = [&](const std::string& why) {
+    r.stop = why;
+    r.final = s;
+    return r;
+  };
+  for (; r.moves < 100000; ++r.moves) {
+    if (s.ending >= 0) return stop("reached ending " + std::to_string(s.ending));
+    Game g(t_, s, nullptr);
+    if (s.leftPage != 0 || s.rightPage != 0) {
+      if (!g.Choose(1) && !g.Choose(2)) return stop("a choice it cannot answer");
+      Settle(g);
+      if (s.broken || s.n.hp <= 0) return stop("the choice went wrong");
+      continue;
+    }
+    if (s.storeOpen) {
+      g.CloseStore();
+      continue;
+    }
+    const FloorView v = g.Cur();
+    // The stairs up: those leading to the next floor of the climb.
+    const int rank = ClimbRank(s.floor);
+    std::vector<int> exits;
+    for (const Placed& o : v.objs) {
+      const CfgTeleporter* tp = o.type == OT_Teleporter ? t_.FindTeleporter(s.floor, o.x, o.y) : nullptr;
+      if (tp != nullptr && rank >= 0 && ClimbRank(tp->targetFloor) == rank + 1) exits.push_back(CellIndex(o.x, o.y));
+    }
+    // The top floor's way leads to the gate of light.
+    for (const Placed& o : v.objs) {
+      if (exits.empty() && o.id == ids::obj::EndGate) exits.push_back(CellIndex(o.x, o.y));
+    }
+    if (exits.empty()) return stop("no stairs up and no gate on the floor");
+    // What he can get through as he stands: not a wall or a store, a door
+    // only with its key, a monster only one he beats.
+    const StateFlags flags(s);
+    const auto passable = [&](const Placed& o) {
+      if (o.type == OT_Shop || (o.type == OT_Wall && !HasWallTrigger(t_, s.floor, o.x, o.y))) return false;
+      Numbers keys = s.n;
+      if (const int* k = rules::KeyFor(keys, o.id); k != nullptr && *k <= 0) return false;
+      const CfgMonster* row = o.type == OT_Monster ? t_.MonsterOf(o.id) : nullptr;
+      if (row == nullptr) return true;
+      const CfgMonster m = FoughtMonster(t_, s, v, *row);
+      const rules::FightStart fs = rules::StartFight(m, s.n, flags);
+      const rules::Fight f = rules::ResolveFight(s.n.hp, s.n.at, s.n.df, fs, m.at, m.df, rules::FlightsOf(m, flags));
+      return f.outcome != rules::Fight::Lose;
+    };
+    // Breadth-first from the hero over what he can get through, to the
+    // nearest stairs up; then the first object on that way is next.
+    std::array<int, kCells> from;
+    from.fill(-2);
+    const int h = CellIndex(s.hx, s.hy);
+    from[h] = -1;
+    std::vector<int> order{h};
+    int found = -1;
+    for (size_t i = 0; i < order.size() && found < 0; ++i) {
+      const int c = order[i], cx = c % kSide, cy = c / kSide;
+      const int nbs[4][2] = {{cx, cy + 1}, {cx + 1, cy}, {cx - 1, cy}, {cx, cy - 1}};
+      for (const auto& nb : nbs) {
+        if (!InGrid(nb[0], nb[1])) continue;
+        const int ni = CellIndex(nb[0], nb[1]);
+        if (from[ni] != -2) continue;
+        const Placed* o = v.CoverAt(nb[0], nb[1]);
+        if (o != nullptr && !passable(*o)) continue;
+        from[ni] = c;
+        order.push_back(ni);
+        if (std::find(exits.begin(), exits.end(), ni) != exits.end()) {
+          found = ni;
+          break;
+        }
+      }
+    }
+    if (found < 0) return stop("no way to the stairs up that he can get through");
+    std::vector<int> way;
+    for (int c = found; c != h; c = from[c]) way.push_back(c);
+    std::reverse(way.begin(), way.end());
+    int target = way.back();
+    for (int c : way) {
+      if (v.blocked[c]) {
+        target = c;
+        break;
+      }
+    }
+    const State before = s;
+    if (!g.Tap(target % kSide, target / kSide)) {
+      return stop("cannot walk to (" + std::to_string(target % kSide) + ", " + std::to_string(target / kSide) + ")");
+    }
+    Settle(g);
+    if (s.broken || g.minHp <= 0 || s.n.hp <= 0) {
+      s = before;
+      return stop("cannot get past (" + std::to_string(target % kSide) + ", " + std::to_string(target / kSide) + ")");
+    }
+    if (s.n == before.n && s.changes == before.changes && s.flags == before.flags && s.floor == before.floor &&
+        s.hx == before.hx && s.hy == before.hy && s.leftPage == 0 && s.rightPage == 0 && !s.storeOpen) {
+      return stop("(" + std::to_string(target % kSide) + ", " + std::to_string(target / kSide) + ") does not give way");
+    }
+  }
+  return stop("out of moves");
 }
 
 std::string ScriptText(const Solver::Plan& p, const std::string& towerName) {

@@ -37,6 +37,8 @@ struct Outcome {
   State s;
   int minHp = 0;
   int steps = 0;
+  std::vector<Game::FightNote> fights;
+  std::vector<std::pair<int, int>> hurts;
   std::optional<FloorView> view;  // of the floor the hero ends on, when ok
 };
 
@@ -56,6 +58,9 @@ class Solver {
     // The search's order weighs the hero's life against the fights of this
     // many floors from the highest reached (0: numbers alone).
     int lookahead = 3;
+    // A hero who buys nothing but life in the map stores, and nothing in the
+    // item store: whether the climb can be won without buying strength.
+    bool lifeOnly = false;
   };
 
   Solver(const Tower& t, Options o);
@@ -94,6 +99,11 @@ class Solver {
     std::string stop;  // why the hero stopped
   };
   GreedyResult Greedy(const State& start) const;
+  // A hero who never leaves the shortest way to the stairs up that he can
+  // walk as he stands (a door only with its key, a monster only one he
+  // beats): he takes, fights and opens only what lies on it, buys nothing
+  // and answers every choice with its first button.
+  GreedyResult Shortest(const State& start) const;
 
   // The script of a plan from a new game.
   Script Replay(const State& start, const std::vector<Move>& moves) const;

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   size_t maxStates = 20000000;
   double maxSeconds = 120;
   bool greedyOnly = false;
+  bool lifeOnly = false;
   size_t beam = 0;
   int maxLegs = 4;
   bool verbose = false;
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
   app.add_option("--beam", beam, "expand the moves layer by layer, keeping the N best states of each (0: best-first)");
   app.add_option("--max-legs", maxLegs, "at most this many stairs on the way to a target");
   app.add_flag("--verbose", verbose, "report the beam's progress on standard error");
-  app.add_flag("--greedy-only", greedyOnly, "only play the greedy hero");
+  app.add_flag("--greedy-only", greedyOnly, "only play the greedy and the shortest-way heroes (and the life-only one)");
+  app.add_flag("--life-only", lifeOnly, "also search for a hero who buys nothing but life, and say where he stalls");
   CLI11_PARSE(app, argc, argv);
   // A long search is watched as it goes, and a killed one keeps what it said.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -133,6 +135,21 @@ int main(int argc, char** argv) {
   const auto greedy = s.Greedy(start);
   std::printf("greedy hero: %d moves, stopped: %s\n", greedy.moves, greedy.stop.c_str());
   PrintNumbers("greedy hero ends on", greedy.final);
+  const auto shortest = s.Shortest(start);
+  std::printf("shortest-way hero: %d moves, stopped: %s\n", shortest.moves, shortest.stop.c_str());
+  PrintNumbers("shortest-way hero ends on", shortest.final);
+  if (lifeOnly) {
+    // The search itself, buying nothing but life: where it stalls.
+    solver::Solver::Options lo = o;
+    lo.lifeOnly = true;
+    const solver::Solver life(tower, lo);
+    const auto rep = life.Search(start);
+    const solver::State& end = rep.endings.empty() ? rep.best : rep.endings.front().final;
+    std::printf("life-only hero: %s after %zu states, %.2f s\n",
+                rep.endings.empty() ? "no ending found" : ("reached ending " + std::to_string(rep.endings.front().ending)).c_str(),
+                rep.explored, rep.seconds);
+    PrintNumbers("life-only hero ends on", end);
+  }
   if (greedyOnly) return 0;
 
   const auto rep = s.Search(start);

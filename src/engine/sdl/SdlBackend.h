@@ -197,6 +197,7 @@ class SdlPlatform final : public Platform {
   // input state carried across frames
   bool mouseHeld_ = false;
   bool mouseOver_ = false;  // a mouse (not a finger) is over the window
+  bool inBackground_ = false;  // told of the background, not yet of the return
   uint32_t keysHeld_ = 0;   // KeyBit of the game keys pressed now
   std::optional<SDL_FingerID> finger_;
   Vec2 lastPos_;

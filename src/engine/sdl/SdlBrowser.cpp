@@ -83,4 +83,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pilgrim_back() {
   ev.key.state = SDL_RELEASED;
   SDL_PushEvent(&ev);
 }
+
+// The page calls this when it is hidden or left (visibilitychange, pagehide):
+// no animation frame may come again, so the game hears of it now, between
+// two frames, and keeps what it must; what it writes is copied to IndexedDB
+// as every write is (pilgrimKeepData), the copy starting before this returns.
+extern "C" EMSCRIPTEN_KEEPALIVE void pilgrim_hidden() {
+  if (eng::Engine::Exists()) eng::E().AnnounceLeaving(eng::Engine::Leave::Background);
+}
 #endif

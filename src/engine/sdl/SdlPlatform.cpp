@@ -340,7 +340,19 @@ InputFrame SdlPlatform::PollInput(double waitSeconds) {
     }
     switch (ev.type) {
       case SDL_QUIT:
+      case SDL_APP_TERMINATING:
         in.quit = true;
+        break;
+      // A phone announces the move to the background twice, before and
+      // after; the game hears it once. It may be ended there, unasked.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        if (!inBackground_) in.background = true;
+        inBackground_ = true;
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        inBackground_ = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/LineBreak.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace eng::sdl {
@@ -57,96 +58,8 @@ std::string LastPart(const std::string& path) {
 // characters, at blanks, after '_' '/' '-', never before closing punctuation
 // nor after opening punctuation.
 
-struct CodePoint {
-  char32_t c;
-  size_t byte;  // offset of its first byte
-};
-
-std::vector<CodePoint> DecodeUtf8(std::string_view s) {
-  std::vector<CodePoint> out;
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t c = len == 1 ? b : b & (0x3f >> (len - 1));
-    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    out.push_back({c, i});
-    i += len;
-  }
-  return out;
-}
-
-bool IsWide(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-bool NoLineStart(char32_t c) {
-  static constexpr std::u32string_view kClosing = U"，。！？；：、）》」』】〉”’…·．,.!?;:)]}%";
-  return kClosing.find(c) != std::u32string_view::npos;
-}
-
-bool NoLineEnd(char32_t c) {
-  static constexpr std::u32string_view kOpening = U"（《「『【〈“‘([{";
-  return kOpening.find(c) != std::u32string_view::npos;
-}
-
-bool CanBreakBefore(char32_t prev, char32_t next) {
-  if (next == U' ' || NoLineStart(next) || NoLineEnd(prev)) return false;
-  if (prev == U' ') return true;
-  if (IsWide(prev) || IsWide(next)) return true;
-  return prev == U'_' || prev == U'/' || prev == U'-';
-}
-
-// Returns the text with a '\n' wherever a line must end to fit `width` pixels.
-std::string BreakLines(TTF_Font* font, const std::string& text, int width) {
-  std::string out;
-  size_t paraStart = 0;
-  while (paraStart <= text.size()) {
-    size_t paraEnd = text.find('\n', paraStart);
-    if (paraEnd == std::string::npos) paraEnd = text.size();
-    std::string para = text.substr(paraStart, paraEnd - paraStart);
-    auto cps = DecodeUtf8(para);
-    const size_t n = cps.size();
-    auto byteAt = [&](size_t i) { return i < n ? cps[i].byte : para.size(); };
-    auto widthOf = [&](size_t from, size_t to) {
-      while (to > from && cps[to - 1].c == U' ') --to;  // blanks at a line end take no room
-      std::string part = para.substr(byteAt(from), byteAt(to) - byteAt(from));
-      int w = 0;
-      if (!part.empty()) TTF_SizeUTF8(font, part.c_str(), &w, nullptr);
-      return w;
-    };
-    size_t s = 0;
-    bool firstLine = true;
-    while (s < n || firstLine) {
-      size_t end = n;
-      if (s < n && widthOf(s, n) > width) {
-        size_t best = s;
-        for (size_t b = s + 1; b < n; ++b) {
-          if (!CanBreakBefore(cps[b - 1].c, cps[b].c)) continue;
-          if (widthOf(s, b) > width) break;
-          best = b;
-        }
-        if (best == s) {  // one word wider than the line: cut it where it overflows
-          best = s + 1;
-          while (best < n && widthOf(s, best + 1) <= width) ++best;
-        }
-        end = best;
-      }
-      if (!firstLine) out += '\n';
-      size_t trimmed = end;
-      while (trimmed > s && cps[trimmed - 1].c == U' ') --trimmed;
-      out += para.substr(byteAt(s), byteAt(trimmed) - byteAt(s));
-      s = end;
-      while (s < n && cps[s].c == U' ') ++s;
-      firstLine = false;
-    }
-    if (paraEnd == text.size()) break;
-    out += '\n';
-    paraStart = paraEnd + 1;
-  }
-  return out;
-}
+using text::CodePoint;
+using text::DecodeUtf8;
 
 // Whether every pixel of ARGB8888 pixels is fully opaque, and whether all
 // are the same.
@@ -317,19 +230,8 @@ void SdlPlatform::DrawPictureInRect(const Node* n, const SDL_FRect& dst, SDL_Ren
   if (n->fit == ImageFit::Cover) {
     // The part of the picture around its focus at the rectangle's aspect:
     // cropped, never stretched, so a sun stays round on a tall phone.
-    const float want = px.w / px.h, have = static_cast<float>(pic->w) / static_cast<float>(pic->h);
-    const auto start = [](float focus, int whole, int part) {
-      const float f = focus > 0 ? (focus < 1 ? focus : 1) : 0;  // NaN too
-      const float at = f * static_cast<float>(whole) - static_cast<float>(part) / 2;
-      return std::clamp(static_cast<int>(std::lround(at)), 0, whole - part);
-    };
-    if (have > want) {
-      src.w = std::clamp(static_cast<int>(std::lround(pic->h * want)), 1, pic->w);
-      src.x = start(n->fitFocus.x, pic->w, src.w);
-    } else {
-      src.h = std::clamp(static_cast<int>(std::lround(pic->w / want)), 1, pic->h);
-      src.y = start(n->fitFocus.y, pic->h, src.h);
-    }
+    const PixelRect c = CoverCrop(pic->w, pic->h, {px.w, px.h}, n->fitFocus);
+    src = {c.x, c.y, c.w, c.h};
   }
   // Scaled once and kept: the software renderer would filter every pixel of
   // a stretched panel again in every frame, and a large picture drawn
@@ -751,7 +653,12 @@ SdlPlatform::TextTex* SdlPlatform::GetText(std::string_view text, int px, int wr
                                                 : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(font, wrapAlign);
     const std::string whole(text);
-    std::string lines = wrapWidth > 0 ? BreakLines(font, whole, wrapWidth) : whole;
+    const auto measure = [font](std::string_view part) {
+      int w = 0;
+      TTF_SizeUTF8(font, std::string(part).c_str(), &w, nullptr);
+      return w;
+    };
+    std::string lines = wrapWidth > 0 ? text::BreakLines(whole, wrapWidth, measure) : whole;
     // Width 0: SDL_ttf only breaks at the newlines already placed.
     s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   }
