@@ -157,7 +157,7 @@ const Case kCases[] = {
        f.push_back(StoryFlag::WuKongJoined);
      },
      Case::LeadRight},
-    {"a flip talisman from the prop store", kOpen, [](rules::Numbers& n, auto&) { n.gold = 700; }, Case::PropBuy, 3},
+    {"a flip talisman from the prop store", kOpen, [](rules::Numbers& n, auto&) { n.gold = 1700; }, Case::PropBuy, 3},
 };
 
 std::string Text(const rules::Numbers& n);

@@ -253,8 +253,8 @@ TEST(PropStore, FixedPricesAndWhatEachGoodAdds) {
     Counter SaveSys::*counter;
   };
   const Case cases[] = {
-      {50, 1, true, 1, &SaveSys::i_jieDuNum},     {50, 2, false, 50, &SaveSys::i_blueKeyNum},
-      {666, 3, true, 0, &SaveSys::i_fanZhuanNum}, {665, 3, false, 665, &SaveSys::i_fanZhuanNum},
+      {101, 1, true, 1, &SaveSys::i_jieDuNum},      {50, 2, false, 50, &SaveSys::i_blueKeyNum},
+      {1600, 3, true, 0, &SaveSys::i_fanZhuanNum}, {1599, 3, false, 1599, &SaveSys::i_fanZhuanNum},
       {599, 4, true, 0, &SaveSys::i_redKeyNum},   {39, 0, true, 0, &SaveSys::i_yellowKeyNum},
       {139, 2, true, 0, &SaveSys::i_blueKeyNum},
   };
@@ -272,11 +272,11 @@ TEST(PropStore, FixedPricesAndWhatEachGoodAdds) {
     EXPECT_EQ(g.Prompt(), c.bought ? "购买成功！" : "金币不足！");
   }
   // The same good twice costs its price twice.
-  g.save().setGoldNum(100);
+  g.save().setGoldNum(200);
   g.propStore().setSelectIndex(1);
   g.propStore().onBtnSureClicked();
   g.propStore().onBtnSureClicked();
-  EXPECT_EQ(g.save().i_gold, 2);
+  EXPECT_EQ(g.save().i_gold, 0);
 }
 
 TEST(PropStore, PriceLabelsShowTheTable) {
@@ -285,7 +285,7 @@ TEST(PropStore, PriceLabelsShowTheTable) {
   std::vector<std::string> labels;
   const nlohmann::json texts = g.Run("state\n")["texts"];
   for (int i = 0; i < 5; ++i) labels.push_back(texts["MapSys.propStoreWnd.text_priceVec[" + std::to_string(i) + "]"]);
-  EXPECT_EQ(labels, (std::vector<std::string>{"39", "49", "139", "666", "599"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"39", "100", "139", "1600", "599"}));
 }
 
 // --- flight -----------------------------------------------------------------

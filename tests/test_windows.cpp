@@ -272,11 +272,13 @@ struct Shape {
 // The windows the game shows over another shown one (not counting the HUD,
 // which lies under them all, and the short prompt, which takes no tap and
 // is gone in a second): the load list from the lost fight, the advert from
-// the lost fight and from the offer of more uses.
+// the lost fight and from the offer of more uses, the fight over the flight
+// list an advert opened in the middle of it.
 const std::pair<const char*, const char*> kStacks[] = {
     {"BattleSys.failedWnd", "SaveSys.readWnd"},
     {"BattleSys.failedWnd", "AdsSvc.demoAdWnd"},
     {"MapSys.confirmWnd", "AdsSvc.demoAdWnd"},
+    {"FlySys.flyWnd", "BattleSys.battleWnd"},
 };
 // The four shapes every window must suit, and the phones that found faults.
 // Phones, tablets and desktops, 21:9 phones held upright, and odd shapes no
@@ -547,7 +549,8 @@ void CheckPeeking(const BuiltWindow& lower, const BuiltWindow& upper, const std:
   const std::vector<eng::SceneObject> frames = Frames(upper);
   for (eng::SceneObject c : Shown(lower.wnd->go)) {
     if (!c.IsControl()) continue;
-    const eng::Rect rc = c.ScreenRect();
+    const eng::Rect rc = Visible(c);
+    if (rc.w <= 1 || rc.h <= 1) continue;  // a row scrolled out of its list
     for (eng::SceneObject f : frames) {
       const eng::Rect rf = f.ScreenRect();
       EXPECT_FALSE(Covered(rc, rf) > 0 && !Inside(rc, rf))

@@ -29,8 +29,10 @@ WindowDesc DemoAdWndDesc() {
       wd::Image("img_Art", ui::At({0.5f, 0.5f}, {0, -60}, {1280, 720}), "Img/UI/start"),
       wd::Panel("img_Art/plate", ui::At({0.5f, 1.0f}, {0, -110}, {1000, 160}), "Img/UI/panel_dark"),
       wd::Text("img_Art/plate/text_Title", ui::At({0.5f, 0.0f}, {0, 55}, {900, 70}), "演示广告", 52, ui::kGold),
-      wd::Text("img_Art/plate/text_Sub", ui::At({0.5f, 0.0f}, {0, 115}, {900, 50}),
-               "这是一段演示用的广告，看完即可领取奖励", 32, ui::kCream),
+      // Large enough to read on a phone held upright, where the whole
+      // advert shrinks to a third.
+      wd::Text("img_Art/plate/text_Sub", ui::At({0.5f, 0.0f}, {0, 120}, {900, 56}),
+               "这是一段演示用的广告，看完即可领取奖励", 40, ui::kCream),
       wd::Samples(wd::Text("text_Countdown", ui::At({0.5f, 1.0f}, {0, -165}, {700, 70}), "", 40, ui::kCream),
                   {"5 秒后获得奖励", "已获得奖励"}),
       wd::Button("btnSkip", ui::At({1.0f, 0.0f}, {-170, 70}, {260, 90}), "跳过广告", "onBtnSkipClicked"),

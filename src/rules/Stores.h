@@ -42,10 +42,13 @@ struct Good {
 // The map store: attack, defence, life.
 inline constexpr std::array<Good, 3> kMapGoods{{{Field::At, 3, 0}, {Field::Df, 3, 0}, {Field::Hp, 500, 0}}};
 // The prop store: yellow key, antidote, blue key, flip talisman, red key.
+// The antidote and the talisman are dear: at the first prices the climb's
+// poison and its sealed rooms were no puzzles, as one was bought wherever one
+// served. The yellow key stays cheap, the way out of a first floor's doors.
 inline constexpr std::array<Good, 5> kPropGoods{{{Field::YellowKey, 1, 39},
-                                                 {Field::JieDu, 1, 49},
+                                                 {Field::JieDu, 1, 100},
                                                  {Field::BlueKey, 1, 139},
-                                                 {Field::FanZhuan, 1, 666},
+                                                 {Field::FanZhuan, 1, 1600},
                                                  {Field::RedKey, 1, 599}}};
 
 // The prop store's good that adds to this field, -1 for none.

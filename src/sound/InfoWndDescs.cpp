@@ -89,8 +89,108 @@ WindowDesc OtherWndDesc() {
 
 // --- HelpWnd ----------------------------------------------------------------
 
+namespace {
+
+// The help read on a phone held upright: one screen-high box over the HUD
+// (its bands wholly under it), the rows in narrower columns, so it shrinks
+// hardly at all instead of to half its size.
+constexpr eng::Vec2 kHelpWideFit{1140, 1080};
+constexpr float kHelpWideBox = 1056;  // the box's height with its margins
+constexpr eng::Vec2 kHelpUprightFit{500, 1080};
+constexpr float kHelpUprightBelow = 700;  // canvas widths that get it: phones
+
+struct UprightPlace {
+  std::string path;
+  eng::RectLayout rect;
+  int fontSize;
+};
+
+eng::RectLayout TopLeft(float x, float y, eng::Vec2 size) { return ui::At({0, 0}, {x, y}, size); }
+
+std::vector<UprightPlace> HelpUprightPlaces() {
+  std::vector<UprightPlace> p;
+  p.push_back({"bg", ui::Fill(4, 4, 4, 4), 0});
+  p.push_back({"bg/text_Title", ui::At({0.5f, 0}, {0, 56}, {300, 70}), 48});
+  for (int i = 0; i < 3; ++i) {
+    p.push_back({"bg/text_Help" + std::to_string(i), ui::At({0.5f, 0}, {0, 140 + 96.0f * i}, {452, 90}), 22});
+  }
+  p.push_back({"bg/text_Items", ui::At({0.25f, 0}, {0, 440}, {200, 40}), 28});
+  p.push_back({"bg/text_Skills", ui::At({0.75f, 0}, {0, 440}, {200, 40}), 28});
+  for (int i = 0; i < 5; ++i) {
+    const float y = 486 + 46.0f * i;
+    const std::string n = std::to_string(i);
+    p.push_back({"bg/img_Item" + n, TopLeft(28, y, {36, 36}), 0});
+    p.push_back({"bg/text_Item" + n, TopLeft(153, y, {210, 44}), 18});
+    p.push_back({"bg/img_Skill" + n, TopLeft(278, y, {36, 36}), 0});
+    p.push_back({"bg/text_Skill" + n, TopLeft(393, y, {188, 44}), 18});
+  }
+  p.push_back({"bg/text_Hud", ui::At({0.5f, 0}, {0, 730}, {200, 40}), 28});
+  for (int i = 0; i < 4; ++i) {
+    p.push_back({"bg/img_Number" + std::to_string(i), TopLeft(28 + 38.0f * i, 776, {32, 32}), 0});
+  }
+  p.push_back({"bg/text_Numbers", TopLeft(310, 776, {280, 44}), 18});
+  for (int i = 0; i < 2; ++i) {
+    p.push_back({"bg/img_Equip" + std::to_string(i), TopLeft(28 + 38.0f * i, 822, {32, 32}), 0});
+  }
+  p.push_back({"bg/text_Equip", TopLeft(250, 822, {300, 44}), 18});
+  struct Sign {
+    const char* name;
+    float x0, y, width;
+  };
+  const Sign signs[] = {{"Trust", 10, 868, 400}, {"Speed", 10, 914, 190}, {"Key", 250, 914, 190},
+                        {"Poison", 10, 960, 190}, {"Leader", 250, 960, 190}};
+  for (const Sign& sign : signs) {
+    p.push_back({std::string("bg/img_") + sign.name, TopLeft(sign.x0 + 20, sign.y, {36, 36}), 0});
+    p.push_back({std::string("bg/text_") + sign.name, TopLeft(sign.x0 + 44 + sign.width / 2, sign.y, {sign.width, 44}),
+                 18});
+  }
+  p.push_back({"bg/text_Hint", ui::At({0.5f, 1}, {0, -40}, {400, 36}), 22});
+  return p;
+}
+
+// Lays the help out for the screen's shape now and whenever it changes.
+class HelpShape : public eng::Component {
+ public:
+  struct Placed {
+    eng::SceneObject widget;
+    eng::RectLayout wide, upright;
+    int wideFont, uprightFont;
+  };
+  std::vector<Placed> placed;
+  void Update(float) override { Arrange(); }
+  void Arrange() {
+    const bool upright = eng::E().CanvasSize().x < kHelpUprightBelow;
+    if (arranged_ && upright == upright_) return;
+    arranged_ = true;
+    upright_ = upright;
+    // Upright the box stands as tall as the screen: no room to keep to.
+    SetWindowFit(Owner(), upright ? kHelpUprightFit : kHelpWideFit, upright ? 0.0f : kHelpWideBox);
+    for (Placed& p : placed) {
+      p.widget.SetLayout(upright ? p.upright : p.wide);
+      const int font = upright ? p.uprightFont : p.wideFont;
+      if (font > 0) p.widget.SetFontSize(font);
+    }
+  }
+
+ private:
+  bool arranged_ = false;
+  bool upright_ = false;
+};
+
+}  // namespace
+
 void HelpWnd::Bind(WindowBinder& b) {
   b.Handler("onTapped", [this] { onTapped(); });
+  auto* shape = go.AddComponent<HelpShape>();
+  for (const UprightPlace& u : HelpUprightPlaces()) {
+    const WidgetDesc* w = nullptr;
+    for (const WidgetDesc& cand : b.Desc().widgets) {
+      if (cand.path == u.path) w = &cand;
+    }
+    if (w == nullptr) throw WindowError("MapSys.helpWnd: no widget '" + u.path + "' to place upright");
+    shape->placed.push_back({b.Widget(u.path), w->rect, u.rect, w->fontSize, u.fontSize});
+  }
+  shape->Arrange();
 }
 
 WindowDesc HelpWndDesc() {
