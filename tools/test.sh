@@ -25,7 +25,7 @@ if compgen -G "res/walkthrough/ending*.txt" >/dev/null; then
   # rest is printed as "not yet".
   build/pilgrim_solver --greedy-only --life-only --beam 200 --lookahead 24 > build/heroes.txt
   python3 tools/curve.py build/pilgrim res/walkthrough --heroes build/heroes.txt \
-    --require lost/10-19,lost/20-29,lowest/20-29,lost/30-39,lost/40-49,lowest/40-49,lost/50-59,lowest/50-59,lost/60-69,keys,fights,stalemates,greedy,shortest-way,life-only
+    --require lost/10-19,lost/20-29,lowest/20-29,lost/30-39,lost/40-49,lowest/40-49,lost/50-59,lowest/50-59,lost/60-69,lost/70+basements,keys,fights,stalemates,greedy,shortest-way,life-only
 fi
 python3 tools/check_walkthroughs.py build/pilgrim tests/fixtures/starter/walkthrough \
   --cfg tests/fixtures/starter/ResCfgs
