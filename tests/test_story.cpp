@@ -386,7 +386,7 @@ TEST(EndEvents, TheLastPageOfAConversation) {
        [](StoryGame& g) {
          EXPECT_EQ(g.save().i_hp, 1500);
          EXPECT_EQ(g.game.root().mapWnd->hpNum.GetText(), "1500");
-         EXPECT_EQ(g.ImportantPrompt(), "唐僧入队，生命+1000");
+         EXPECT_EQ(g.ImportantPrompt(), "观音菩萨赐你一千生命：唐僧领队时生命+1000，换别人领队时减去");
        }},
       {18, [](StoryGame& g) { g.save().setStoryDate(StoryFlag::WuKongJoined, 1); },
        [](StoryGame& g) {

@@ -14,7 +14,7 @@ constexpr Numbers Hp(int v) {
 constexpr Numbers None() { return Hp(0); }
 
 const LeaderDef kLeaders[] = {
-    {"唐僧", 0, StoryFlag::TangSengJoined, Field::Hp, 1000, nullptr, "血量不足1000，无法切换领队", nullptr, {3, 0}, Hp(1000), "唐僧入队，生命+1000", true,
+    {"唐僧", 0, StoryFlag::TangSengJoined, Field::Hp, 1000, nullptr, "血量不足1000，无法切换领队", nullptr, {3, 0}, Hp(1000), "观音菩萨赐你一千生命：唐僧领队时生命+1000，换别人领队时减去", true,
      "Img/UI/jue_tang", "Img/UI/jue_tang_hui", "Img/MapObj/tangsheng_01",
      {"Img/MapObj/tangsheng_02", "Img/MapObj/tangsheng_01", "Img/MapObj/tangsheng_03", "Img/MapObj/tangsheng_04"},
      "Img/UI/jue_bai", "Img/MapObj/bailong01",

@@ -114,7 +114,9 @@ WindowDesc EndWndDesc() {
   d.modal = true;
   d.tapHandler = "onTapped";
   d.fit = {900, 1080};
-  static const char* kTexts[] = {"功德圆满", "取得真经", "降妖伏魔，宝塔重光"};
+  // Each caption names the choice that leads to its ending: the road home
+  // (page 250), staying to guard the tower (280), the gate of light.
+  static const char* kTexts[] = {"取得真经，东归长安", "留塔镇妖，宝塔重光", "光明之门，直上灵山"};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
     const std::string img = "img_End[" + n + "]";
