@@ -123,7 +123,7 @@ class Solver {
   };
   struct NoReturnReport {
     size_t states = 0;       // distinct states reached below goalFloor
-    size_t reachedGoal = 0;  // of which stand on goalFloor
+    size_t reachedGoal = 0;  // of which arrive on the next floor of their stage
     double seconds = 0;
     bool exhausted = false;  // every state was expanded within the limits
     std::optional<Trap> trap;

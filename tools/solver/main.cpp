@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
       return 64;
     }
     const auto rep = s.CheckNoReturn(start, noReturn);
-    std::printf("no return below floor %d: %zu states, %zu on floor %d, %.2f s%s\n", noReturn, rep.states,
-                rep.reachedGoal, noReturn, rep.seconds, rep.exhausted ? "" : ", stopped at its limit");
+    std::printf("no return below floor %d: %zu states, %zu of them arrivals a floor up, %.2f s%s\n", noReturn,
+                rep.states, rep.reachedGoal, rep.seconds, rep.exhausted ? "" : ", stopped at its limit");
     if (!rep.exhausted) {
       std::printf("not every state was expanded: raise --max-states or --max-seconds\n");
       return 1;
@@ -158,15 +158,6 @@ int main(int argc, char** argv) {
       std::printf("  %s", m.kind == solver::Move::Walk ? "walk to" : "move");
       for (auto [x, y] : m.taps) std::printf(" (%d, %d)", x, y);
       std::printf(": %s, life after %d, floor %d\n", out.ok ? "ok" : "refused", out.s.n.hp, out.s.floor);
-      if (getenv("DEEP") && out.ok && m.taps.size() == 1) {
-        std::printf("%s", solver::StateText(out.s).c_str());
-        for (const auto& m2 : s.Moves(out.s)) {
-          const auto o2 = s.Apply(out.s, m2, nullptr);
-          std::printf("      then");
-          for (auto [x, y] : m2.taps) std::printf(" (%d, %d)", x, y);
-          std::printf(": %s, life after %d, floor %d\n", o2.ok ? "ok" : "refused", o2.s.n.hp, o2.s.floor);
-        }
-      }
     }
     std::printf("the way into the trap, as a script:\n");
     for (const std::string& l : rep.trap->script.Lines()) std::printf("  %s\n", l.c_str());
