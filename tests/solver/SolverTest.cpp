@@ -209,6 +209,39 @@ TEST_F(SolverTower, AFlipIntoARoomWithoutADoor) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "press MapWnd.onBtnLeftRightClicked"), lines.end());
 }
 
+// The stairs behind one door and a potion behind another: with one key the
+// potion's door shuts the way up for good, with a key for each door no order
+// does. The trap found is the soonest, and its way replays to it.
+TEST_F(SolverTower, NoReturnFindsTheKeySpentOnTheWrongDoor) {
+  const std::string teleporters =
+      "<t id=\"1\"><fromFloor>1</fromFloor><fromPosX>0</fromPosX><fromPosY>0</fromPosY><targetFloor>2</targetFloor>"
+      "<targetPosX>1</targetPosX><targetPosY>0</targetPosY></t>"
+      "<t id=\"2\"><fromFloor>2</fromFloor><fromPosX>0</fromPosX><fromPosY>0</fromPosY><targetFloor>1</targetFloor>"
+      "<targetPosX>2</targetPosX><targetPosY>0</targetPosY></t>";
+  struct Case {
+    const char* floor1;
+    bool trapped;
+  };
+  for (const Case& c : {Case{"SY.kH.Yr###", true}, Case{"SY.kHkYr###", false}}) {
+    SCOPED_TRACE(c.floor1);
+    Extra extra;
+    extra.teleporters = teleporters;
+    Load({{1, {"###########", c.floor1}}, {2, {"###########", "SH.r#######"}}}, extra);
+    solver::Solver s(*tower_);
+    const auto rep = s.CheckNoReturn(s.NewGame(), 2);
+    EXPECT_TRUE(rep.exhausted);
+    EXPECT_GT(rep.reachedGoal, 0u);
+    ASSERT_EQ(rep.trap.has_value(), c.trapped);
+    if (!c.trapped) continue;
+    EXPECT_EQ(rep.trap->s.floor, 1);
+    EXPECT_EQ(rep.trap->s.n.yk, 0);
+    EXPECT_EQ(rep.trap->s.n.hp, 650);  // the potion taken, the stairs' door shut
+    solver::State replayed = s.NewGame();
+    for (const auto& m : rep.trap->moves) replayed = s.Apply(replayed, m, nullptr).s;
+    EXPECT_EQ(replayed.n, rep.trap->s.n);
+  }
+}
+
 // The gate lies behind a monster the hero beats only with the attack the
 // store sells: the search buys it; a hero who buys only life cannot, nor
 // one who walks straight at the gate past the gold.

@@ -611,6 +611,201 @@ Solver::Report Solver::Search(const State& start) const {
   return rep;
 }
 
+Solver::NoReturnReport Solver::CheckNoReturn(const State& start, int goalFloor) const {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  NoReturnReport rep;
+  rep.exhausted = true;
+  struct Node {
+    State s;
+    int parent;
+    std::vector<Move> moves;  // the move, then the pickups taken on the spot
+    bool goal;
+  };
+  // A floor at a time: each stage starts from the arrivals of the one before
+  // and ends on the next floor up, and keeps to its floor (what was left
+  // below could only help). Every arrival at the same place does not go on:
+  // that would multiply the stages into more states than a machine holds.
+  // One hero per place does, as weak as all of them together (each number
+  // the lowest any arrival has, the poison the highest): whatever traps an
+  // arrival traps him, and a floor that lets him through forgives every
+  // order of play below it. The stage itself is exact: every number counts
+  // and nothing dominates.
+  std::vector<std::pair<State, std::vector<Move>>> seeds{{start, {}}};
+  for (int rank = ClimbRank(start.floor) + 1; rank <= ClimbRank(goalFloor) && !rep.trap; ++rank) {
+    std::vector<Node> nodes;
+    std::vector<std::vector<int>> preds;
+    std::unordered_map<uint64_t, int> seen;
+    const int floor = rules::kClimb[static_cast<size_t>(rank - 1)];
+    // A stage keeps to its floor, so what was left below makes no state of
+    // its own: the floor's cells, the place on it and every number do.
+    const auto idOn = [&](const State& st, const FloorView* view, int onFloor) {
+      KeyHash k;
+      std::optional<FloorView> built;
+      if (view == nullptr || view->floor != st.floor) view = &built.emplace(t_.View(st, st.floor));
+      const auto region = Region(*view, st.hx, st.hy);
+      k.Put(st.floor);
+      k.Put(static_cast<int>(std::find(region.begin(), region.end(), true) - region.begin()));
+      for (int v : {st.leftPage, st.rightPage, st.storeOpen ? 1 : 0, st.ending, st.top}) k.Put(v);
+      for (int f : st.flags) k.Put(f);
+      k.Put(-1);
+      for (int f : st.fences) k.Put(f);
+      k.Put(-1);
+      for (const auto& [c, objId] : st.changes) {
+        if (c.floor != onFloor) continue;
+        k.Put(c.x);
+        k.Put(c.y);
+        k.Put(objId);
+      }
+      k.Put(-1);
+      for (const auto& [f, b] : st.buys) {
+        k.Put(f);
+        k.Put(b);
+      }
+      const Numbers& n = st.n;
+      for (int v : {n.hp, n.at, n.df, n.gold, n.yk, n.bk, n.rk, n.du, n.jieDu, n.fanZhuan, n.xinRen, n.leader}) k.Put(v);
+      return k.h;
+    };
+    const auto id = [&](const State& st, const FloorView* view) { return idOn(st, view, floor); };
+    std::vector<int> todo;
+    std::vector<std::vector<Move>> prefix;  // per seed node: the way to it from start
+    const auto add = [&](State st, int parent, std::vector<Move> moves, const FloorView* view) {
+      const uint64_t h = id(st, view);
+      auto [it, fresh] = seen.try_emplace(h, static_cast<int>(nodes.size()));
+      if (fresh) {
+        const bool reached = st.top >= rank;
+        nodes.push_back(Node{std::move(st), parent, std::move(moves), reached});
+        preds.emplace_back();
+        if (!reached) todo.push_back(it->second);
+      }
+      if (parent >= 0) preds[static_cast<size_t>(it->second)].push_back(parent);
+      return it->second;
+    };
+    std::vector<int> seedNode;
+    for (auto& [st, way] : seeds) {
+      seedNode.push_back(add(st, -1, {}, nullptr));
+      prefix.push_back(way);
+    }
+    for (size_t next = 0; next < todo.size(); ++next) {
+      if (nodes.size() >= o_.maxStates ||
+          std::chrono::duration<double>(Clock::now() - t0).count() > o_.maxSeconds) {
+        rep.exhausted = false;
+        break;
+      }
+      const int idx = todo[next];
+      const State s = nodes[static_cast<size_t>(idx)].s;
+      const FloorView cur = t_.View(s, s.floor);
+      std::vector<Move> moves = Moves(s, &cur);
+      // The item store is open everywhere, and a newcomer may buy what he
+      // does not need yet: each good is a move of its own.
+      if (s.leftPage == 0 && s.rightPage == 0 && !s.storeOpen) {
+        for (int g = 0; g < static_cast<int>(rules::kPropGoods.size()); ++g) {
+          if (s.n.gold >= rules::kPropGoods[static_cast<size_t>(g)].price) moves.push_back(Move{Move::Walk, {}, 0, g});
+        }
+      }
+      for (const Move& m : moves) {
+        Outcome out = Apply(s, m, nullptr, &cur);
+        if (!out.ok || (out.s.floor != floor && out.s.top < rank)) continue;
+        std::vector<Move> taken{m};
+        TakeFreePickups(out, taken);
+        // A walk that only costs life (the poison's steps to a spent
+        // character) is no choice: a pilgrim who walks in circles until he
+        // drops is not trapped by the floor. It would also make a state of
+        // every life the poison leaves.
+        Numbers lost = out.s.n;
+        lost.hp = s.n.hp;
+        if (lost == s.n && out.s.n.hp <= s.n.hp && out.s.changes == s.changes && out.s.flags == s.flags &&
+            out.s.fences == s.fences && out.s.buys == s.buys && out.s.floor == s.floor && out.s.leftPage == 0 &&
+            out.s.rightPage == 0 && !out.s.storeOpen) {
+          State here = s, there = out.s;
+          here.n.hp = there.n.hp = 0;
+          if (idOn(here, &cur, floor) == idOn(there, nullptr, floor)) continue;
+        }
+        out.s.idle = 0;
+        add(std::move(out.s), idx, std::move(taken), out.view ? &*out.view : nullptr);
+      }
+    }
+    rep.states += nodes.size();
+    if (!rep.exhausted) break;
+    // Back from every state on the next floor: what cannot get there is a trap.
+    std::vector<bool> alive(nodes.size(), false);
+    std::vector<int> back;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].goal) {
+        alive[i] = true;
+        back.push_back(static_cast<int>(i));
+      }
+    }
+    while (!back.empty()) {
+      const int i = back.back();
+      back.pop_back();
+      for (int p : preds[static_cast<size_t>(i)]) {
+        if (!alive[static_cast<size_t>(p)]) {
+          alive[static_cast<size_t>(p)] = true;
+          back.push_back(p);
+        }
+      }
+    }
+    const auto wayTo = [&](int i) {
+      std::vector<Move> way;
+      int j = i;
+      for (; nodes[static_cast<size_t>(j)].parent >= 0; j = nodes[static_cast<size_t>(j)].parent) {
+        const auto& mv = nodes[static_cast<size_t>(j)].moves;
+        way.insert(way.begin(), mv.begin(), mv.end());
+      }
+      const auto seed = std::find(seedNode.begin(), seedNode.end(), j);
+      const auto& pre = prefix[static_cast<size_t>(seed - seedNode.begin())];
+      way.insert(way.begin(), pre.begin(), pre.end());
+      return way;
+    };
+    // The first trap in breadth-first order is the one reached soonest.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (alive[i]) continue;
+      Trap t;
+      t.s = nodes[i].s;
+      t.moves = wayTo(static_cast<int>(i));
+      t.script = Replay(start, t.moves);
+      rep.trap = std::move(t);
+      break;
+    }
+    // The weakest arrival at each place seeds the next stage. No single way
+    // may lead to him: a trap found from him is reported with the way to the
+    // first arrival he was drawn from.
+    std::map<uint64_t, std::pair<State, std::vector<Move>>> weakest;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (!nodes[i].goal) continue;
+      ++rep.reachedGoal;
+      State place = nodes[i].s;
+      place.n = Numbers{};
+      const Numbers& n = nodes[i].s.n;
+      auto [it, fresh] = weakest.try_emplace(idOn(place, nullptr, place.floor), nodes[i].s, std::vector<Move>{});
+      if (fresh) {
+        it->second.second = wayTo(static_cast<int>(i));
+        continue;
+      }
+      Numbers& w = it->second.first.n;
+      w.hp = std::min(w.hp, n.hp), w.at = std::min(w.at, n.at), w.df = std::min(w.df, n.df);
+      w.gold = std::min(w.gold, n.gold), w.yk = std::min(w.yk, n.yk), w.bk = std::min(w.bk, n.bk);
+      w.rk = std::min(w.rk, n.rk), w.jieDu = std::min(w.jieDu, n.jieDu), w.fanZhuan = std::min(w.fanZhuan, n.fanZhuan);
+      w.xinRen = std::min(w.xinRen, n.xinRen), w.du = std::max(w.du, n.du);
+    }
+    seeds.clear();
+    for (auto& [k, seed] : weakest) seeds.push_back(std::move(seed));
+    // Breadth-first from the earliest arrival: the same order every run.
+    std::sort(seeds.begin(), seeds.end(), [](const auto& x, const auto& y) { return x.second.size() < y.second.size() || (x.second.size() == y.second.size() && StateText(x.first) < StateText(y.first)); });
+    if (o_.verbose) {
+      std::fprintf(stderr, "floor %d: %zu states, %zu weakest arrivals go on\n", rules::kClimb[static_cast<size_t>(rank - 1)],
+                   nodes.size(), seeds.size());
+      for (const auto& [st, way] : seeds) {
+        std::fprintf(stderr, "  life %d, attack %d, defence %d, gold %d, keys %d/%d/%d, poison %d\n", st.n.hp, st.n.at,
+                     st.n.df, st.n.gold, st.n.yk, st.n.bk, st.n.rk, st.n.du);
+      }
+    }
+  }
+  rep.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  return rep;
+}
+
 Script Solver::Replay(const State& start, const std::vector<Move>& moves) const {
   Script sc;
   // A search resumed from a state goes on from where its plan left off.

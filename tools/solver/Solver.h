@@ -108,6 +108,28 @@ class Solver {
   // The script of a plan from a new game.
   Script Replay(const State& start, const std::vector<Move>& moves) const;
 
+  // Whether a newcomer can trap himself below a floor: from every state
+  // reachable by any order of the moves the search knows and any purchase in
+  // the item store at any moment, the stairs to goalFloor must stay in
+  // reach. Floor by floor (see the definition): each floor is searched
+  // exactly, from the weakest hero that arrives there. What is free to take
+  // is taken at once, as in the search: having it never closes a way; a walk
+  // that only costs life (poison on the way to a spent character) is no
+  // choice.
+  struct Trap {
+    State s;                  // the state from which goalFloor is out of reach
+    std::vector<Move> moves;  // the shortest way to it from start
+    Script script;            // the same, as the game plays it
+  };
+  struct NoReturnReport {
+    size_t states = 0;       // distinct states reached below goalFloor
+    size_t reachedGoal = 0;  // of which arrive on the next floor of their stage
+    double seconds = 0;
+    bool exhausted = false;  // every state was expanded within the limits
+    std::optional<Trap> trap;
+  };
+  NoReturnReport CheckNoReturn(const State& start, int goalFloor) const;
+
  private:
   void TakeFreePickups(Outcome& out, std::vector<Move>& taken) const;
   double Score(const State& s, int depth) const;

@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
   bool verbose = false;
   int lookahead = 3;
   std::string resume;
+  int noReturn = INT_MIN;
+  app.add_option("--no-return", noReturn,
+                 "only check that no order of play below floor N shuts the way to floor N; prints a trap's plan and "
+                 "exits 1 when one does");
   app.add_option("--resume", resume,
                  "go on from DIR/furthest.txt and DIR/furthest.state, written by a search with --out DIR that found no ending");
   app.add_option("--lookahead", lookahead, "weigh attack and defence by the fights of this many floors ahead (0: by fixed weights)");
@@ -131,6 +135,34 @@ int main(int argc, char** argv) {
     return p;
   };
   std::printf("tower %s: %zu floors\n", towerName.c_str(), tower.floors.size());
+  if (noReturn != INT_MIN) {
+    if (solver::ClimbRank(noReturn) <= 0) {
+      std::cerr << "error: --no-return " << noReturn << ": not a floor of the climb above floor 1" << std::endl;
+      return 64;
+    }
+    const auto rep = s.CheckNoReturn(start, noReturn);
+    std::printf("no return below floor %d: %zu states, %zu of them arrivals a floor up, %.2f s%s\n", noReturn,
+                rep.states, rep.reachedGoal, rep.seconds, rep.exhausted ? "" : ", stopped at its limit");
+    if (!rep.exhausted) {
+      std::printf("not every state was expanded: raise --max-states or --max-seconds\n");
+      return 1;
+    }
+    if (!rep.trap) {
+      std::printf("every state reached keeps a way to floor %d\n", noReturn);
+      return 0;
+    }
+    PrintNumbers("trapped on", rep.trap->s);
+    std::printf("what it could still do:\n");
+    for (const auto& m : s.Moves(rep.trap->s)) {
+      const auto out = s.Apply(rep.trap->s, m, nullptr);
+      std::printf("  %s", m.kind == solver::Move::Walk ? "walk to" : "move");
+      for (auto [x, y] : m.taps) std::printf(" (%d, %d)", x, y);
+      std::printf(": %s, life after %d, floor %d\n", out.ok ? "ok" : "refused", out.s.n.hp, out.s.floor);
+    }
+    std::printf("the way into the trap, as a script:\n");
+    for (const std::string& l : rep.trap->script.Lines()) std::printf("  %s\n", l.c_str());
+    return 1;
+  }
 
   const auto greedy = s.Greedy(start);
   std::printf("greedy hero: %d moves, stopped: %s\n", greedy.moves, greedy.stop.c_str());
