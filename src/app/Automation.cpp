@@ -1,4 +1,5 @@
 #include "app/Automation.h"
+#include "app/Words.h"
 #include "engine/NumText.h"
 
 #include <algorithm>
@@ -49,15 +50,7 @@ std::vector<std::string> Split(const std::string& line) {
   return words;
 }
 
-double Number(const std::string& text, const char* what) {
-  double v = 0;
-  const char* end = text.data() + text.size();
-  auto [p, ec] = num::from_chars(text.data(), end, v);
-  if (ec != std::errc() || p != end || !std::isfinite(v)) {
-    throw std::runtime_error(std::string(what) + " '" + text + "' is not a number");
-  }
-  return v;
-}
+double Number(const std::string& text, const char* what) { return app::NumberWord<double>(text, what); }
 
 long Integer(const std::string& text, const char* what) {
   long v = 0;

@@ -1,4 +1,5 @@
 #include "app/Recording.h"
+#include "app/Words.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,15 +28,7 @@ eng::Key KeyNamed(const std::string& name) {
   throw std::runtime_error("unknown key '" + name + "' (up down left right enter space escape f11)");
 }
 
-float FloatWord(const std::string& text, const char* what) {
-  float v = 0;
-  const char* end = text.data() + text.size();
-  auto [p, ec] = num::from_chars(text.data(), end, v);
-  if (ec != std::errc() || p != end || !std::isfinite(v)) {
-    throw std::runtime_error(std::string(what) + " '" + text + "' is not a number");
-  }
-  return v;
-}
+float FloatWord(const std::string& text, const char* what) { return app::NumberWord<float>(text, what); }
 
 // A pixel, within what a screen can have.
 float Pixel(const std::string& text, const char* what) {
